@@ -1,0 +1,88 @@
+# Everything the program carries as resources: firmware image in two forms,
+# the DFU tool, the layout file, the picture and two fonts.
+# The resources are compiled once into the object library upgrade_payload;
+# kelvaro_link_payload(target) adds those objects to an executable so that
+# the three resource collections register when the process starts.
+
+set(KELVARO_PAYLOAD_DIR ${CMAKE_BINARY_DIR}/payload)
+file(MAKE_DIRECTORY ${KELVARO_PAYLOAD_DIR})
+
+# --- DFU tool -------------------------------------------------------------
+find_program(DFU_UTIL_EXECUTABLE dfu-util)
+if(NOT DFU_UTIL_EXECUTABLE)
+    message(FATAL_ERROR "dfu-util not found: install the Debian package dfu-util")
+endif()
+execute_process(COMMAND ${DFU_UTIL_EXECUTABLE} -V
+    OUTPUT_VARIABLE _dfu_banner RESULT_VARIABLE _dfu_rc)
+file(READ ${CMAKE_SOURCE_DIR}/src/device/expected_banner_linux.txt _expected_banner)
+if(NOT _dfu_rc EQUAL 0 OR NOT _dfu_banner STREQUAL _expected_banner)
+    message(FATAL_ERROR "${DFU_UTIL_EXECUTABLE} -V does not print the banner the self-test "
+        "expects (src/device/expected_banner_linux.txt, dfu-util 0.11). It printed:\n${_dfu_banner}")
+endif()
+if(WIN32)
+    set(KELVARO_TOOL_NAME "dfu-util.exe")
+else()
+    set(KELVARO_TOOL_NAME "dfu-util")
+endif()
+configure_file(${DFU_UTIL_EXECUTABLE} ${KELVARO_PAYLOAD_DIR}/${KELVARO_TOOL_NAME} COPYONLY)
+
+# --- fonts ------------------------------------------------------------------
+find_file(CANTARELL_REGULAR Cantarell-Regular.otf
+    PATHS /usr/share/fonts/opentype/cantarell NO_DEFAULT_PATH)
+find_file(CANTARELL_BOLD Cantarell-Bold.otf
+    PATHS /usr/share/fonts/opentype/cantarell NO_DEFAULT_PATH)
+if(NOT CANTARELL_REGULAR OR NOT CANTARELL_BOLD)
+    message(FATAL_ERROR "Cantarell fonts not found: install the Debian package fonts-cantarell")
+endif()
+configure_file(${CANTARELL_REGULAR} ${KELVARO_PAYLOAD_DIR}/KelvaroSans-Regular.otf COPYONLY)
+configure_file(${CANTARELL_BOLD} ${KELVARO_PAYLOAD_DIR}/KelvaroSans-Bold.otf COPYONLY)
+
+# --- firmware ---------------------------------------------------------------
+set(KELVARO_FIRMWARE_GENERATOR ${CMAKE_SOURCE_DIR}/tools/make_firmware.py)
+add_custom_command(
+    OUTPUT ${KELVARO_PAYLOAD_DIR}/firmware.bin ${KELVARO_PAYLOAD_DIR}/firmware.dfu
+    COMMAND ${Python3_EXECUTABLE} ${KELVARO_FIRMWARE_GENERATOR}
+            --out ${KELVARO_PAYLOAD_DIR}/firmware.bin
+            --dfu ${KELVARO_PAYLOAD_DIR}/firmware.dfu
+    DEPENDS ${KELVARO_FIRMWARE_GENERATOR}
+    COMMENT "Generating firmware.bin and firmware.dfu"
+    VERBATIM)
+add_custom_target(firmware_payload DEPENDS
+    ${KELVARO_PAYLOAD_DIR}/firmware.bin ${KELVARO_PAYLOAD_DIR}/firmware.dfu)
+
+# --- resource collections -----------------------------------------------------
+set(KELVARO_SETTINGS_JSON ${CMAKE_SOURCE_DIR}/resources/settings_GUI.json)
+set(KELVARO_BACKGROUND_JPG ${CMAKE_SOURCE_DIR}/resources/background.jpg)
+configure_file(${CMAKE_SOURCE_DIR}/resources/fonts.qrc.in ${KELVARO_PAYLOAD_DIR}/fonts.qrc @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/resources/tool.qrc.in ${KELVARO_PAYLOAD_DIR}/tool.qrc @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/resources/firmware.qrc.in ${KELVARO_PAYLOAD_DIR}/firmware.qrc @ONLY)
+
+set(_rcc_outputs)
+foreach(_collection fonts tool firmware)
+    set(_out ${KELVARO_PAYLOAD_DIR}/qrc_${_collection}.cpp)
+    set(_deps ${KELVARO_PAYLOAD_DIR}/${_collection}.qrc)
+    if(_collection STREQUAL "fonts")
+        list(APPEND _deps ${KELVARO_PAYLOAD_DIR}/KelvaroSans-Regular.otf
+                          ${KELVARO_PAYLOAD_DIR}/KelvaroSans-Bold.otf)
+    elseif(_collection STREQUAL "tool")
+        list(APPEND _deps ${KELVARO_PAYLOAD_DIR}/${KELVARO_TOOL_NAME})
+    else()
+        list(APPEND _deps ${KELVARO_PAYLOAD_DIR}/firmware.bin ${KELVARO_PAYLOAD_DIR}/firmware.dfu
+                          ${KELVARO_SETTINGS_JSON} ${KELVARO_BACKGROUND_JPG})
+    endif()
+    add_custom_command(OUTPUT ${_out}
+        COMMAND Qt5::rcc --name ${_collection} --no-compress
+                --output ${_out} ${KELVARO_PAYLOAD_DIR}/${_collection}.qrc
+        DEPENDS ${_deps}
+        COMMENT "Compiling resource collection ${_collection}"
+        VERBATIM)
+    list(APPEND _rcc_outputs ${_out})
+endforeach()
+
+add_library(upgrade_payload OBJECT ${_rcc_outputs})
+target_link_libraries(upgrade_payload PRIVATE Qt5::Core)
+add_dependencies(upgrade_payload firmware_payload)
+
+function(kelvaro_link_payload target)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:upgrade_payload>)
+endfunction()

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "info/otpinfo.h"
+#include "info/productinfo.h"
+
+#include <QByteArray>
+#include <QDebug>
+#include <QMetaType>
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+// The firmware information block that every firmware image carries.
+struct FwInfo
+{
+    ProductInfo product;
+    QString name;
+    QString revision;
+    QVector<QPair<QString, QString>> details;
+    bool valid = false;
+};
+
+// What the device check found about a connected unit.
+struct DeviceInfo
+{
+    bool valid = false;
+    QString fwRevision;
+    OtpInfo otp;
+    FwInfo fw;
+    uint8_t deviceType = 0;
+};
+
+FwInfo parseFwInfo(const QByteArray& bytes);
+FwInfo readFwInfoFile(const QString& path);
+QString fwInfoText(const FwInfo& info);
+QString deviceInfoText(const DeviceInfo& info);
+
+// The firmware information of the embedded raw image in the working directory,
+// read on the first call only.
+const FwInfo& desiredFwInfo();
+
+// Written unquoted, as their text form.
+QDebug operator<<(QDebug dbg, const FwInfo& info);
+QDebug operator<<(QDebug dbg, const DeviceInfo& info);
+
+Q_DECLARE_METATYPE(DeviceInfo)

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the program and the tests need
+# (only those that are missing). Sourced by run.sh and test.sh.
+set -euo pipefail
+
+KELVARO_PACKAGES=(
+    build-essential cmake pkg-config
+    qtbase5-dev qtbase5-dev-tools qt5-qmake
+    zlib1g-dev libusb-1.0-0-dev
+    dfu-util fonts-cantarell
+    python3
+    xvfb xauth xdotool x11-utils
+)
+
+kelvaro_missing_packages() {
+    local missing=()
+    local p
+    for p in "${KELVARO_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    echo "${missing[@]:-}"
+}
+
+kelvaro_install_deps() {
+    local missing
+    missing="$(kelvaro_missing_packages)"
+    if [ -z "${missing// /}" ]; then
+        return 0
+    fi
+    echo "Installing missing Debian packages: $missing"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    $sudo apt-get update -qq
+    # shellcheck disable=SC2086
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+}
+
+kelvaro_build() {
+    local src="$1" build="$2"
+    shift 2
+    cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --build "$build" -j "$(nproc)"
+}
