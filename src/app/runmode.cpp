@@ -35,6 +35,11 @@ QDebug operator<<(QDebug dbg, OS os)
 
 void parseCommandLine(QCoreApplication& app)
 {
+    parseCommandLine(app.arguments());
+}
+
+void parseCommandLine(const QStringList& arguments)
+{
     QCommandLineParser parser;
     const QCommandLineOption useSimulator(
         QStringList{QStringLiteral("s"), QStringLiteral("use-simulator")},
@@ -48,7 +53,7 @@ void parseCommandLine(QCoreApplication& app)
     parser.addOptions({useSimulator, noUseSimulator, useLogWindow});
 
     // Reports an unknown option (or a value given to a flag) and exits with a failure status.
-    parser.process(app);
+    parser.process(arguments);
 
     const bool noSimSet = parser.isSet(noUseSimulator);
     const bool simSet = parser.isSet(useSimulator);

@@ -53,6 +53,8 @@ QDebug operator<<(QDebug dbg, OS os);
 // Declares the three options, processes the arguments (an unknown option ends the
 // process with a failure status), logs the initial state and sets the flags.
 void parseCommandLine(QCoreApplication& app);
+// The same for an explicit argument list (first element: the program name).
+void parseCommandLine(const QStringList& arguments);
 
 // Build report lines (info level).
 void logRunModeLine();
