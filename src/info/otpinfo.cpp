@@ -58,7 +58,8 @@ OtpInfo parseOtpInfo(const QByteArray& bytes)
 
     info.valid = true;
     if (!isTypeKnown(info.product.type)) {
-        qInfo() << "Unknown device type according to OTP info, " << productInfoText(info.product);
+        qInfo() << "Unknown device type according to OTP info, "
+                << info.product; // a record: written as its text form
         info.product.type = 0;
         info.valid = false;
     }

@@ -12,7 +12,7 @@ const QString unusedLine = QStringLiteral("Device not used, has invalid info in 
 
 QString unknownLine(const QString& productText)
 {
-    return QStringLiteral("Unknown device type according to OTP info,  \"%1\"").arg(productText);
+    return QStringLiteral("Unknown device type according to OTP info,  %1").arg(productText);
 }
 
 // A 512-byte block, erased except for the records placed in it.
