@@ -9,7 +9,7 @@ KELVARO_PACKAGES=(
     zlib1g-dev libusb-1.0-0-dev
     dfu-util fonts-cantarell
     python3
-    xvfb xauth xdotool x11-utils
+    xvfb xauth xdotool x11-utils libx11-dev
 )
 
 kelvaro_missing_packages() {
