@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QProgressBar>
+#include <QString>
+
+#include <functional>
+
+class QTimer;
+
+// Milliseconds since the current run started. The time source is a monotonic
+// millisecond count; it can be replaced (tests drive the bar with their own time).
+class RunClock
+{
+public:
+    using Source = std::function<qint64()>;
+
+    RunClock();
+    void setSource(Source source);
+    void start();
+    bool isValid() const { return m_started; }
+    qint64 elapsed() const;
+
+private:
+    Source m_source;
+    qint64 m_startedAt = 0;
+    bool m_started = false;
+};
+
+// A bar that fills itself from its minimum to its maximum over a given time and
+// shows a fixed phrase instead of a percentage.
+class ProgressBar : public QProgressBar
+{
+    Q_OBJECT
+
+public:
+    explicit ProgressBar(QWidget* parent = nullptr);
+
+    static const char* const styleSheetText;
+
+    int32_t stepCount = 1;
+    int32_t minIntervalMs = 50;
+    QTimer* timer = nullptr; // stopping it from outside freezes the bar
+    RunClock clock;
+    int32_t durationMs = 10000;
+
+signals:
+    void finished();
+
+public slots:
+    // Starts a run showing format; duration in seconds, negative keeps durationMs.
+    void startAutoProgress(QString format, double duration = -1);
+    // Restarts a run with the current format and durationMs.
+    void startAutoProgress();
+    // One timer tick: the value follows the elapsed time; ends the run when it is up.
+    void increase();
+};
