@@ -1,0 +1,66 @@
+#pragma once
+
+#include "info/fwinfo.h"
+#include "worker/sm_a.h"
+
+#include <QState>
+#include <QStateMachine>
+#include <QString>
+
+#include <cstdint>
+
+// The upgrade flow: turns what the worker reports about the connected unit into
+// the phases the user sees, and asks the worker for downloads and verifications.
+class SM_B : public QStateMachine
+{
+    Q_OBJECT
+
+public:
+    SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision);
+
+    // Writes a debug line for every emitted signal and every state entry.
+    void addDebugConnections();
+
+    QState* const B1; // "B1: No (DFU-SE) dev. conn."
+    QState* const B2; // "B2: Conn. to (DFU-SE) dev. with diff. FW rev."
+    QState* const B3; // "B3: Upgrading FW"
+    QState* const B4; // "B4: Uploading and verifying FW"
+    QState* const B6; // "B6: FW in dev. matches"
+    QState* const B7; // "B7: FW in dev. differs"
+    QState* const B8; // "B8: Invalid (DFU-SE) dev. conn."
+    QState* const B9; // "B9: Conn. to (DFU-SE) dev. with Empty OTP."
+
+    // The announced unit; empty while no unit is announced.
+    DeviceInfo connectedDevice;
+
+    // The firmware this program carries (process-wide, set by the constructor).
+    static uint8_t desiredType;
+    static QString desiredRevision;
+
+    // Guards of the transitions out of B1. They judge the record that came with
+    // the worker's last sig_DevConn.
+    bool device_has_valid_type(uint8_t type) const; // prints a trace line on stdout
+    bool device_is_blank() const;
+    bool device_has_other_product() const;
+    bool device_has_other_revision() const;
+    bool device_has_same_revision() const;
+
+signals:
+    void sig_UpgradeImpossible();
+    void sig_UpgradePossible();
+    void sig_DifferingRevision();
+    void sig_DoDownload();
+    void sig_UploadingVerifying();
+    void sig_FwMatches();
+    void sig_FwDiffers();
+    void sig_DeviceConnected();
+    void sig_InvalidProduct();
+
+public slots:
+    void do_download();
+
+private:
+    SM_A& worker;
+    // The record carried by the sig_DevConn being judged.
+    DeviceInfo announcedDevice;
+};
