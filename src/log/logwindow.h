@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+#include <QMetaType>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtGlobal>
+
+class QCloseEvent;
+class QKeyEvent;
+class QMainWindow;
+class QPushButton;
+class QTextBrowser;
+
+// A copy of the toolkit's message context (which cannot be copied itself), so a
+// message can be handed from any thread to the GUI thread.
+struct LogContext
+{
+    QByteArray file;
+    int line = 0;
+    QByteArray function;
+    QByteArray category;
+
+    LogContext() = default;
+    explicit LogContext(const QMessageLogContext& context);
+};
+
+Q_DECLARE_METATYPE(QtMsgType)
+Q_DECLARE_METATYPE(LogContext)
+
+// The log window: a top-level dialog with the message lines and the buttons
+// "clear", "save output" and "hide log". Every key is ignored (Escape does not
+// close it) and closing it through the frame only hides it.
+class LogWindowDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    LogWindowDialog();
+
+    QTextBrowser* textBrowser = nullptr;
+    QPushButton* clearButton = nullptr;
+    QPushButton* saveButton = nullptr;
+    QPushButton* hideButton = nullptr;
+
+public slots:
+    // Appends the window line of the message and writes its standard-error line;
+    // a fatal message then ends the process.
+    void outputMessage(QtMsgType type, LogContext context, QString msg);
+
+protected slots:
+    // Saves the text view to a file the user chooses.
+    void save();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    // The file-name request and the error box of save(); tests replace them.
+    virtual QString requestSaveFileName(const QString& caption, const QString& proposedFile,
+                                        const QString& filters);
+    virtual void showSaveError(const QString& title, const QString& text);
+};
+
+// Receives every captured message as a signal and owns the log dialog.
+class LogWindow : public QObject
+{
+    Q_OBJECT
+
+public:
+    LogWindow();
+    ~LogWindow() override;
+
+    LogWindowDialog* dialog = nullptr;
+
+signals:
+    void sendMessage(QtMsgType type, LogContext context, QString msg);
+
+public slots:
+    void outputMessage(QtMsgType type, LogContext context, QString msg);
+    // Hides the dialog if it is visible; otherwise shows it with its left edge on
+    // the main window's right edge and its top on the main window's top.
+    void toggle_visibility(QMainWindow* mainWindow);
+};
+
+// The process-wide log window; null once it is destroyed.
+extern QPointer<LogWindow> logWindow;
+
+// Message handler that passes every message to logWindow; a message is dropped
+// while no log window exists.
+void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg);
