@@ -1,0 +1,49 @@
+#include "device/simulatorbackend.h"
+
+#include "device/toolrunner.h"
+
+#include <QDebug>
+#include <QPair>
+#include <QVector>
+
+const QString& simulatorDirectory()
+{
+    static const QString directory = QStringLiteral(KELVARO_SIMULATOR_DIR);
+    return directory;
+}
+
+QString simulatorPath(const QString& fileName)
+{
+    return simulatorDirectory() + QLatin1Char('/') + fileName;
+}
+
+void useSimulatorCommands(bool fastProgress)
+{
+    const QVector<QPair<ToolCommand, QString>> words{
+        {ToolCommand::List, QStringLiteral("list")},
+        {ToolCommand::Version, QStringLiteral("version")},
+        {ToolCommand::UploadOtp, QStringLiteral("upload_OTP")},
+        {ToolCommand::UploadFwInfo, QStringLiteral("upload_FW")},
+        {ToolCommand::UploadFw, QStringLiteral("upload_FW")},
+        {ToolCommand::DownloadFw, QStringLiteral("download_FW")},
+        {ToolCommand::SetupPreparedConfig, QStringLiteral("setup_prepared_config")},
+    };
+    const QString script = simulatorPath(QStringLiteral("dfu-util_simulator.sh"));
+    for (const auto& word : words) {
+        ToolCommandEntry& entry = commandEntry(word.first);
+        entry.program = script;
+        QStringList arguments{QStringLiteral("--dfu-util-command"), word.second};
+        if (fastProgress)
+            arguments << QStringLiteral("--fast-progress");
+        arguments << entry.arguments;
+        entry.arguments = arguments;
+    }
+}
+
+int setupPreparedConfig(const QString& name)
+{
+    const int code = runTool(ToolCommand::SetupPreparedConfig, {name}).exitCode;
+    if (code != 0)
+        qInfo() << "Failed to setup simulation config " << name << "with code" << code;
+    return code;
+}

@@ -1,0 +1,355 @@
+#include "device/toolrunner.h"
+
+#include "messagecapture.h"
+#include "standintools.h"
+
+#include <QAtomicInt>
+#include <QtTest>
+
+#include <thread>
+
+Q_DECLARE_METATYPE(ToolCommand)
+
+namespace {
+
+// A stand-in that prints its program path and then each argument on a line.
+const QByteArray echoArguments = "printf '%s\\n' \"$0\" \"$@\"";
+
+QStringList outputLines(const QString& output)
+{
+    QStringList lines = output.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+qint64 readPid(const StandInTools& tools, const QString& name)
+{
+    return tools.readFile(name).trimmed().toLongLong();
+}
+
+} // namespace
+
+class TestToolRunner : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void argumentsFollowTheCommandTable_data();
+    void argumentsFollowTheCommandTable();
+    void emptyToolDirectoryStartsTheProgramAsWritten();
+    void commandOutsideTheTableRunsADefaultRow();
+
+    void exitCodeAndOutput_data();
+    void exitCodeAndOutput();
+    void logLinesOfARun();
+    void listingsAreNotAnnounced();
+
+    void programThatCannotStart_data();
+    void programThatCannotStart();
+    void runPastTheTimeOutIsWaitedFor();
+
+    void abortProbeEndsARunningTool();
+    void stopProbeLeavesATimelyToolAlone();
+    void stopProbeEndsAnOverdueTool();
+    void probeBelongsToTheCallingThread();
+
+private:
+    StandInTools* m_tools = nullptr;
+    ToolRunnerStateGuard* m_guard = nullptr;
+};
+
+void TestToolRunner::init()
+{
+    m_guard = new ToolRunnerStateGuard;
+    m_tools = new StandInTools;
+    QVERIFY(m_tools->isValid());
+}
+
+void TestToolRunner::cleanup()
+{
+    delete m_tools;
+    m_tools = nullptr;
+    delete m_guard;
+    m_guard = nullptr;
+}
+
+void TestToolRunner::argumentsFollowTheCommandTable_data()
+{
+    QTest::addColumn<ToolCommand>("command");
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("the version command passes -V alone")
+        << ToolCommand::Version << QStringList() << QStringList{"-V"};
+    QTest::newRow("a listing is restricted to vendor 0483")
+        << ToolCommand::List << QStringList() << QStringList{"-d", "0483", "-l"};
+    QTest::newRow("the OTP read takes 512 bytes of alternate setting 2 into the file")
+        << ToolCommand::UploadOtp << QStringList{"/w/otp.bin"}
+        << QStringList{"-d", "0483", "-a", "2", "-s", "0x1FFF7800:512", "-U", "/w/otp.bin"};
+    QTest::newRow("the FW info read takes the first 2048 flash bytes into the file")
+        << ToolCommand::UploadFwInfo << QStringList{"/w/info.bin"}
+        << QStringList{"-d", "0483", "-a", "0", "-s", "0x08000000:2048", "-U", "/w/info.bin"};
+    QTest::newRow("the firmware read appends range and file after the fixed arguments")
+        << ToolCommand::UploadFw << QStringList{"-s", "0x08000000:1024", "-U", "/w/fw.bin"}
+        << QStringList{"-d", "0483", "-a", "0", "-s", "0x08000000:1024", "-U", "/w/fw.bin"};
+    QTest::newRow("the firmware write leaves DFU mode afterwards")
+        << ToolCommand::DownloadFw << QStringList{"/w/firmware.bin"}
+        << QStringList{"-d", "0483", "-a", "0", "-s", "0x08000000:leave", "-D", "/w/firmware.bin"};
+    QTest::newRow("a prepared configuration has no fixed arguments")
+        << ToolCommand::SetupPreparedConfig << QStringList{"two_units"} << QStringList{"two_units"};
+    QTest::newRow("an argument with blanks and quotes stays one argument")
+        << ToolCommand::DownloadFw << QStringList{"/w/my \"odd\" dir/f.bin"}
+        << QStringList{
+               "-d", "0483", "-a", "0", "-s", "0x08000000:leave", "-D", "/w/my \"odd\" dir/f.bin"};
+}
+
+void TestToolRunner::argumentsFollowTheCommandTable()
+{
+    QFETCH(ToolCommand, command);
+    QFETCH(QStringList, extra);
+    QFETCH(QStringList, expected);
+
+    m_tools->script("dfu-util", echoArguments);
+    toolDirectory = m_tools->path();
+
+    const ToolResult result = runTool(command, extra);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(outputLines(result.output), QStringList{m_tools->file("dfu-util")} + expected);
+}
+
+void TestToolRunner::emptyToolDirectoryStartsTheProgramAsWritten()
+{
+    const QString program = m_tools->script("stand-in.sh", echoArguments);
+    toolDirectory.clear();
+    commandEntry(ToolCommand::Version).program = program;
+
+    const ToolResult result = runTool(ToolCommand::Version);
+    QCOMPARE(outputLines(result.output), (QStringList{program, "-V"}));
+}
+
+void TestToolRunner::commandOutsideTheTableRunsADefaultRow()
+{
+    const auto command = static_cast<ToolCommand>(42);
+    QVERIFY(!commandTable().contains(command));
+    m_tools->script("dfu-util", echoArguments);
+    toolDirectory = m_tools->path();
+
+    const ToolResult result = runTool(command, {"x"});
+
+    QVERIFY(commandTable().contains(command));
+    QCOMPARE(commandTable().value(command).program, QStringLiteral("dfu-util"));
+    QVERIFY(commandTable().value(command).arguments.isEmpty());
+    QCOMPARE(outputLines(result.output), (QStringList{m_tools->file("dfu-util"), "x"}));
+    QCOMPARE(commandTable().size(), 8);
+}
+
+void TestToolRunner::exitCodeAndOutput_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("exit code 74 is passed through with the output")
+        << QByteArray("printf 'cannot open'; exit 74") << 74 << "cannot open";
+    QTest::newRow("exit code 0 with output") << QByteArray("echo fine") << 0 << "fine\n";
+    QTest::newRow("a crashed tool gives -1 and what it printed before")
+        << QByteArray("printf 'half'; kill -SEGV $$") << -1 << "half";
+    QTest::newRow("the output ends before a NUL byte")
+        << QByteArray("printf 'ab\\000cd\\n'") << 0 << "ab";
+    QTest::newRow("a tool that prints nothing gives empty output")
+        << QByteArray("exit 0") << 0 << "";
+    QTest::newRow("standard error is not part of the output")
+        << QByteArray("echo problem >&2; echo result") << 0 << "result\n";
+    QTest::newRow("the output is decoded as UTF-8")
+        << QByteArray("printf 'Gr\\303\\274\\303\\237e'") << 0 << QString::fromUtf8("Grüße");
+    QTest::newRow("a large output is read whole")
+        << QByteArray("i=0; while [ $i -lt 20000 ]; do echo 0123456789; i=$((i+1)); done") << 0
+        << QString("0123456789\n").repeated(20000);
+}
+
+void TestToolRunner::exitCodeAndOutput()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+
+    commandEntry(ToolCommand::Version).program = m_tools->script("tool.sh", body);
+    MessageCapture capture;
+    const ToolResult result = runTool(ToolCommand::Version);
+
+    QCOMPARE(result.exitCode, exitCode);
+    QCOMPARE(result.output, output);
+    QVERIFY(!result.output.isNull());
+    QCOMPARE(capture.matching("Exit with").size(), exitCode == 0 ? 0 : 1);
+    QVERIFY(capture.matching("waitForFinished()").isEmpty());
+}
+
+void TestToolRunner::logLinesOfARun()
+{
+    m_tools->script("dfu-util", "printf 'line 1\\n\"quoted\"'; exit 74");
+    toolDirectory = m_tools->path();
+    const QString program = debugText(m_tools->file("dfu-util"));
+
+    MessageCapture capture;
+    runTool(ToolCommand::UploadOtp, {"/w/otp.bin"});
+
+    const QString arguments =
+        R"(("-d", "0483", "-a", "2", "-s", "0x1FFF7800:512", "-U", "/w/otp.bin"))";
+    QCOMPARE(capture.texts(QtInfoMsg),
+             (QStringList{"Start  " + program + " " + arguments,
+                          "Exit with 74 from " + program + " " + arguments +
+                              R"( returned: "line 1\n\"quoted\"")"}));
+    QVERIFY(capture.texts(QtDebugMsg).isEmpty());
+}
+
+void TestToolRunner::listingsAreNotAnnounced()
+{
+    m_tools->script("dfu-util", "exit 0");
+    toolDirectory = m_tools->path();
+    {
+        MessageCapture capture;
+        QCOMPARE(runTool(ToolCommand::List).exitCode, 0);
+        QVERIFY2(capture.texts().isEmpty(), qPrintable(capture.texts().join('\n')));
+    }
+
+    m_tools->script("dfu-util", "exit 3");
+    MessageCapture capture;
+    QCOMPARE(runTool(ToolCommand::List).exitCode, 3);
+    QCOMPARE(capture.texts(QtInfoMsg),
+             QStringList{"Exit with 3 from " + debugText(m_tools->file("dfu-util")) +
+                         R"( ("-d", "0483", "-l") returned: "")"});
+}
+
+void TestToolRunner::programThatCannotStart_data()
+{
+    QTest::addColumn<bool>("createFile");
+    QTest::newRow("a missing program") << false;
+    QTest::newRow("a file without execute permission") << true;
+}
+
+void TestToolRunner::programThatCannotStart()
+{
+    QFETCH(bool, createFile);
+    if (createFile)
+        QVERIFY(m_tools->writeFile("dfu-util", "#!/bin/sh\necho never\n"));
+    toolDirectory = m_tools->path();
+    const QString program = debugText(m_tools->file("dfu-util"));
+
+    MessageCapture capture;
+    const ToolResult result = runTool(ToolCommand::Version);
+
+    QCOMPARE(result.exitCode, -1);
+    QCOMPARE(result.output, QString());
+    QCOMPARE(capture.texts(QtInfoMsg),
+             (QStringList{"Start  " + program + R"( ("-V"))",
+                          "Exit with -1 from " + program + R"( ("-V") returned: "")"}));
+}
+
+void TestToolRunner::runPastTheTimeOutIsWaitedFor()
+{
+    setToolTimeoutMs(300);
+    commandEntry(ToolCommand::Version).program =
+        m_tools->script("slow.sh", "printf 'early'; sleep 1; printf ' late'; exit 5");
+
+    MessageCapture capture;
+    const ToolResult result = runTool(ToolCommand::Version);
+
+    QCOMPARE(result.exitCode, 5);
+    QCOMPARE(result.output, QStringLiteral("early late"));
+    const QStringList lines = capture.texts(QtInfoMsg);
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.at(1), QStringLiteral("waitForFinished(): Process did not finish in time, "
+                                         "exit status: NormalExit and output: \"early\""));
+    QCOMPARE(lines.at(2), QStringLiteral("will wait again, forever"));
+    QVERIFY(lines.at(3).startsWith("Exit with 5 from "));
+}
+
+void TestToolRunner::abortProbeEndsARunningTool()
+{
+    // The shell stays the parent of its sleep, so ending only the shell would leave it behind.
+    commandEntry(ToolCommand::Version).program = m_tools->script(
+        "hang.sh", "echo $$ > " + m_tools->file("shell.pid").toUtf8() + "; sleep 60 & echo $! > " +
+                       m_tools->file("child.pid").toUtf8() + "; wait; echo finished");
+    const QString childPidFile = m_tools->file("child.pid");
+    int probes = 0;
+    setThreadToolStopProbe([&] {
+        ++probes;
+        return QFile::exists(childPidFile) ? ToolStop::Abort : ToolStop::None;
+    });
+
+    MessageCapture capture;
+    const ToolResult result = runTool(ToolCommand::Version);
+
+    QCOMPARE(result.exitCode, -1);
+    QVERIFY(!result.output.contains("finished"));
+    QVERIFY(probes > 0);
+    QCOMPARE(capture.matching("Exit with -1 from ").size(), 1);
+    QVERIFY(capture.matching("waitForFinished()").isEmpty());
+    const qint64 shell = readPid(*m_tools, "shell.pid");
+    const qint64 child = readPid(*m_tools, "child.pid");
+    QVERIFY(shell > 0 && child > 0);
+    QTRY_VERIFY(!processAlive(shell));
+    QTRY_VERIFY(!processAlive(child));
+}
+
+void TestToolRunner::stopProbeLeavesATimelyToolAlone()
+{
+    commandEntry(ToolCommand::Version).program =
+        m_tools->script("short.sh", "sleep 0.5; echo done");
+    int probes = 0;
+    setThreadToolStopProbe([&] {
+        ++probes;
+        return ToolStop::Stop;
+    });
+
+    MessageCapture capture;
+    const ToolResult result = runTool(ToolCommand::Version);
+
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.output, QStringLiteral("done\n"));
+    QVERIFY(probes > 0);
+    QVERIFY(capture.matching("Exit with").isEmpty());
+}
+
+void TestToolRunner::stopProbeEndsAnOverdueTool()
+{
+    setToolTimeoutMs(300);
+    commandEntry(ToolCommand::Version).program =
+        m_tools->script("hang.sh", "printf 'working'; sleep 60 & echo $! > " +
+                                       m_tools->file("child.pid").toUtf8() + "; wait");
+    setThreadToolStopProbe([] { return ToolStop::Stop; });
+
+    MessageCapture capture;
+    const ToolResult result = runTool(ToolCommand::Version);
+
+    QCOMPARE(result.exitCode, -1);
+    QCOMPARE(result.output, QStringLiteral("working"));
+    const QStringList lines = capture.texts(QtInfoMsg);
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(lines.at(1).startsWith("waitForFinished(): Process did not finish in time"));
+    QCOMPARE(lines.at(2), QStringLiteral("will wait again, forever"));
+    QVERIFY(lines.at(3).startsWith("Exit with -1 from "));
+    QTRY_VERIFY(!processAlive(readPid(*m_tools, "child.pid")));
+}
+
+void TestToolRunner::probeBelongsToTheCallingThread()
+{
+    const QString program = m_tools->script("short.sh", "sleep 0.3; echo done");
+    commandEntry(ToolCommand::Version).program = program;
+    setThreadToolStopProbe([] { return ToolStop::Abort; });
+
+    ToolResult other;
+    std::thread worker([&] { other = runTool(ToolCommand::Version); });
+    worker.join();
+    QCOMPARE(other.exitCode, 0);
+    QCOMPARE(other.output, QStringLiteral("done\n"));
+
+    QCOMPARE(runTool(ToolCommand::Version).exitCode, -1);
+}
+
+QTEST_GUILESS_MAIN(TestToolRunner)
+#include "tst_toolrunner.moc"
