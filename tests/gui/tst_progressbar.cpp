@@ -1,0 +1,215 @@
+#include "gui/progressbar.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <limits>
+
+// A bar whose clock reads a time the test sets.
+struct ManualClockBar
+{
+    ManualClockBar()
+    {
+        bar.clock.setSource([this] { return now; });
+    }
+    qint64 now = 1000000;
+    ProgressBar bar;
+};
+
+class TestProgressBar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void construction();
+    void durationAndInterval_data();
+    void durationAndInterval();
+    void runFollowsElapsedTime_data();
+    void runFollowsElapsedTime();
+    void restartDuringARunBeginsAgainWithTheSameFormat();
+    void negativeDurationOnlyChangesTheFormat();
+    void realTimerEndsAShortRunOnce();
+    void stoppingTheTimerFreezesTheBar();
+};
+
+void TestProgressBar::construction()
+{
+    QWidget parent;
+    ProgressBar bar(&parent);
+    QCOMPARE(bar.parentWidget(), &parent);
+    QCOMPARE(bar.minimum(), 0);
+    QCOMPARE(bar.maximum(), 100);
+    QCOMPARE(bar.durationMs, 10000);
+    QCOMPARE(bar.minIntervalMs, 50);
+    QVERIFY(bar.timer);
+    QCOMPARE(bar.timer->parent(), &bar);
+    QVERIFY(!bar.timer->isActive());
+    QVERIFY(!bar.timer->isSingleShot());
+    QCOMPARE(bar.styleSheet().size(), 181);
+    QCOMPARE(bar.styleSheet(), QStringLiteral("\nQProgressBar {\n    border: 2px solid grey;\n    "
+                                              "border-radius: 5px;\n    text-align: center;\n}\n\n"
+                                              "QProgressBar::chunk {\n    background-color: "
+                                              "rgba(160,240,140,100%);\n    width: 5px;\n}\n"));
+}
+
+void TestProgressBar::durationAndInterval_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<int>("durationMs");
+    QTest::addColumn<int>("intervalMs");
+
+    QTest::newRow("90 seconds tick every 900 ms") << 90.0 << 90000 << 900;
+    QTest::newRow("half a second ticks at the 50 ms floor") << 0.5 << 500 << 50;
+    QTest::newRow("zero seconds become one millisecond") << 0.0 << 1 << 50;
+    QTest::newRow("less than a millisecond becomes one millisecond") << 0.0004 << 1 << 50;
+    QTest::newRow("milliseconds are truncated") << 2.9999 << 2999 << 50;
+    QTest::newRow("ten seconds tick every 100 ms") << 10.0 << 10000 << 100;
+    QTest::newRow("a duration beyond the millisecond range is capped")
+        << 1e12 << std::numeric_limits<int32_t>::max() << std::numeric_limits<int32_t>::max() / 100;
+}
+
+void TestProgressBar::durationAndInterval()
+{
+    QFETCH(double, seconds);
+    ProgressBar bar;
+    bar.startAutoProgress("Upgrading firmware", seconds);
+    QTEST(int(bar.durationMs), "durationMs");
+    QTEST(bar.timer->interval(), "intervalMs");
+    QCOMPARE(bar.stepCount, 100);
+    QVERIFY(bar.timer->isActive());
+    QVERIFY(!bar.isHidden());
+    QCOMPARE(bar.value(), 0);
+    QCOMPARE(bar.format(), QStringLiteral("Upgrading firmware"));
+    bar.timer->stop();
+}
+
+void TestProgressBar::runFollowsElapsedTime_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<int>("tickSpacingMs");
+    QTest::addColumn<int>("ticksUntilFinished");
+
+    // Ticks at exactly the interval: the run ends with the first tick after the duration.
+    QTest::newRow("a 90 second run ends on its 101st tick") << 90.0 << 900 << 101;
+    QTest::newRow("a half second run ends on its 11th tick") << 0.5 << 50 << 11;
+    QTest::newRow("a zero second run ends on its first tick") << 0.0 << 50 << 1;
+    // Late ticks make the bar jump, never slow it down.
+    QTest::newRow("late ticks in a 90 second run still end it just after 90 seconds")
+        << 90.0 << 2700 << 34;
+    QTest::newRow("ticks at 1 ms in a half second run end it at 501 ms") << 0.5 << 1 << 501;
+}
+
+void TestProgressBar::runFollowsElapsedTime()
+{
+    QFETCH(double, seconds);
+    QFETCH(int, tickSpacingMs);
+    QFETCH(int, ticksUntilFinished);
+
+    ManualClockBar m;
+    QSignalSpy finished(&m.bar, &ProgressBar::finished);
+    m.bar.startAutoProgress("Upgrading firmware", seconds);
+    const qint64 start = m.now;
+
+    int ticks = 0;
+    int previous = 0;
+    while (finished.isEmpty() && ticks < 100000) {
+        m.now += tickSpacingMs;
+        ++ticks;
+        m.bar.increase();
+        const qint64 elapsed = m.now - start;
+        if (finished.isEmpty()) {
+            const int expected = int(double(elapsed) / m.bar.durationMs * 100);
+            QCOMPARE(m.bar.value(), expected);
+            QVERIFY(m.bar.value() >= previous);
+            QVERIFY(m.bar.timer->isActive());
+            previous = m.bar.value();
+        } else {
+            QVERIFY(elapsed > m.bar.durationMs);
+            QVERIFY(elapsed - tickSpacingMs <= m.bar.durationMs);
+        }
+    }
+    QCOMPARE(ticks, ticksUntilFinished);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(m.bar.value(), 100);
+    QVERIFY(!m.bar.timer->isActive());
+    QCOMPARE(m.bar.format(), QStringLiteral("Upgrading firmware"));
+}
+
+void TestProgressBar::restartDuringARunBeginsAgainWithTheSameFormat()
+{
+    ManualClockBar m;
+    QSignalSpy finished(&m.bar, &ProgressBar::finished);
+    m.bar.startAutoProgress("Uploading & verifying", 0.5);
+    m.now += 300;
+    m.bar.increase();
+    QCOMPARE(m.bar.value(), 60);
+
+    m.bar.startAutoProgress();
+    QCOMPARE(m.bar.value(), 0);
+    QCOMPARE(m.bar.format(), QStringLiteral("Uploading & verifying"));
+    QCOMPARE(m.bar.durationMs, 500);
+    QVERIFY(m.bar.timer->isActive());
+
+    // The clock restarted with the run: 300 ms later the bar is at 60 again, not finished.
+    m.now += 300;
+    m.bar.increase();
+    QCOMPARE(m.bar.value(), 60);
+    QCOMPARE(finished.count(), 0);
+    m.now += 201;
+    m.bar.increase();
+    QCOMPARE(finished.count(), 1);
+}
+
+void TestProgressBar::negativeDurationOnlyChangesTheFormat()
+{
+    ManualClockBar m;
+    m.bar.startAutoProgress("first");
+    QCOMPARE(m.bar.durationMs, 10000);
+    QCOMPARE(m.bar.timer->interval(), 100);
+    m.bar.startAutoProgress("second", 3.0);
+    m.now += 1500;
+    m.bar.increase();
+    QCOMPARE(m.bar.value(), 50);
+
+    m.bar.startAutoProgress("third", -2.0);
+    QCOMPARE(m.bar.format(), QStringLiteral("third"));
+    QCOMPARE(m.bar.durationMs, 3000);
+    QCOMPARE(m.bar.value(), 0);
+    QCOMPARE(m.bar.timer->interval(), 50);
+    m.bar.timer->stop();
+}
+
+void TestProgressBar::realTimerEndsAShortRunOnce()
+{
+    ProgressBar bar;
+    QSignalSpy finished(&bar, &ProgressBar::finished);
+    QSignalSpy values(&bar, &QProgressBar::valueChanged);
+    bar.startAutoProgress("Uploading & verifying", 0.5);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(bar.value(), 100);
+    QVERIFY(!bar.timer->isActive());
+    QVERIFY(bar.clock.elapsed() > 500);
+    QVERIFY(values.count() >= 2);
+    QVERIFY(!finished.wait(300));
+    QCOMPARE(finished.count(), 1);
+}
+
+void TestProgressBar::stoppingTheTimerFreezesTheBar()
+{
+    ProgressBar bar;
+    QSignalSpy finished(&bar, &ProgressBar::finished);
+    QSignalSpy values(&bar, &QProgressBar::valueChanged);
+    bar.startAutoProgress("Uploading & verifying", 0.5);
+    QTRY_VERIFY_WITH_TIMEOUT(bar.value() > 0, 5000);
+    bar.timer->stop();
+    const int frozen = bar.value();
+    QVERIFY(frozen < 100);
+    values.clear();
+    QVERIFY(!finished.wait(800));
+    QCOMPARE(bar.value(), frozen);
+    QCOMPARE(values.count(), 0);
+}
+
+QTEST_MAIN(TestProgressBar)
+#include "tst_progressbar.moc"
