@@ -6,6 +6,11 @@ The default arguments produce the image the program embeds:
 733,656 bytes, FW info block at offset 428 (product type 30, name "Dulo",
 revision "24", three detail pairs, end marker at byte 692).
 
+The image starts with an STM32F4 vector table (initial stack pointer in SRAM,
+odd Thumb handler addresses in flash); the rest is pseudo-random filler that
+never contains a stray FW info marker. The same arguments always give the same
+bytes.
+
 Examples:
   make_firmware.py --out firmware.bin --dfu firmware.dfu
   make_firmware.py --out older.bin --revision 19
@@ -13,6 +18,7 @@ Examples:
   make_firmware.py --out erased.bin --no-info
 """
 import argparse
+import hashlib
 import struct
 import sys
 import zlib
@@ -20,6 +26,10 @@ import zlib
 BEGIN_MARKER = struct.pack("<I", 0x01234712)
 END_MARKER = struct.pack("<I", 0x01234713)
 FLASH_BASE = 0x08000000
+INITIAL_STACK_POINTER = 0x20008000
+VECTOR_COUNT = 98  # 16 system exceptions + 82 interrupts of an STM32F40x
+RESERVED_VECTORS = (7, 8, 9, 10, 13)
+HANDLER_BASE = FLASH_BASE + 0x400
 DEFAULT_SIZE = 733656
 DEFAULT_INFO_OFFSET = 428
 DEFAULT_DETAILS = ["Build=2026-11-30", "Hardware=HW3", "Bootloader=BL2"]
@@ -44,44 +54,66 @@ def info_block(ptype, name, revision, details, product_bytes=(0xFF, 0xFF, 0xFF))
 
 
 def filler(size, seed):
-    """Deterministic pseudo-random bytes (xorshift32), neither all 0x00 nor all 0xFF."""
-    out = bytearray(size)
-    state = seed & 0xFFFFFFFF or 0x2545F491
-    for i in range(0, size, 4):
-        state ^= (state << 13) & 0xFFFFFFFF
-        state ^= state >> 17
-        state ^= (state << 5) & 0xFFFFFFFF
-        out[i:i + 4] = struct.pack("<I", state)[: min(4, size - i)]
+    """Deterministic pseudo-random bytes (SHA-256 in counter mode)."""
+    out = bytearray()
+    prefix = b"kelvaro-filler" + struct.pack("<Q", seed & 0xFFFFFFFFFFFFFFFF)
+    counter = 0
+    while len(out) < size:
+        out += hashlib.sha256(prefix + struct.pack("<Q", counter)).digest()
+        counter += 1
+    del out[size:]
     return out
+
+
+def vector_table():
+    """Initial stack pointer, then odd (Thumb) handler addresses; reserved slots are zero.
+    The reset handler comes first, every other exception and interrupt shares one
+    default handler, as a start-up file written in C does it."""
+    words = [INITIAL_STACK_POINTER]
+    for index in range(1, VECTOR_COUNT):
+        if index in RESERVED_VECTORS:
+            words.append(0)
+        elif index == 1:
+            words.append(HANDLER_BASE | 1)
+        else:
+            words.append((HANDLER_BASE + 0x40) | 1)
+    return b"".join(struct.pack("<I", w) for w in words)
+
+
+def scrub_markers(image, keep_start, keep_end):
+    """Changes every marker byte sequence outside [keep_start, keep_end) so that
+    only the real block is found by a reader that searches the whole image."""
+    changed = True
+    while changed:
+        changed = False
+        for marker in (BEGIN_MARKER, END_MARKER):
+            pos = image.find(marker)
+            while pos >= 0:
+                if not keep_start <= pos < keep_end:
+                    image[pos] ^= 0x5A
+                    changed = True
+                pos = image.find(marker, pos + 1)
 
 
 def make_image(size, ptype, name, revision, details, info_offset, with_info, seed):
     image = filler(size, seed)
-    # Vector table: initial stack pointer in SRAM, then odd (Thumb) handler addresses in flash.
-    vectors = [0x20020000] + [FLASH_BASE + 0x200 + 8 * i + 1 for i in range(15)]
-    vec = b"".join(struct.pack("<I", v) for v in vectors)
-    image[0:len(vec)] = vec
+    vec = vector_table()
+    image[0:min(len(vec), size)] = vec[:size]
+    keep_start = keep_end = 0
     if with_info:
         block = info_block(ptype, name, revision, details)
-        if info_offset + len(block) > size:
+        if info_offset < len(vec) and size >= len(vec):
+            raise ValueError("the FW info block would overwrite the vector table")
+        if info_offset < 0 or info_offset + len(block) > size:
             raise ValueError("image too small for the FW info block")
         image[info_offset:info_offset + len(block)] = block
-    # Keep marker byte sequences out of the filler so only our block is found.
-    for marker in (BEGIN_MARKER, END_MARKER):
-        start = 0
-        while True:
-            pos = image.find(marker, start)
-            if pos < 0:
-                break
-            if with_info and info_offset <= pos < info_offset + 72 + 64 * len(details) + 4:
-                start = pos + 1
-                continue
-            image[pos] ^= 0x5A
-            start = pos + 1
+        keep_start, keep_end = info_offset, info_offset + len(block)
+    scrub_markers(image, keep_start, keep_end)
     return bytes(image)
 
 
 def make_dfu(image, address=FLASH_BASE, vendor=0x0483, product=0xDF11, alt=0):
+    """One target with one element, laid out as dfuse-pack writes it."""
     element = struct.pack("<II", address, len(image)) + image
     target_name = b"ST..." + b"\0" * (255 - 5)
     target = b"Target" + struct.pack("<BI", alt, 1) + target_name
@@ -102,7 +134,8 @@ def parse_detail(text):
 
 
 def main(argv=None):
-    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p = argparse.ArgumentParser(description=__doc__,
+                                formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--out", required=True, help="raw image to write")
     p.add_argument("--dfu", help="also write the image as a DfuSe file here")
     p.add_argument("--type", type=int, default=30, help="product type byte (default 30)")
@@ -117,8 +150,11 @@ def main(argv=None):
     args = p.parse_args(argv)
 
     details = args.detail if args.detail is not None else [parse_detail(d) for d in DEFAULT_DETAILS]
-    image = make_image(args.size, args.type, args.name, args.revision, details,
-                       args.info_offset, not args.no_info, args.seed)
+    try:
+        image = make_image(args.size, args.type, args.name, args.revision, details,
+                           args.info_offset, not args.no_info, args.seed)
+    except ValueError as e:
+        p.error(str(e))
     with open(args.out, "wb") as f:
         f.write(image)
     if args.dfu:
