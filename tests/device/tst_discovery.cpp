@@ -1,0 +1,202 @@
+#include "device/discovery.h"
+
+#include "messagecapture.h"
+#include "standintools.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(DfuListingKind)
+
+namespace {
+
+const QString banner =
+    QStringLiteral("dfu-util 0.11\n"
+                   "\n"
+                   "Copyright 2005-2009 Weston Schmidt, Harald Welte and OpenMoko Inc.\n"
+                   "Copyright 2010-2021 Tormod Volden and Stefan Schmidt\n"
+                   "This program is Free Software and has ABSOLUTELY NO WARRANTY\n"
+                   "Please report bugs to http://sourceforge.net/p/dfu-util/tickets/\n"
+                   "\n");
+
+const QStringList interfaceNames{
+    QStringLiteral("@Device Feature/0xFFFF0000/01*004 e"),
+    QStringLiteral("@OTP Memory /0x1FFF7800/01*512 e,01*016 e"),
+    QStringLiteral("@Option Bytes  /0x1FFFC000/01*016 e"),
+    QStringLiteral("@Internal Flash  /0x08000000/04*016Kg,01*064Kg,07*128Kg"),
+};
+
+// One listing line as the tool prints it; alternate settings come out 3, 2, 1, 0.
+QString line(int alt, const QString& serial,
+             const QString& head = "Found DFU: [0483:df11] ver=2200", int devnum = 7)
+{
+    return QStringLiteral("%1, devnum=%2, cfg=1, intf=0, path=\"1-4\", alt=%3, name=\"%4\", "
+                          "serial=\"%5\"\n")
+        .arg(head)
+        .arg(devnum)
+        .arg(alt)
+        .arg(interfaceNames.value(3 - alt), serial);
+}
+
+// The lines of one unit in DFU mode: count lines, highest alternate setting first.
+QString unit(const QString& serial, int count = 4, int devnum = 7)
+{
+    QString out;
+    for (int i = 0; i < count; ++i)
+        out += line(3 - (i % 4), serial, "Found DFU: [0483:df11] ver=2200", devnum);
+    return out;
+}
+
+const QString serialA = QStringLiteral("3276357E3036");
+const QString serialB = QStringLiteral("3574364C3034");
+
+} // namespace
+
+class TestDiscovery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parseListing_data();
+    void parseListing();
+    void lineWithoutSerialEndsTheParse_data();
+    void lineWithoutSerialEndsTheParse();
+
+    void listDevices_data();
+    void listDevices();
+};
+
+void TestDiscovery::parseListing_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<DfuListingKind>("kind");
+    QTest::addColumn<QStringList>("serials");
+
+    const auto one = DfuListingKind::one_dfu_device;
+    const auto none = DfuListingKind::no_dfu_device;
+    const auto invalid = DfuListingKind::invalid_dfu_device;
+    const auto multiple = DfuListingKind::multiple_dfu_devices;
+
+    QTest::newRow("empty output lists no unit") << QString() << none << QStringList();
+    QTest::newRow("the banner alone lists no unit") << banner << none << QStringList();
+    QTest::newRow("four lines of one serial after the banner are one unit")
+        << banner + unit(serialA) << one << QStringList{serialA};
+    QTest::newRow("the same lines with CR LF line ends are one unit")
+        << QString(banner + unit(serialA)).replace("\n", "\r\n") << one << QStringList{serialA};
+    QTest::newRow("a last line without a line feed still counts")
+        << banner + unit(serialA).chopped(1) << one << QStringList{serialA};
+    QTest::newRow("lower-case hex digits are a serial")
+        << unit("3276357e3036") << one << QStringList{"3276357e3036"};
+    QTest::newRow("three lines of one serial are an invalid unit")
+        << banner + unit(serialA, 3) << invalid << QStringList{serialA};
+    QTest::newRow("five lines of one serial are an invalid unit")
+        << banner + unit(serialA, 5) << invalid << QStringList{serialA};
+    QTest::newRow("two units of four lines each are multiple units")
+        << banner + unit(serialA) + unit(serialB, 4, 8) << multiple
+        << QStringList{serialA, serialB};
+    QTest::newRow("serials A B A keep the returning A")
+        << line(3, serialA) + line(2, serialB) + line(1, serialA) << multiple
+        << QStringList{serialA, serialB, serialA};
+    QTest::newRow("lines of other devices around the unit are ignored")
+        << banner + line(0, "0000000001", "Found DFU: [1d50:6017] ver=0000", 3) +
+               line(1, serialB, "Found DFU: [0483:df12] ver=2200", 4) + unit(serialA) +
+               line(0, serialB, "Found DFU: [0483:df11] ver=2100", 5) +
+               line(0, serialB, "Found Runtime: [0483:df11] ver=2200", 6)
+        << one << QStringList{serialA};
+    QTest::newRow("a runtime unit alone lists no unit")
+        << line(0, serialA, "Found Runtime: [0483:df11] ver=2200") << none << QStringList();
+    QTest::newRow("a line that does not start with the pattern is ignored")
+        << unit(serialA) + "  " + line(0, serialA) << one << QStringList{serialA};
+    QTest::newRow("upper-case product id is another device")
+        << unit(serialA) + line(0, serialA, "Found DFU: [0483:DF11] ver=2200") << one
+        << QStringList{serialA};
+}
+
+void TestDiscovery::parseListing()
+{
+    QFETCH(QString, output);
+    QFETCH(DfuListingKind, kind);
+    QFETCH(QStringList, serials);
+
+    MessageCapture capture;
+    const ParsedDfuListing parsed = parseDfuListing(output);
+    QCOMPARE(parsed.kind, kind);
+    QCOMPARE(parsed.serials, serials);
+    QVERIFY2(capture.texts().isEmpty(), qPrintable(capture.texts().join('\n')));
+}
+
+void TestDiscovery::lineWithoutSerialEndsTheParse_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("bad");
+    QTest::addColumn<QStringList>("serials");
+
+    QTest::newRow("an empty serial field") << QString() << line(0, "") << QStringList();
+    QTest::newRow("a serial with a non-hex character")
+        << QString() << line(0, "3276357G3036") << QStringList();
+    QTest::newRow("a unit without serial string shows UNKNOWN")
+        << QString() << line(0, "UNKNOWN") << QStringList();
+    QTest::newRow("a line without serial after three good ones keeps their serial")
+        << unit(serialA, 3) << line(0, "").replace(", serial=\"\"", "") << QStringList{serialA};
+    QTest::newRow("a bad line with CR LF ends the parse the same way")
+        << unit(serialA).replace("\n", "\r\n") << line(0, "x").replace("\n", "\r\n")
+        << QStringList{serialA};
+}
+
+void TestDiscovery::lineWithoutSerialEndsTheParse()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, bad);
+    QFETCH(QStringList, serials);
+
+    MessageCapture capture;
+    // A good unit after the bad line is never reached.
+    const ParsedDfuListing parsed = parseDfuListing(banner + before + bad + unit(serialB));
+
+    QCOMPARE(parsed.kind, DfuListingKind::no_dfu_device);
+    QCOMPARE(parsed.serials, serials);
+    QCOMPARE(capture.texts(QtDebugMsg), QStringList{debugText(bad.chopped(1))});
+    QCOMPARE(capture.texts().size(), 1);
+}
+
+void TestDiscovery::listDevices_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QByteArray>("exit");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("serials");
+
+    QTest::newRow("one unit gives status 0 and its serial")
+        << banner + unit(serialA) << QByteArray("exit 0") << 0 << QStringList{serialA};
+    QTest::newRow("no unit gives status 1") << banner << QByteArray("exit 0") << 1 << QStringList();
+    QTest::newRow("two units give status 1 and both serials")
+        << banner + unit(serialA) + unit(serialB) << QByteArray("exit 0") << 1
+        << QStringList{serialA, serialB};
+    QTest::newRow("an invalid unit gives status 1 and its serial")
+        << unit(serialA, 2) << QByteArray("exit 0") << 1 << QStringList{serialA};
+    QTest::newRow("a failing listing ignores a good output")
+        << banner + unit(serialA) << QByteArray("exit 74") << 1 << QStringList();
+    QTest::newRow("a crashed listing ignores a good output")
+        << banner + unit(serialA) << QByteArray("kill -SEGV $$") << 1 << QStringList();
+}
+
+void TestDiscovery::listDevices()
+{
+    QFETCH(QString, output);
+    QFETCH(QByteArray, exit);
+    QFETCH(int, status);
+    QFETCH(QStringList, serials);
+
+    ToolRunnerStateGuard guard;
+    StandInTools tools;
+    QVERIFY(tools.writeFile("listing.txt", output.toUtf8()));
+    tools.script("dfu-util", "[ \"$*\" = \"-d 0483 -l\" ] || exit 9\ncat " +
+                                 tools.file("listing.txt").toUtf8() + "\n" + exit);
+    toolDirectory = tools.path();
+
+    const DfuListing listing = listDfuDevices();
+    QCOMPARE(listing.status, status);
+    QCOMPARE(listing.serials, serials);
+}
+
+QTEST_GUILESS_MAIN(TestDiscovery)
+#include "tst_discovery.moc"

@@ -1,0 +1,139 @@
+#include "device/simulatorbackend.h"
+
+#include "device/toolrunner.h"
+#include "messagecapture.h"
+#include "standintools.h"
+
+#include <QDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(ToolCommand)
+
+class TestSimulatorBackend : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scriptLiesInTheSourceTree();
+    void rowsStartTheScript_data();
+    void rowsStartTheScript();
+    void fastProgressAndRepeatedRewrite_data();
+    void fastProgressAndRepeatedRewrite();
+    void setupPreparedConfig_data();
+    void setupPreparedConfig();
+};
+
+void TestSimulatorBackend::scriptLiesInTheSourceTree()
+{
+    QCOMPARE(QDir::cleanPath(simulatorDirectory()),
+             QDir::cleanPath(QStringLiteral(KELVARO_SOURCE_DIR "/simulator")));
+    QVERIFY(QDir::isAbsolutePath(simulatorDirectory()));
+    QCOMPARE(simulatorPath("x.sh"), simulatorDirectory() + "/x.sh");
+}
+
+void TestSimulatorBackend::rowsStartTheScript_data()
+{
+    QTest::addColumn<ToolCommand>("command");
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("listing") << ToolCommand::List
+                             << QStringList{"--dfu-util-command", "list", "-d", "0483", "-l"};
+    QTest::newRow("version") << ToolCommand::Version
+                             << QStringList{"--dfu-util-command", "version", "-V"};
+    QTest::newRow("OTP read")
+        << ToolCommand::UploadOtp
+        << QStringList{"--dfu-util-command", "upload_OTP", "-d", "0483", "-a", "2", "-s",
+                       "0x1FFF7800:512",     "-U"};
+    QTest::newRow("FW info read")
+        << ToolCommand::UploadFwInfo
+        << QStringList{"--dfu-util-command", "upload_FW", "-d", "0483", "-a", "0", "-s",
+                       "0x08000000:2048",    "-U"};
+    QTest::newRow("firmware read-back shares the upload_FW word")
+        << ToolCommand::UploadFw
+        << QStringList{"--dfu-util-command", "upload_FW", "-d", "0483", "-a", "0"};
+    QTest::newRow("firmware write")
+        << ToolCommand::DownloadFw
+        << QStringList{"--dfu-util-command", "download_FW", "-d", "0483", "-a", "0", "-s",
+                       "0x08000000:leave",   "-D"};
+    QTest::newRow("prepared configuration has only the command word")
+        << ToolCommand::SetupPreparedConfig
+        << QStringList{"--dfu-util-command", "setup_prepared_config"};
+}
+
+void TestSimulatorBackend::rowsStartTheScript()
+{
+    QFETCH(ToolCommand, command);
+    QFETCH(QStringList, arguments);
+
+    ToolRunnerStateGuard guard;
+    useSimulatorCommands(false);
+    QCOMPARE(commandTable().size(), 7);
+    QCOMPARE(commandEntry(command).program, simulatorPath("dfu-util_simulator.sh"));
+    QCOMPARE(commandEntry(command).arguments, arguments);
+}
+
+void TestSimulatorBackend::fastProgressAndRepeatedRewrite_data()
+{
+    QTest::addColumn<bool>("fast");
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<QStringList>("head");
+
+    QTest::newRow("fast progress is the third argument of every row")
+        << true << 1 << QStringList{"--dfu-util-command", "WORD", "--fast-progress"};
+    QTest::newRow("without fast progress the original arguments follow the word")
+        << false << 1 << QStringList{"--dfu-util-command", "WORD"};
+    QTest::newRow("a second rewrite prefixes the word twice")
+        << false << 2 << QStringList{"--dfu-util-command", "WORD", "--dfu-util-command", "WORD"};
+}
+
+void TestSimulatorBackend::fastProgressAndRepeatedRewrite()
+{
+    QFETCH(bool, fast);
+    QFETCH(int, calls);
+    QFETCH(QStringList, head);
+
+    ToolRunnerStateGuard guard;
+    const QMap<ToolCommand, ToolCommandEntry> original = commandTable();
+    for (int i = 0; i < calls; ++i)
+        useSimulatorCommands(fast);
+
+    for (auto it = original.cbegin(); it != original.cend(); ++it) {
+        const QStringList arguments = commandTable().value(it.key()).arguments;
+        const QString word = arguments.value(1);
+        QVERIFY(!word.isEmpty());
+        QStringList expected = head;
+        expected.replaceInStrings("WORD", word);
+        QCOMPARE(arguments, expected + it.value().arguments);
+    }
+}
+
+void TestSimulatorBackend::setupPreparedConfig_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("logged");
+    QTest::newRow("a known configuration logs nothing") << 0 << QStringList();
+    QTest::newRow("a failing configuration logs its name and code")
+        << 2 << QStringList{"Failed to setup simulation config  \"two_units\" with code 2"};
+}
+
+void TestSimulatorBackend::setupPreparedConfig()
+{
+    QFETCH(int, code);
+    QFETCH(QStringList, logged);
+
+    ToolRunnerStateGuard guard;
+    StandInTools tools;
+    useSimulatorCommands(false);
+    // The rewritten row with the script replaced by a stand-in that checks its arguments.
+    commandEntry(ToolCommand::SetupPreparedConfig).program = tools.script(
+        "sim.sh", "[ \"$*\" = \"--dfu-util-command setup_prepared_config two_units\" ] || exit 9\n"
+                  "exit " +
+                      QByteArray::number(code));
+
+    MessageCapture capture;
+    QCOMPARE(::setupPreparedConfig("two_units"), code);
+    QCOMPARE(capture.matching("Failed to setup"), logged);
+}
+
+QTEST_GUILESS_MAIN(TestSimulatorBackend)
+#include "tst_simulatorbackend.moc"
