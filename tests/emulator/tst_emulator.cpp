@@ -1,0 +1,660 @@
+// The carried dfu-util against the emulated STM32 boot loader: listings, reads, writes with
+// leave and return, flash-like memory, and every fault switch with the tool's exit code and
+// what the program's device functions make of it.
+
+#include "emulatorfixture.h"
+
+#include "app/workdir.h"
+#include "device/discovery.h"
+#include "device/toolrunner.h"
+#include "device/transfers.h"
+#include "info/fwinfo.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+const QByteArray serial1 = "3276357E3036";
+const QByteArray serial2 = "3574364C3034";
+
+constexpr int imageSize = 733656;
+constexpr int oldFlashSize = 800 * 1024; // longer than the image's last erased sector
+constexpr int erasedByImage = 0xC0000;   // sectors 0-7 cover the image
+constexpr char oldFlashByte = 0x5A;
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray image()
+{
+    return readAll(EmulatorFixture::firmwarePath());
+}
+
+QByteArray otpBlock()
+{
+    QByteArray otp(512, '\0');
+    for (int i = 0; i < otp.size(); ++i)
+        otp[i] = static_cast<char>(i * 7 + 3);
+    return otp;
+}
+
+QByteArray oldFlash()
+{
+    return QByteArray(oldFlashSize, oldFlashByte);
+}
+
+// Old flash with the first n bytes replaced.
+QByteArray overwritten(const QByteArray& head)
+{
+    QByteArray flash = oldFlash();
+    flash.replace(0, head.size(), head);
+    return flash;
+}
+
+QByteArray imageThenErased(int imageBytes)
+{
+    QByteArray head = image().left(imageBytes);
+    head.append(QByteArray(erasedByImage - head.size(), '\xFF'));
+    return overwritten(head);
+}
+
+QString listingLine(int alt, const QString& name, const QByteArray& serial)
+{
+    return QStringLiteral("Found DFU: [0483:df11] ver=2200, devnum=7, cfg=1, intf=0, "
+                          "path=\"1-4\", alt=%1, name=\"%2\", serial=\"%3\"")
+        .arg(alt)
+        .arg(name, QString::fromLatin1(serial));
+}
+
+// Where two memory images part: "" when equal, else the first differing offset.
+QString difference(const QByteArray& actual, const QByteArray& expected)
+{
+    if (actual == expected)
+        return QString();
+    int i = 0;
+    while (i < actual.size() && i < expected.size() && actual[i] == expected[i])
+        ++i;
+    return QStringLiteral("sizes %1 and %2, first difference at offset %3")
+        .arg(actual.size())
+        .arg(expected.size())
+        .arg(i);
+}
+
+QStringList foundLines(const QString& output)
+{
+    QStringList lines;
+    for (const QString& line : output.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Found ")))
+            lines << line;
+    return lines;
+}
+
+// Runs the carried dfu-util directly (for requests the program never makes).
+int runDfuUtil(const QStringList& args)
+{
+    QProcess tool;
+    tool.start(workdir::dfuUtilPath(), args);
+    if (!tool.waitForFinished(30000))
+        return -1;
+    return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+}
+
+QStringList readArguments(ToolCommand command, const QString& path)
+{
+    if (command == ToolCommand::UploadFw)
+        return {QStringLiteral("-s"), QStringLiteral("0x08000000:%1").arg(imageSize),
+                QStringLiteral("-U"), path};
+    return {path};
+}
+
+bool sameRows(const QMap<ToolCommand, ToolCommandEntry>& a,
+              const QMap<ToolCommand, ToolCommandEntry>& b)
+{
+    if (a.keys() != b.keys())
+        return false;
+    for (auto it = a.cbegin(); it != a.cend(); ++it)
+        if (it.value().program != b[it.key()].program ||
+            it.value().arguments != b[it.key()].arguments)
+            return false;
+    return true;
+}
+
+enum Presence
+{
+    InDfuMode,
+    Away,
+    ReturnDue,
+    ReturnAhead,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(ToolCommand)
+Q_DECLARE_METATYPE(Presence)
+
+class TestEmulator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void listing_data();
+    void listing();
+    void listingLinesHaveTheToolFormat();
+
+    void reads_data();
+    void reads();
+
+    void writeLeavesDfuModeAndReadsBackTheImage();
+
+    void returnDelay_data();
+    void returnDelay();
+
+    void memoryBehavesLikeFlash_data();
+    void memoryBehavesLikeFlash();
+
+    void faultsOnWrite_data();
+    void faultsOnWrite();
+
+    void faultsOnRead_data();
+    void faultsOnRead();
+
+    void fixtureRestoresTheSimulatorRows();
+
+    void preparedConfigurations_data();
+    void preparedConfigurations();
+};
+
+void TestEmulator::initTestCase()
+{
+    QVERIFY(EmulatorFixture::extractTool());
+    QVERIFY(EmulatorFixture::extractFirmware());
+    QCOMPARE(image().size(), imageSize);
+}
+
+void TestEmulator::listing_data()
+{
+    QTest::addColumn<QList<QByteArray>>("serials");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<Presence>("presence");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("listed");
+
+    const QString s1 = QString::fromLatin1(serial1);
+    const QString s2 = QString::fromLatin1(serial2);
+    QTest::newRow("one unit in DFU mode is listed with four lines")
+        << QList<QByteArray>{serial1} << QString() << InDfuMode << 4 << 0 << QStringList{s1};
+    QTest::newRow("a unit out of DFU mode is not listed")
+        << QList<QByteArray>{serial1} << QString() << Away << 0 << 1 << QStringList();
+    QTest::newRow("a unit whose return time has come is listed again")
+        << QList<QByteArray>{serial1} << QString() << ReturnDue << 4 << 0 << QStringList{s1};
+    QTest::newRow("a unit whose return time is ahead stays away")
+        << QList<QByteArray>{serial1} << QString() << ReturnAhead << 0 << 1 << QStringList();
+    QTest::newRow("two units are listed with eight lines, the second one first")
+        << QList<QByteArray>{serial1, serial2} << QString() << InDfuMode << 8 << 1
+        << QStringList{s2, s1};
+    QTest::newRow("a unit that denies access is left out of the listing")
+        << QList<QByteArray>{serial1} << QStringLiteral("access_denied") << InDfuMode << 0 << 1
+        << QStringList();
+    QTest::newRow("a state directory without units lists nothing")
+        << QList<QByteArray>() << QString() << InDfuMode << 0 << 1 << QStringList();
+}
+
+void TestEmulator::listing()
+{
+    QFETCH(QList<QByteArray>, serials);
+    QFETCH(QString, fault);
+    QFETCH(Presence, presence);
+    QFETCH(int, lines);
+    QFETCH(int, status);
+    QFETCH(QStringList, listed);
+
+    EmulatorFixture emu(QString(), EmulatorFixture::NoFirmware);
+    QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
+    for (int i = 0; i < serials.size(); ++i)
+        QVERIFY(emu.addUnit(QStringLiteral("unit%1").arg(i + 1), serials[i], otpBlock()));
+    if (!fault.isEmpty())
+        QVERIFY(emu.setFault(QStringLiteral("unit1"), fault));
+    if (presence != InDfuMode) {
+        QVERIFY(QFile::remove(emu.unit() + QStringLiteral("/dfu_mode")));
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (presence == ReturnDue)
+            QVERIFY(emu.writeFile(QStringLiteral("unit1"), QStringLiteral("return_at"),
+                                  QByteArray::number(now - 10) + '\n'));
+        if (presence == ReturnAhead)
+            QVERIFY(emu.writeFile(QStringLiteral("unit1"), QStringLiteral("return_at"),
+                                  QByteArray::number(now + 60000) + '\n'));
+    }
+
+    const ToolResult result = runTool(ToolCommand::List);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(foundLines(result.output).size(), lines);
+
+    const DfuListing listing = listDfuDevices();
+    QCOMPARE(listing.status, status);
+    QCOMPARE(listing.serials, listed);
+
+    if (presence == ReturnDue) {
+        QVERIFY(emu.inDfuMode());
+        QVERIFY(!emu.hasFile(QStringLiteral("unit1"), QStringLiteral("return_at")));
+    }
+    if (presence == ReturnAhead) {
+        QVERIFY(!emu.inDfuMode());
+        QVERIFY(emu.hasFile(QStringLiteral("unit1"), QStringLiteral("return_at")));
+    }
+}
+
+void TestEmulator::listingLinesHaveTheToolFormat()
+{
+    EmulatorFixture emu(QString(), EmulatorFixture::NoFirmware);
+    QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
+    QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otpBlock()));
+
+    const ToolResult result = runTool(ToolCommand::List);
+    QCOMPARE(result.exitCode, 0);
+    const QStringList expected = {
+        listingLine(3, QStringLiteral("@Device Feature/0xFFFF0000/01*004 e"), serial1),
+        listingLine(2, QStringLiteral("@OTP Memory /0x1FFF7800/01*512 e,01*016 e"), serial1),
+        listingLine(1, QStringLiteral("@Option Bytes  /0x1FFFC000/01*016 e"), serial1),
+        listingLine(0, QStringLiteral("@Internal Flash  /0x08000000/04*016Kg,01*064Kg,07*128Kg"),
+                    serial1),
+    };
+    QCOMPARE(foundLines(result.output), expected);
+}
+
+void TestEmulator::reads_data()
+{
+    QTest::addColumn<QByteArray>("otp");
+    QTest::addColumn<QByteArray>("flash");
+    QTest::addColumn<ToolCommand>("command");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray flash = image();
+    QTest::newRow("the OTP read returns the unit's 512-byte OTP block")
+        << otpBlock() << flash << ToolCommand::UploadOtp << otpBlock();
+    QTest::newRow("an OTP block shorter than 512 bytes reads as erased after its end")
+        << otpBlock().left(10) << flash << ToolCommand::UploadOtp
+        << otpBlock().left(10) + QByteArray(502, '\xFF');
+    QTest::newRow("the FW info read returns the first 2048 bytes of the flash")
+        << otpBlock() << flash << ToolCommand::UploadFwInfo << flash.left(2048);
+    QTest::newRow("flash beyond the end of flash.bin reads as erased")
+        << otpBlock() << flash.left(100) << ToolCommand::UploadFwInfo
+        << flash.left(100) + QByteArray(1948, '\xFF');
+    QTest::newRow("a unit without flash.bin reads as erased")
+        << otpBlock() << QByteArray() << ToolCommand::UploadFwInfo << QByteArray(2048, '\xFF');
+    QTest::newRow("the firmware read-back returns as many bytes as asked for")
+        << otpBlock() << flash << ToolCommand::UploadFw << flash;
+}
+
+void TestEmulator::reads()
+{
+    QFETCH(QByteArray, otp);
+    QFETCH(QByteArray, flash);
+    QFETCH(ToolCommand, command);
+    QFETCH(QByteArray, expected);
+
+    EmulatorFixture emu(QString(), EmulatorFixture::ExtractFirmware);
+    QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
+    QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otp, flash));
+
+    const QString path = workdir::path(workdir::uploadedOtp);
+    removeFileIfPresent(path);
+    const ToolResult result = runTool(command, readArguments(command, path));
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(readAll(path), expected);
+    QVERIFY(emu.inDfuMode());
+}
+
+void TestEmulator::writeLeavesDfuModeAndReadsBackTheImage()
+{
+    EmulatorFixture emu(QString(), EmulatorFixture::ExtractFirmware);
+    QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
+    QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otpBlock(), oldFlash()));
+    QVERIFY(emu.setReturnDelayMs(1500));
+    QCOMPARE(listDfuDevices().status, 0);
+    QVERIFY(!uploadFwInfo().valid);
+
+    QCOMPARE(downloadFirmware(EmulatorFixture::firmwarePath()), 0);
+
+    // The unit has left DFU mode and comes back on its own.
+    QVERIFY(!emu.inDfuMode());
+    QVERIFY(emu.hasFile(QStringLiteral("unit1"), QStringLiteral("return_at")));
+    QCOMPARE(listDfuDevices().status, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(listDfuDevices().status, 0, 15000);
+    QCOMPARE(listDfuDevices().serials, QStringList{QString::fromLatin1(serial1)});
+
+    // A later run reads what the earlier one wrote.
+    const FwInfo info = uploadFwInfo();
+    QVERIFY(info.valid);
+    QCOMPARE(info.name, desiredFwInfo().name);
+    QCOMPARE(info.revision, desiredFwInfo().revision);
+
+    const QString readBack = workdir::path(workdir::uploadedFw);
+    QVERIFY(uploadAndVerify(EmulatorFixture::firmwarePath(), readBack));
+    QCOMPARE(fileSizeOrMinusOne(readBack), imageSize);
+    QCOMPARE(readAll(readBack), image());
+}
+
+void TestEmulator::returnDelay_data()
+{
+    QTest::addColumn<bool>("fast");
+    QTest::addColumn<int>("unitDelay"); // -1: no return_delay_ms file
+    QTest::addColumn<int>("delay");
+
+    QTest::newRow("a unit returns 4000 ms after leaving by default") << false << -1 << 4000;
+    QTest::newRow("the fast_progress switch shortens the return to 300 ms") << true << -1 << 300;
+    QTest::newRow("the unit's own return delay wins over fast_progress") << true << 1234 << 1234;
+}
+
+void TestEmulator::returnDelay()
+{
+    QFETCH(bool, fast);
+    QFETCH(int, unitDelay);
+    QFETCH(int, delay);
+
+    EmulatorFixture emu(QString(), EmulatorFixture::ExtractFirmware);
+    QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
+    QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otpBlock()));
+    if (!fast)
+        QVERIFY(QFile::remove(emu.statePath() + QStringLiteral("/fast_progress")));
+    if (unitDelay >= 0)
+        QVERIFY(emu.setReturnDelayMs(unitDelay));
+
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    QCOMPARE(downloadFirmware(EmulatorFixture::firmwarePath()), 0);
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+
+    const qint64 returnAt =
+        emu.readFile(QStringLiteral("unit1"), QStringLiteral("return_at")).trimmed().toLongLong();
+    QVERIFY2(returnAt >= before + delay && returnAt <= after + delay,
+             qPrintable(QStringLiteral("return_at %1 is not %2 ms after the write (%3..%4)")
+                            .arg(returnAt)
+                            .arg(delay)
+                            .arg(before)
+                            .arg(after)));
+}
+
+void TestEmulator::memoryBehavesLikeFlash_data()
+{
+    QTest::addColumn<int>("alt");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray zeros32k(32 * 1024, '\0');
+    const QByteArray data(5000, '\xA5');
+    QTest::newRow("a write erases only the 16 KiB sector it touches")
+        << 0 << QStringLiteral("0x08000000") << QStringLiteral("flash.bin") << zeros32k << data
+        << data + QByteArray(16 * 1024 - data.size(), '\xFF') + QByteArray(16 * 1024, '\0');
+    QTest::newRow("a write into the second sector leaves the first one alone")
+        << 0 << QStringLiteral("0x08004000") << QStringLiteral("flash.bin") << zeros32k
+        << data.left(100)
+        << QByteArray(16 * 1024, '\0') + data.left(100) + QByteArray(16 * 1024 - 100, '\xFF');
+    QTest::newRow("a write across the 64 KiB sector erases all of it")
+        << 0 << QStringLiteral("0x0800FFF0") << QStringLiteral("flash.bin")
+        << QByteArray(0x20000, '\0') << data.left(32)
+        << QByteArray(0xC000, '\0') + QByteArray(0x3FF0, '\xFF') + data.left(32) +
+               QByteArray(0x10000 - 16, '\xFF');
+    QTest::newRow("OTP memory is never erased, so a write only clears bits")
+        << 2 << QStringLiteral("0x1FFF7800") << QStringLiteral("otp.bin") << QByteArray(512, '\xF0')
+        << QByteArray(16, '\x3C') << QByteArray(16, '\x30') + QByteArray(496, '\xF0');
+}
+
+void TestEmulator::memoryBehavesLikeFlash()
+{
+    QFETCH(int, alt);
+    QFETCH(QString, address);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, after);
+
+    EmulatorFixture emu(QString(), EmulatorFixture::NoFirmware);
+    QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
+    QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otpBlock()));
+    QVERIFY(emu.writeFile(QStringLiteral("unit1"), file, before));
+
+    QTemporaryDir dir;
+    QFile source(dir.filePath(QStringLiteral("data.bin")));
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write(data);
+    source.close();
+
+    QCOMPARE(runDfuUtil({QStringLiteral("-d"), QStringLiteral("0483"), QStringLiteral("-a"),
+                         QString::number(alt), QStringLiteral("-s"), address, QStringLiteral("-D"),
+                         source.fileName()}),
+             0);
+    QCOMPARE(difference(emu.readFile(QStringLiteral("unit1"), file), after), QString());
+    QVERIFY(emu.inDfuMode());
+}
+
+void TestEmulator::faultsOnWrite_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QByteArray>("argument");
+    QTest::addColumn<QByteArray>("written"); // empty: the embedded image
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("leaves");
+    QTest::addColumn<QByteArray>("flash");
+    QTest::addColumn<bool>("verifies");
+
+    QByteArray corrupted = imageThenErased(imageSize);
+    corrupted[2048] = static_cast<char>(~corrupted[2048]);
+    QByteArray corruptedAt5000 = imageThenErased(imageSize);
+    corruptedAt5000[5000] = static_cast<char>(~corruptedAt5000[5000]);
+
+    QTest::newRow("without a fault the image is written and the unit leaves")
+        << QString() << QByteArray() << QByteArray() << 0 << true << imageThenErased(imageSize)
+        << true;
+    QTest::newRow("an erase error fails with 74 before anything is erased")
+        << QStringLiteral("erase_error") << QByteArray() << QByteArray() << 74 << false
+        << oldFlash() << false;
+    QTest::newRow("an erase error on the first poll fails with 76")
+        << QStringLiteral("erase_error") << QByteArray("first") << QByteArray() << 76 << false
+        << oldFlash() << false;
+    QTest::newRow("a write error fails with 74 and leaves the erased flash")
+        << QStringLiteral("write_error") << QByteArray() << QByteArray() << 74 << false
+        << imageThenErased(0) << false;
+    QTest::newRow("a write error at 64 KiB keeps the blocks written before it")
+        << QStringLiteral("write_error") << QByteArray("0x10000") << QByteArray() << 74 << false
+        << imageThenErased(0x10000) << false;
+    QTest::newRow("a unit that vanishes after the leave request fails with 74 but is written")
+        << QStringLiteral("vanish_after_leave") << QByteArray() << QByteArray() << 74 << true
+        << imageThenErased(imageSize) << true;
+    QTest::newRow("a corrupt write stores one changed byte and the verification fails")
+        << QStringLiteral("corrupt_write") << QByteArray() << QByteArray() << 0 << true << corrupted
+        << false;
+    QTest::newRow("a corrupt write with an offset changes the byte at that offset")
+        << QStringLiteral("corrupt_write") << QByteArray("5000") << QByteArray() << 0 << true
+        << corruptedAt5000 << false;
+    const QByteArray small = image().left(1000);
+    QTest::newRow("a corrupt write of an image shorter than 2048 bytes changes its last byte")
+        << QStringLiteral("corrupt_write") << QByteArray() << small << 0 << true
+        << overwritten(small.left(999) + char(~small[999]) + QByteArray(16 * 1024 - 1000, '\xFF'))
+        << false;
+}
+
+void TestEmulator::faultsOnWrite()
+{
+    QFETCH(QString, fault);
+    QFETCH(QByteArray, argument);
+    QFETCH(QByteArray, written);
+    QFETCH(int, exitCode);
+    QFETCH(bool, leaves);
+    QFETCH(QByteArray, flash);
+    QFETCH(bool, verifies);
+
+    EmulatorFixture emu(QString(), EmulatorFixture::ExtractFirmware);
+    QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
+    QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otpBlock(), oldFlash()));
+    QVERIFY(emu.setReturnDelayMs(0));
+    if (!fault.isEmpty())
+        QVERIFY(emu.setFault(QStringLiteral("unit1"), fault, argument));
+
+    QTemporaryDir dir;
+    QString reference = EmulatorFixture::firmwarePath();
+    if (!written.isEmpty()) {
+        reference = dir.filePath(QStringLiteral("small.bin"));
+        QFile file(reference);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(written), written.size());
+    }
+
+    QCOMPARE(downloadFirmware(reference), exitCode);
+    QCOMPARE(emu.inDfuMode(), !leaves);
+    QCOMPARE(emu.hasFile(QStringLiteral("unit1"), QStringLiteral("return_at")), leaves);
+    QCOMPARE(difference(emu.readFile(QStringLiteral("unit1"), QStringLiteral("flash.bin")), flash),
+             QString());
+
+    // With no return delay the unit is back at the next run.
+    QCOMPARE(uploadAndVerify(reference, workdir::path(workdir::uploadedFw)), verifies);
+    QVERIFY(emu.inDfuMode());
+}
+
+void TestEmulator::faultsOnRead_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QByteArray>("argument");
+    QTest::addColumn<bool>("secondUnit");
+    QTest::addColumn<ToolCommand>("command");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("fileSize");
+    QTest::addColumn<QString>("outputEnd"); // how the tool's standard output ends, if checked
+
+    const QByteArray message =
+        "dfu-util: dfuse_upload: libusb_control_transfer returned -9 (LIBUSB_ERROR_PIPE)";
+
+    QTest::newRow("an OTP read failure fails the OTP read with 74 and leaves an empty file")
+        << QStringLiteral("otp_read_fails") << QByteArray() << false << ToolCommand::UploadOtp << 74
+        << 0 << QStringLiteral("0 bytes");
+    QTest::newRow("an OTP read failure prints the switch's content as the tool's message")
+        << QStringLiteral("otp_read_fails") << message << false << ToolCommand::UploadOtp << 74 << 0
+        << QString::fromLatin1(message + '\n');
+    QTest::newRow("an OTP read failure leaves the flash readable")
+        << QStringLiteral("otp_read_fails") << QByteArray() << false << ToolCommand::UploadFwInfo
+        << 0 << 2048 << QString();
+    QTest::newRow("an upload stall leaves the first 2048 bytes of the read-back")
+        << QStringLiteral("upload_stall") << QByteArray() << false << ToolCommand::UploadFw << 74
+        << 2048 << QString();
+    QTest::newRow("an upload stall after 8192 bytes leaves 8192 bytes")
+        << QStringLiteral("upload_stall") << QByteArray("8192") << false << ToolCommand::UploadFw
+        << 74 << 8192 << QString();
+    QTest::newRow("an upload stall does not hit the 2048-byte FW info read")
+        << QStringLiteral("upload_stall") << QByteArray() << false << ToolCommand::UploadFwInfo << 0
+        << 2048 << QString();
+    QTest::newRow("a unit that starts in dfuERROR is cleared and read")
+        << QStringLiteral("start_in_dfu_error") << QByteArray() << false << ToolCommand::UploadFw
+        << 0 << imageSize << QString();
+    QTest::newRow("a unit that denies access fails a read with 74 and writes no file")
+        << QStringLiteral("access_denied") << QByteArray() << false << ToolCommand::UploadOtp << 74
+        << -1 << QString();
+    QTest::newRow("two units make a read fail with 74 and write no file")
+        << QString() << QByteArray() << true << ToolCommand::UploadOtp << 74 << -1 << QString();
+}
+
+void TestEmulator::faultsOnRead()
+{
+    QFETCH(QString, fault);
+    QFETCH(QByteArray, argument);
+    QFETCH(bool, secondUnit);
+    QFETCH(ToolCommand, command);
+    QFETCH(int, exitCode);
+    QFETCH(int, fileSize);
+    QFETCH(QString, outputEnd);
+
+    EmulatorFixture emu(QString(), EmulatorFixture::ExtractFirmware);
+    QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
+    QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otpBlock(), image()));
+    if (secondUnit)
+        QVERIFY(emu.addUnit(QStringLiteral("unit2"), serial2, otpBlock(), image()));
+    if (!fault.isEmpty())
+        QVERIFY(emu.setFault(QStringLiteral("unit1"), fault, argument));
+
+    const QString path = workdir::path(command == ToolCommand::UploadFw ? workdir::uploadedFw
+                                                                        : workdir::uploadedOtp);
+    removeFileIfPresent(path);
+    const ToolResult result = runTool(command, readArguments(command, path));
+    QCOMPARE(result.exitCode, exitCode);
+    if (!outputEnd.isEmpty())
+        QVERIFY2(result.output.endsWith(outputEnd), qPrintable(result.output.right(200)));
+    QCOMPARE(fileSizeOrMinusOne(path), fileSize);
+    // What was read is the start of the memory, even when the read broke off.
+    const QByteArray source = command == ToolCommand::UploadOtp ? otpBlock() : image();
+    if (fileSize > 0)
+        QCOMPARE(readAll(path), source.left(fileSize));
+
+    if (command == ToolCommand::UploadFw)
+        QCOMPARE(uploadAndVerify(EmulatorFixture::firmwarePath(), path), exitCode == 0);
+}
+
+void TestEmulator::fixtureRestoresTheSimulatorRows()
+{
+    // Rows as the simulator back end leaves them; the fixture runs the real tool meanwhile.
+    const auto saved = commandTable();
+    const QString savedDirectory = toolDirectory;
+    useSimulatorCommands(true);
+    toolDirectory.clear();
+    const auto simulatorRows = commandTable();
+    {
+        EmulatorFixture emu(QString(), EmulatorFixture::NoFirmware);
+        QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
+        QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otpBlock()));
+        QCOMPARE(commandEntry(ToolCommand::List).program, QStringLiteral("dfu-util"));
+        QCOMPARE(commandEntry(ToolCommand::List).arguments,
+                 (QStringList{QStringLiteral("-d"), QStringLiteral("0483"), QStringLiteral("-l")}));
+        QCOMPARE(commandEntry(ToolCommand::SetupPreparedConfig).arguments, QStringList());
+        QCOMPARE(listDfuDevices().status, 0);
+    }
+    QVERIFY(sameRows(commandTable(), simulatorRows));
+    QVERIFY(toolDirectory.isEmpty());
+    commandTable() = saved;
+    toolDirectory = savedDirectory;
+}
+
+void TestEmulator::preparedConfigurations_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("serials");
+    QTest::addColumn<int>("otpExitCode");
+
+    QTest::newRow("no_unit lists nothing") << QStringLiteral("no_unit") << 1 << 0 << 74;
+    QTest::newRow("older_revision lists one readable unit")
+        << QStringLiteral("older_revision") << 0 << 1 << 0;
+    QTest::newRow("two_units lists two serials") << QStringLiteral("two_units") << 1 << 2 << 74;
+    QTest::newRow("otp_read_fails lists the unit but fails its OTP read")
+        << QStringLiteral("otp_read_fails") << 0 << 1 << 74;
+}
+
+void TestEmulator::preparedConfigurations()
+{
+    QFETCH(QString, config);
+    QFETCH(int, status);
+    QFETCH(int, serials);
+    QFETCH(int, otpExitCode);
+
+    if (!EmulatorFixture::scriptAvailable())
+        QSKIP("the simulator script is not there to prepare configurations");
+    EmulatorFixture emu(config, EmulatorFixture::NoFirmware);
+    QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
+
+    const DfuListing listing = listDfuDevices();
+    QCOMPARE(listing.status, status);
+    QCOMPARE(listing.serials.size(), serials);
+    const QString path = workdir::path(workdir::uploadedOtp);
+    removeFileIfPresent(path);
+    QCOMPARE(runTool(ToolCommand::UploadOtp, {path}).exitCode, otpExitCode);
+}
+
+QTEST_GUILESS_MAIN(TestEmulator)
+#include "tst_emulator.moc"
