@@ -1,0 +1,714 @@
+// The simulator script, driven as the program drives it: started directly with a
+// command word and dfu-util's own arguments, each test with its own state directory.
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString lineRx = QStringLiteral("^Found DFU: \\[0483:df11\\] ver=2200");
+const QString serialRx = QStringLiteral("serial=\"([0-9a-fA-F]+)\"");
+
+const QStringList otpRead = {"-d", "0483", "-a", "2", "-s", "0x1FFF7800:512", "-U"};
+const QStringList fwInfoRead = {"-d", "0483", "-a", "0", "-s", "0x08000000:2048", "-U"};
+const QStringList write = {"-d", "0483", "-a", "0", "-s", "0x08000000:leave", "-D"};
+const QStringList listing = {"-d", "0483", "-l"};
+
+const int imageSize = 733656;
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+QStringList flashRead(int bytes)
+{
+    return {"-d", "0483", "-a", "0", "-s", QStringLiteral("0x08000000:%1").arg(bytes), "-U"};
+}
+
+QString embeddedImage()
+{
+    return QStringLiteral(KELVARO_PAYLOAD_DIR "/firmware.bin");
+}
+
+QByteArray banner()
+{
+    return readFile(KELVARO_SOURCE_DIR "/src/device/expected_banner_linux.txt");
+}
+
+// Text of a 32-byte field of the FW info block that begins at `begin`.
+QByteArray textField(const QByteArray& data, int offset)
+{
+    const QByteArray field = data.mid(offset, 32);
+    const int zero = field.indexOf('\0');
+    return zero < 0 ? QByteArray() : field.left(zero);
+}
+
+struct Run
+{
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// One simulated bench: a private state directory and the script run against it.
+class Bench
+{
+public:
+    Bench() { QVERIFY(dir.isValid()); }
+
+    QString state() const { return dir.path(); }
+    QString unit(const QString& name = QStringLiteral("unit1")) const
+    {
+        return dir.path() + QStringLiteral("/units/") + name;
+    }
+    QString file(const QString& name) const { return dir.filePath(QStringLiteral("io/") + name); }
+
+    Run script(const QStringList& args) const
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("io")));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KELVARO_SIM_STATE"), dir.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KELVARO_SIMULATOR_DIR "/dfu-util_simulator.sh"), args);
+        Run r;
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            r.err = "did not finish";
+            return r;
+        }
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = p.readAllStandardOutput();
+        r.err = p.readAllStandardError();
+        return r;
+    }
+
+    // A dfu-util operation with fast timings, as the tests' fixtures run it.
+    Run tool(const QString& word, const QStringList& args) const
+    {
+        return script(QStringList{"--dfu-util-command", word, "--fast-progress"} + args);
+    }
+
+    bool setup(const QString& config) const
+    {
+        const Run r = script({"--dfu-util-command", "setup_prepared_config", config});
+        if (r.code != 0)
+            qWarning() << "setup_prepared_config" << config << r.code << r.err;
+        return r.code == 0;
+    }
+
+    // Serial numbers of the listed units, in listing order (one per unit).
+    QStringList listedSerials() const
+    {
+        const Run r = tool("list", listing);
+        QStringList serials;
+        const QRegularExpression line(lineRx), serial(serialRx);
+        for (const QByteArray& l : r.out.split('\n')) {
+            if (!line.match(QString::fromUtf8(l)).hasMatch())
+                continue;
+            const QString s = serial.match(QString::fromUtf8(l)).captured(1);
+            if (serials.isEmpty() || serials.last() != s)
+                serials << s;
+        }
+        return serials;
+    }
+
+private:
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+class TestSimulatorScript : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listingShowsFourLinesPerUnitInDfuMode_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QStringList>("serials");
+        const QStringList one{"3276357E3036"};
+        QTest::newRow("no unit: the banner only") << "no_unit" << QStringList();
+        for (const char* c : {"older_revision", "same_revision", "blank_otp", "other_product",
+                              "unknown_type", "erased_flash", "otp_read_fails", "readback_differs"})
+            QTest::newRow(qPrintable(QStringLiteral("%1: one unit").arg(c))) << c << one;
+        QTest::newRow("two units: the second one is listed first")
+            << "two_units" << QStringList{"3574364C3034", "3276357E3036"};
+    }
+
+    void listingShowsFourLinesPerUnitInDfuMode()
+    {
+        QFETCH(QString, config);
+        QFETCH(QStringList, serials);
+        Bench bench;
+        QVERIFY(bench.setup(config));
+
+        const Run r = bench.tool("list", listing);
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.startsWith(banner()));
+
+        const QList<QByteArray> lines = r.out.mid(banner().size()).split('\n');
+        QCOMPARE(lines.size(), 4 * serials.size() + 1);
+        QVERIFY(lines.last().isEmpty());
+        const QRegularExpression line(lineRx), serial(serialRx);
+        for (int i = 0; i < 4 * serials.size(); ++i) {
+            const QString text = QString::fromUtf8(lines[i]);
+            QVERIFY2(line.match(text).hasMatch(), qPrintable(text));
+            QCOMPARE(serial.match(text).captured(1), serials[i / 4]);
+            QVERIFY2(text.contains(QStringLiteral(", alt=%1, ").arg(3 - i % 4)), qPrintable(text));
+        }
+    }
+
+    void listingLinesHaveTheBootLoadersInterfaces()
+    {
+        Bench bench;
+        QVERIFY(bench.setup("older_revision"));
+        const Run r = bench.tool("list", listing);
+        const QByteArray prefix =
+            "Found DFU: [0483:df11] ver=2200, devnum=7, cfg=1, intf=0, path=\"1-4\", ";
+        const QByteArray expected =
+            prefix +
+            "alt=3, name=\"@Device Feature/0xFFFF0000/01*004 e\", serial=\"3276357E3036\"\n" +
+            prefix +
+            "alt=2, name=\"@OTP Memory /0x1FFF7800/01*512 e,01*016 e\", serial=\"3276357E3036\"\n" +
+            prefix +
+            "alt=1, name=\"@Option Bytes  /0x1FFFC000/01*016 e\", serial=\"3276357E3036\"\n" +
+            prefix +
+            "alt=0, name=\"@Internal Flash  /0x08000000/04*016Kg,01*064Kg,07*128Kg\", "
+            "serial=\"3276357E3036\"\n";
+        QCOMPARE(r.out, banner() + expected);
+        QCOMPARE(r.err, QByteArray());
+    }
+
+    void versionPrintsTheCarriedToolsBanner()
+    {
+        Bench bench;
+        const Run r = bench.script({"--dfu-util-command", "version", "-V"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, banner());
+        QCOMPARE(r.out.size(), 262);
+        QCOMPARE(r.err, QByteArray());
+
+        const QString dfuUtil = QStandardPaths::findExecutable("dfu-util");
+        QVERIFY2(!dfuUtil.isEmpty(), "dfu-util is needed to build the program");
+        QProcess real;
+        real.start(dfuUtil, {"-V"});
+        QVERIFY(real.waitForFinished(10000));
+        QCOMPARE(r.out, real.readAllStandardOutput());
+    }
+
+    void aFreshStateStartsWithAnOlderRevision()
+    {
+        Bench bench;
+        QCOMPARE(bench.listedSerials(), QStringList{"3276357E3036"});
+        QCOMPARE(readFile(bench.state() + "/config"), QByteArray("older_revision\n"));
+        QCOMPARE(bench.tool("upload_FW", fwInfoRead + QStringList{bench.file("fw")}).code, 0);
+        QCOMPARE(textField(readFile(bench.file("fw")), 428 + 40), QByteArray("19"));
+    }
+
+    void preparedUnitsCarryTheirIdentity_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<int>("otpType"); // -1: blank OTP block
+        QTest::addColumn<int>("fwType");  // -1: no FW info block (erased flash)
+        QTest::addColumn<QByteArray>("fwName");
+        QTest::addColumn<QByteArray>("fwRevision");
+        QTest::newRow("older revision: type 30 with revision 19")
+            << "older_revision" << 30 << 30 << QByteArray("Dulo") << QByteArray("19");
+        QTest::newRow("same revision: type 30 with the embedded revision 24")
+            << "same_revision" << 30 << 30 << QByteArray("Dulo") << QByteArray("24");
+        QTest::newRow("blank OTP: every OTP byte erased")
+            << "blank_otp" << -1 << 30 << QByteArray("Dulo") << QByteArray("19");
+        QTest::newRow("other product: type 36 in OTP and firmware")
+            << "other_product" << 36 << 36 << QByteArray("Pirn") << QByteArray("12");
+        QTest::newRow("unknown type: OTP type byte 7")
+            << "unknown_type" << 7 << 30 << QByteArray("Dulo") << QByteArray("19");
+        QTest::newRow("erased flash: type 30 without firmware")
+            << "erased_flash" << 30 << -1 << QByteArray() << QByteArray();
+    }
+
+    void preparedUnitsCarryTheirIdentity()
+    {
+        QFETCH(QString, config);
+        QFETCH(int, otpType);
+        QFETCH(int, fwType);
+        QFETCH(QByteArray, fwName);
+        QFETCH(QByteArray, fwRevision);
+        Bench bench;
+        QVERIFY(bench.setup(config));
+
+        const Run otp = bench.tool("upload_OTP", otpRead + QStringList{bench.file("otp")});
+        QCOMPARE(otp.code, 0);
+        QVERIFY(otp.out.endsWith("Upload done.\n"));
+        const QByteArray block = readFile(bench.file("otp"));
+        QCOMPARE(block.size(), 512);
+        if (otpType < 0) {
+            QCOMPARE(block, QByteArray(512, '\xff'));
+        } else {
+            QCOMPARE(block.left(8),
+                     QByteArray("\x11\x47\x23\x01", 4) + char(otpType) + QByteArray(3, '\xff'));
+            QCOMPARE(block.mid(16), QByteArray(496, '\xff'));
+        }
+
+        const Run fw = bench.tool("upload_FW", fwInfoRead + QStringList{bench.file("fw")});
+        QCOMPARE(fw.code, 0);
+        const QByteArray info = readFile(bench.file("fw"));
+        QCOMPARE(info.size(), 2048);
+        if (fwType < 0) {
+            QCOMPARE(info, QByteArray(2048, '\xff'));
+        } else {
+            QCOMPARE(info.indexOf(QByteArray("\x12\x47\x23\x01", 4)), 428);
+            QCOMPARE(info.indexOf(QByteArray("\x13\x47\x23\x01", 4)), 692);
+            QCOMPARE(int(quint8(info[432])), fwType);
+            QCOMPARE(textField(info, 428 + 8), fwName);
+            QCOMPARE(textField(info, 428 + 40), fwRevision);
+        }
+    }
+
+    void sameRevisionFlashIsTheEmbeddedImage()
+    {
+        Bench bench;
+        QVERIFY(bench.setup("same_revision"));
+        const Run r = bench.tool("upload_FW", flashRead(imageSize) + QStringList{bench.file("fw")});
+        QCOMPARE(r.code, 0);
+        const QByteArray image = readFile(embeddedImage());
+        QCOMPARE(image.size(), imageSize);
+        QVERIFY(readFile(bench.file("fw")) == image);
+    }
+
+    void flashReadsGiveTheRequestedBytes_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("the FW info area") << "older_revision" << 2048;
+        QTest::newRow("a range that ends inside a transfer") << "older_revision" << 300;
+        QTest::newRow("more than the stored image reads 0xFF beyond it")
+            << "older_revision" << imageSize + 5000;
+        QTest::newRow("erased flash reads 0xFF") << "erased_flash" << 10000;
+    }
+
+    void flashReadsGiveTheRequestedBytes()
+    {
+        QFETCH(QString, config);
+        QFETCH(int, bytes);
+        Bench bench;
+        QVERIFY(bench.setup(config));
+        const QByteArray flash = readFile(bench.unit() + "/flash.bin");
+
+        const Run r = bench.tool("upload_FW", flashRead(bytes) + QStringList{bench.file("fw")});
+        QCOMPARE(r.code, 0);
+        const QByteArray got = readFile(bench.file("fw"));
+        QCOMPARE(got.size(), bytes);
+        const QByteArray expected =
+            flash.left(bytes) + QByteArray(qMax(0, bytes - flash.size()), '\xff');
+        QVERIFY(got == expected);
+        QVERIFY2(r.out.endsWith(QByteArray::number(bytes) + " bytes\nUpload done.\n"),
+                 r.out.right(120).constData());
+    }
+
+    void readsRefuseAnExistingFile_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("OTP read") << "upload_OTP" << otpRead;
+        QTest::newRow("FW info read") << "upload_FW" << fwInfoRead;
+    }
+
+    void readsRefuseAnExistingFile()
+    {
+        QFETCH(QString, word);
+        QFETCH(QStringList, args);
+        Bench bench;
+        QVERIFY(bench.setup("older_revision"));
+        QDir().mkpath(bench.state() + "/io");
+        QVERIFY(writeFile(bench.file("old"), "stale"));
+
+        const Run r = bench.tool(word, args + QStringList{bench.file("old")});
+        QCOMPARE(r.code, 73);
+        QVERIFY2(r.err.contains("Cannot open file " + bench.file("old").toUtf8() +
+                                " for writing: File exists"),
+                 r.err.constData());
+        QCOMPARE(readFile(bench.file("old")), QByteArray("stale"));
+    }
+
+    void otpReadFailureReportsTheFaultsText_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("the prepared message") << QByteArray();
+        QTest::newRow("a message of the test's own") << QByteArray("OTP memory locked\n");
+    }
+
+    void otpReadFailureReportsTheFaultsText()
+    {
+        QFETCH(QByteArray, message);
+        Bench bench;
+        QVERIFY(bench.setup("otp_read_fails"));
+        const QString fault = bench.unit() + "/faults/otp_read_fails";
+        if (message.isEmpty())
+            message = readFile(fault);
+        else
+            QVERIFY(writeFile(fault, message));
+        QVERIFY(!message.isEmpty());
+
+        const Run r = bench.tool("upload_OTP", otpRead + QStringList{bench.file("otp")});
+        QCOMPARE(r.code, 74);
+        QVERIFY(r.out.startsWith(banner()));
+        QVERIFY2(r.out.contains(message), r.out.constData());
+        QCOMPARE(readFile(bench.file("otp")), QByteArray());
+
+        // Only the OTP read fails; the flash is readable.
+        QCOMPARE(bench.tool("upload_FW", fwInfoRead + QStringList{bench.file("fw")}).code, 0);
+    }
+
+    void aWriteLeavesDfuModeAndTheUnitReturnsWithTheNewFirmware()
+    {
+        Bench bench;
+        QVERIFY(bench.setup("older_revision"));
+        QVERIFY(writeFile(bench.unit() + "/return_delay_ms", "1500\n"));
+
+        const Run w = bench.tool("download_FW", write + QStringList{embeddedImage()});
+        QCOMPARE(w.code, 0);
+        QVERIFY(w.out.startsWith(banner()));
+        QVERIFY2(w.out.contains("Downloading element to address = 0x08000000, size = 733656\n"),
+                 w.out.constData());
+        QVERIFY(
+            w.out.endsWith("Download done.\nFile downloaded successfully\n"
+                           "Submitting leave request...\nTransitioning to dfuMANIFEST state\n"));
+        QVERIFY(readFile(bench.unit() + "/flash.bin") == readFile(embeddedImage()));
+
+        QCOMPARE(bench.listedSerials(), QStringList());
+        QCOMPARE(bench.tool("upload_OTP", otpRead + QStringList{bench.file("otp")}).code, 74);
+
+        QTRY_COMPARE_WITH_TIMEOUT(bench.listedSerials(), QStringList{"3276357E3036"}, 20000);
+        QVERIFY(!QFile::exists(bench.unit() + "/return_at"));
+        const Run r = bench.tool("upload_FW", flashRead(imageSize) + QStringList{bench.file("fw")});
+        QCOMPARE(r.code, 0);
+        QVERIFY(readFile(bench.file("fw")) == readFile(embeddedImage()));
+    }
+
+    void aWriteWithoutLeaveStaysInDfuMode()
+    {
+        Bench bench;
+        QVERIFY(bench.setup("older_revision"));
+        const Run w = bench.tool(
+            "download_FW", {"-d", "0483", "-a", "0", "-s", "0x08000000", "-D", embeddedImage()});
+        QCOMPARE(w.code, 0);
+        QVERIFY(!w.out.contains("leave"));
+        QCOMPARE(bench.listedSerials(), QStringList{"3276357E3036"});
+    }
+
+    void corruptWriteChangesOneByteAfterTheFwInfoArea_data()
+    {
+        QTest::addColumn<QByteArray>("argument");
+        QTest::addColumn<int>("offset");
+        QTest::newRow("the prepared switch changes the byte after the FW info area")
+            << QByteArray() << 2048;
+        QTest::newRow("an offset given to the switch") << QByteArray("100000\n") << 100000;
+        QTest::newRow("an offset beyond the image falls back to the default")
+            << QByteArray("900000") << 2048;
+    }
+
+    void corruptWriteChangesOneByteAfterTheFwInfoArea()
+    {
+        QFETCH(QByteArray, argument);
+        QFETCH(int, offset);
+        Bench bench;
+        QVERIFY(bench.setup("readback_differs"));
+        if (!argument.isEmpty())
+            QVERIFY(writeFile(bench.unit() + "/faults/corrupt_write", argument));
+        QVERIFY(writeFile(bench.unit() + "/return_delay_ms", "0"));
+
+        QCOMPARE(bench.tool("download_FW", write + QStringList{embeddedImage()}).code, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(bench.listedSerials(), QStringList{"3276357E3036"}, 20000);
+        QCOMPARE(bench.tool("upload_FW", flashRead(imageSize) + QStringList{bench.file("fw")}).code,
+                 0);
+
+        const QByteArray image = readFile(embeddedImage());
+        const QByteArray back = readFile(bench.file("fw"));
+        QCOMPARE(back.size(), image.size());
+        QList<int> differing;
+        for (int i = 0; i < image.size(); ++i)
+            if (image[i] != back[i])
+                differing << i;
+        QCOMPARE(differing, QList<int>{offset});
+    }
+
+    void dueUnitsReturnAtTheStartOfEveryCommand_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("version") << "version" << QStringList{"-V"};
+        QTest::newRow("listing") << "list" << listing;
+        QTest::newRow("a write to another unit") << "upload_OTP" << otpRead;
+    }
+
+    void dueUnitsReturnAtTheStartOfEveryCommand()
+    {
+        QFETCH(QString, word);
+        QFETCH(QStringList, args);
+        Bench bench;
+        QVERIFY(bench.setup("two_units"));
+        // unit2 left DFU mode a while ago and is due; unit1 is away for a long time.
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY(QFile::remove(bench.unit("unit1") + "/dfu_mode"));
+        QVERIFY(writeFile(bench.unit("unit1") + "/return_at", QByteArray::number(now + 600000)));
+        QVERIFY(QFile::remove(bench.unit("unit2") + "/dfu_mode"));
+        QVERIFY(writeFile(bench.unit("unit2") + "/return_at", QByteArray::number(now - 1) + "\n"));
+
+        if (word == "upload_OTP")
+            args << bench.file("otp");
+        QCOMPARE(bench.tool(word, args).code, 0);
+        QVERIFY(QFile::exists(bench.unit("unit2") + "/dfu_mode"));
+        QVERIFY(!QFile::exists(bench.unit("unit2") + "/return_at"));
+        QVERIFY(!QFile::exists(bench.unit("unit1") + "/dfu_mode"));
+        QVERIFY(QFile::exists(bench.unit("unit1") + "/return_at"));
+    }
+
+    void badCallsFailAsTheToolDoes_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QStringList>("args"); // @OUT: a fresh output path, @EMPTY: an empty file
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("err");
+        QTest::addColumn<bool>("bannerFirst");
+        const QStringList list{"--dfu-util-command", "list"};
+        const QStringList otp = QStringList{"--dfu-util-command", "upload_OTP"} + otpRead;
+        const QStringList fw = QStringList{"--dfu-util-command", "upload_FW"};
+        const QStringList dl = QStringList{"--dfu-util-command", "download_FW"};
+
+        QTest::newRow("an unknown option prints the usage")
+            << "older_revision" << list + QStringList{"-d", "0483", "-l", "--bogus"} << 64
+            << QByteArray("dfu-util: unrecognized option '--bogus'\nUsage: dfu-util") << false;
+        QTest::newRow("-U without a file name")
+            << "older_revision" << QStringList{"--dfu-util-command", "upload_OTP", "-a", "2", "-U"}
+            << 64 << QByteArray("option requires an argument -- 'U'") << false;
+        QTest::newRow("a stray argument")
+            << "older_revision" << list + QStringList{"-l", "extra"} << 64
+            << QByteArray("Unexpected argument: extra") << false;
+        QTest::newRow("no operation among the arguments")
+            << "older_revision" << fw + QStringList{"-d", "0483"} << 64
+            << QByteArray("You need to specify one of -D or -U") << true;
+        QTest::newRow("an unknown command word")
+            << "older_revision" << QStringList{"--dfu-util-command", "erase", "-l"} << 64
+            << QByteArray("unknown command word") << false;
+        QTest::newRow("no command word")
+            << "older_revision" << QStringList{"-l"} << 64 << QByteArray("usage:") << false;
+        QTest::newRow("a command word that does not fit the arguments")
+            << "older_revision" << QStringList{"--dfu-util-command", "upload_OTP", "-l"} << 64
+            << QByteArray("does not match") << false;
+        QTest::newRow("an OTP read from the flash's alternate setting")
+            << "older_revision" << QStringList{"--dfu-util-command", "upload_OTP", "-a",  "0", "-s",
+                                               "0x08000000:512",     "-U",         "@OUT"}
+            << 64 << QByteArray("alternate setting 2") << false;
+        QTest::newRow("a read without an alternate setting")
+            << "older_revision"
+            << fw + QStringList{"-d", "0483", "-s", "0x08000000:2048", "-U", "@OUT"} << 74
+            << QByteArray("More than one DFU capable USB device found!") << true;
+        QTest::newRow("a read with two units present")
+            << "two_units" << otp + QStringList{"@OUT"} << 74
+            << QByteArray("More than one DFU capable USB device found!") << true;
+        QTest::newRow("a read without a unit")
+            << "no_unit" << otp + QStringList{"@OUT"} << 74
+            << QByteArray("No DFU capable USB device available") << true;
+        QTest::newRow("a read into a missing directory")
+            << "older_revision" << otp + QStringList{"/nonexistent-dir/otp.bin"} << 73
+            << QByteArray("No such file or directory") << true;
+        QTest::newRow("an invalid address")
+            << "older_revision"
+            << fw + QStringList{"-d", "0483", "-a", "0", "-s", "zz", "-U", "@OUT"} << 64
+            << QByteArray("Invalid dfuse address: zz") << true;
+        QTest::newRow("an invalid length")
+            << "older_revision"
+            << fw + QStringList{"-d", "0483", "-a", "0", "-s", "0x08000000:12ab", "-U", "@OUT"}
+            << 64 << QByteArray("Invalid dfuse modifier: 12ab") << true;
+        QTest::newRow("a read starting outside the flash")
+            << "older_revision"
+            << fw + QStringList{"-d", "0483", "-a", "0", "-s", "0x07000000:16", "-U", "@OUT"} << 64
+            << QByteArray("Page at 0x07000000 is not readable") << true;
+        QTest::newRow("a read beyond the end of the flash")
+            << "older_revision"
+            << fw + QStringList{"-d", "0483", "-a", "0", "-s", "0x080FF000:8192", "-U", "@OUT"}
+            << 74 << QByteArray("LIBUSB_ERROR_PIPE") << true;
+        QTest::newRow("a write of a missing file")
+            << "older_revision" << dl + write + QStringList{"/nonexistent-dir/fw.bin"} << 66
+            << QByteArray("Could not open file /nonexistent-dir/fw.bin for reading") << true;
+        QTest::newRow("a write of an empty file")
+            << "older_revision" << dl + write + QStringList{"@EMPTY"} << 64
+            << QByteArray("Last page at 0x07ffffff is not writeable") << true;
+        QTest::newRow("a write without an address")
+            << "older_revision"
+            << dl + QStringList{"-d", "0483", "-a", "0", "-s", ":leave", "-D", "@EMPTY"} << 64
+            << QByteArray("Only DfuSe file version 1.1a is supported") << true;
+    }
+
+    void badCallsFailAsTheToolDoes()
+    {
+        QFETCH(QString, config);
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QByteArray, err);
+        QFETCH(bool, bannerFirst);
+        Bench bench;
+        QVERIFY(bench.setup(config));
+        QDir().mkpath(bench.state() + "/io");
+        QVERIFY(writeFile(bench.file("empty"), QByteArray()));
+        args.replaceInStrings("@OUT", bench.file("out"));
+        args.replaceInStrings("@EMPTY", bench.file("empty"));
+        const QByteArray flashBefore = readFile(bench.unit() + "/flash.bin");
+
+        const Run r = bench.script(args);
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.err.contains(err), r.err.constData());
+        QCOMPARE(r.out.startsWith(banner()), bannerFirst);
+        if (!bannerFirst)
+            QCOMPARE(r.out, QByteArray());
+        QVERIFY(readFile(bench.unit() + "/flash.bin") == flashBefore);
+    }
+
+    void anUnknownConfigurationLeavesTheUnitsAlone()
+    {
+        Bench bench;
+        QVERIFY(bench.setup("two_units"));
+        const Run r = bench.script({"--dfu-util-command", "setup_prepared_config", "three_units"});
+        QVERIFY(r.code != 0);
+        QVERIFY2(r.err.contains("three_units"), r.err.constData());
+        QCOMPARE(bench.listedSerials().size(), 2);
+        QCOMPARE(readFile(bench.state() + "/config"), QByteArray("two_units\n"));
+    }
+
+    void aNewConfigurationReplacesTheUnits()
+    {
+        Bench bench;
+        QVERIFY(bench.setup("two_units"));
+        QVERIFY(QFile::remove(bench.unit("unit1") + "/dfu_mode"));
+        QVERIFY(bench.setup("otp_read_fails"));
+        QCOMPARE(bench.listedSerials(), QStringList{"3276357E3036"});
+        QVERIFY(!QFileInfo::exists(bench.unit("unit2")));
+        QVERIFY(QFile::exists(bench.unit() + "/faults/otp_read_fails"));
+        QVERIFY(bench.setup("older_revision"));
+        QVERIFY(!QFile::exists(bench.unit() + "/faults/otp_read_fails"));
+    }
+
+    void faultSwitchesActAsTheBootLoaderWould_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QByteArray>("argument");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("err");
+        QTest::addColumn<QString>("flashAfter"); // old, erased, new
+        QTest::addColumn<bool>("inDfuModeAfter");
+        QTest::addColumn<int>("fileSize"); // size of the -U file, -1: not checked
+
+        QTest::newRow("a unit that cannot be opened is not listed")
+            << "access_denied" << QByteArray() << "list" << 0
+            << QByteArray(
+                   "Cannot open DFU device 0483:df11 found on devnum 7 (LIBUSB_ERROR_ACCESS)")
+            << "old" << true << -1;
+        QTest::newRow("a unit that cannot be opened is not read")
+            << "access_denied" << QByteArray() << "upload_OTP" << 74
+            << QByteArray("No DFU capable USB device available") << "old" << true << -1;
+        QTest::newRow("an erase error keeps the old firmware")
+            << "erase_error" << QByteArray() << "download_FW" << 74
+            << QByteArray("ERASE_PAGE not correctly executed") << "old" << true << -1;
+        QTest::newRow("a write error leaves the flash erased")
+            << "write_error" << QByteArray() << "download_FW" << 74
+            << QByteArray("Failed to write whole chunk: -1 of 2048 bytes") << "erased" << true
+            << -1;
+        QTest::newRow("a unit that vanishes after the leave request was written")
+            << "vanish_after_leave" << QByteArray() << "download_FW" << 74
+            << QByteArray("Error during download get_status") << "new" << false << -1;
+        QTest::newRow("an upload that stalls keeps the whole transfers before it")
+            << "upload_stall" << QByteArray("5000") << "upload_FW" << 74
+            << QByteArray("dfuse_upload: libusb_control_transfer returned -9") << "old" << true
+            << 4096;
+        QTest::newRow("a unit that starts in dfuERROR is cleared")
+            << "start_in_dfu_error" << QByteArray() << "upload_OTP" << 0 << QByteArray() << "old"
+            << true << 512;
+    }
+
+    void faultSwitchesActAsTheBootLoaderWould()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QByteArray, argument);
+        QFETCH(QString, word);
+        QFETCH(int, code);
+        QFETCH(QByteArray, err);
+        QFETCH(QString, flashAfter);
+        QFETCH(bool, inDfuModeAfter);
+        QFETCH(int, fileSize);
+        Bench bench;
+        QVERIFY(bench.setup("older_revision"));
+        QVERIFY(writeFile(bench.unit() + "/faults/" + fault, argument));
+        QVERIFY(writeFile(bench.unit() + "/return_delay_ms", "600000"));
+        const QByteArray oldFlash = readFile(bench.unit() + "/flash.bin");
+
+        QStringList args;
+        if (word == "list")
+            args = listing;
+        else if (word == "upload_OTP")
+            args = otpRead + QStringList{bench.file("out")};
+        else if (word == "upload_FW")
+            args = flashRead(8192) + QStringList{bench.file("out")};
+        else
+            args = write + QStringList{embeddedImage()};
+        QDir().mkpath(bench.state() + "/io");
+
+        const Run r = bench.tool(word, args);
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.err.contains(err), r.err.constData());
+        QVERIFY(r.out.startsWith(banner()));
+        if (word == "list")
+            QVERIFY(!r.out.contains("Found DFU"));
+        if (fault == "start_in_dfu_error")
+            QVERIFY(r.out.contains("dfuERROR") && r.out.contains("Clearing status\n"));
+
+        const QByteArray flash = readFile(bench.unit() + "/flash.bin");
+        if (flashAfter == "old")
+            QVERIFY(flash == oldFlash);
+        else if (flashAfter == "erased")
+            QVERIFY(flash.count('\xff') == flash.size());
+        else
+            QVERIFY(flash == readFile(embeddedImage()));
+        QCOMPARE(QFile::exists(bench.unit() + "/dfu_mode"), inDfuModeAfter);
+        if (fileSize >= 0)
+            QCOMPARE(readFile(bench.file("out")).size(), fileSize);
+    }
+
+    void theStateFileSwitchesToFastTimings()
+    {
+        // Without --fast-progress, a state with fast_progress uses the fast return delay
+        // (300 ms) instead of the realistic one (4000 ms).
+        Bench bench;
+        QVERIFY(bench.setup("older_revision"));
+        QVERIFY(writeFile(bench.state() + "/fast_progress", QByteArray()));
+        const Run w = bench.script(QStringList{"--dfu-util-command", "download_FW"} + write +
+                                   QStringList{embeddedImage()});
+        QCOMPARE(w.code, 0);
+        const QByteArray returnAt = readFile(bench.unit() + "/return_at").trimmed();
+        const qint64 delay = returnAt.toLongLong() - QDateTime::currentMSecsSinceEpoch();
+        QVERIFY2(delay <= 300, returnAt.constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSimulatorScript)
+#include "tst_simulatorscript.moc"
