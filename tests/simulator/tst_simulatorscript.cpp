@@ -416,6 +416,52 @@ private slots:
         QCOMPARE(bench.listedSerials(), QStringList{"3276357E3036"});
     }
 
+    void writesStoreTheImageWithoutAValidSuffix_data()
+    {
+        QTest::addColumn<QString>("suffix"); // none, valid, broken
+        QTest::addColumn<QByteArray>("warning");
+        QTest::newRow("a raw image is stored whole")
+            << "none" << QByteArray("Warning: Invalid DFU suffix signature");
+        QTest::newRow("a valid DFU 1.0 suffix is not stored") << "valid" << QByteArray();
+        QTest::newRow("a suffix with a wrong CRC is stored as part of the image")
+            << "broken" << QByteArray("Warning: DFU suffix CRC does not match");
+    }
+
+    void writesStoreTheImageWithoutAValidSuffix()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, warning);
+        Bench bench;
+        QVERIFY(bench.setup("older_revision"));
+        QDir().mkpath(bench.state() + "/io");
+        const QByteArray image = readFile(embeddedImage());
+        const QString file = bench.file("image.bin");
+        QVERIFY(QFile::copy(embeddedImage(), file));
+        QByteArray expected = image;
+        if (suffix != "none") {
+            const QString tool = QStandardPaths::findExecutable("dfu-suffix");
+            QVERIFY2(!tool.isEmpty(), "dfu-suffix (Debian package dfu-util) is needed");
+            QCOMPARE(
+                QProcess::execute(tool, {"-a", file, "-v", "0483", "-p", "df11", "-S", "0100"}), 0);
+            expected = readFile(file);
+            QCOMPARE(expected.size(), image.size() + 16);
+            if (suffix == "valid") {
+                expected = image;
+            } else {
+                expected[expected.size() - 1] = char(expected.at(expected.size() - 1) ^ 0x01);
+                QFile f(file);
+                QVERIFY(f.open(QIODevice::WriteOnly) && f.write(expected) == expected.size());
+            }
+        }
+
+        const Run w = bench.tool("download_FW", write + QStringList{file});
+        QCOMPARE(w.code, 0);
+        QVERIFY(w.out.contains(QStringLiteral("size = %1\n").arg(expected.size()).toUtf8()));
+        QVERIFY2(warning.isEmpty() ? !w.err.contains("Warning") : w.err.contains(warning),
+                 w.err.constData());
+        QVERIFY(readFile(bench.unit() + "/flash.bin") == expected);
+    }
+
     void corruptWriteChangesOneByteAfterTheFwInfoArea_data()
     {
         QTest::addColumn<QByteArray>("argument");
@@ -554,6 +600,9 @@ private slots:
         QTest::newRow("a write of an empty file")
             << "older_revision" << dl + write + QStringList{"@EMPTY"} << 64
             << QByteArray("Last page at 0x07ffffff is not writeable") << true;
+        QTest::newRow("a DfuSe file sent as a raw image")
+            << "older_revision" << dl + write + QStringList{KELVARO_PAYLOAD_DIR "/firmware.dfu"}
+            << 64 << QByteArray("This is a DfuSe file, not meant for raw download") << true;
         QTest::newRow("a write without an address")
             << "older_revision"
             << dl + QStringList{"-d", "0483", "-a", "0", "-s", ":leave", "-D", "@EMPTY"} << 64
