@@ -208,10 +208,10 @@ ensure_images() {
         tmp=$image_dir.tmp.$$
         mkdir -p -- "$tmp" 2>/dev/null || continue
         if ! python3 - "$gen" "$tmp" <<'PY'; then
-import importlib.util, sys
-spec = importlib.util.spec_from_file_location("make_firmware", sys.argv[1])
-gen = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(gen)
+import os, sys
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(sys.argv[1]))
+import make_firmware as gen
 out = sys.argv[2]
 gen.main(["--out", out + "/embedded.bin"])
 gen.main(["--out", out + "/older.bin", "--revision", "19"])
