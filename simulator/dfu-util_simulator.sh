@@ -244,6 +244,7 @@ write_otp() {
     fi
     printf -v ff '\\xff%.0s' {1..512}
     [[ -n $record ]] && ff=${ff:$((16 * 4))}
+    # shellcheck disable=SC2059 # the format carries the bytes as escapes
     printf "$record$ff" >|"$file"
 }
 
@@ -370,7 +371,7 @@ probe() {
         for alt in 3 2 1 0; do
             if [[ -n $opt_alt ]]; then
                 if is_number "$opt_alt"; then
-                    (($opt_alt == alt)) || continue
+                    ((opt_alt == alt)) || continue
                 else
                     [[ $opt_alt == "${ALT_STRING[alt]}" ]] || continue
                 fi
@@ -663,6 +664,7 @@ do_upload() {
             printf 'Limiting upload to end of memory segment, %d bytes\n' "$limit"
         fi
     else
+        # shellcheck disable=SC2086 # one word per segment
         set -- ${ALT_SEGMENTS[sel_alt]}
         address=$((${1%%:*}))
         if ((limit == 0)); then
@@ -674,6 +676,7 @@ do_upload() {
 
     # Where the transfer breaks off: past the memory of the alternate setting, or
     # where a fault says so. Only whole transfers before that reach the file.
+    # shellcheck disable=SC2086 # one word per segment
     set -- ${ALT_SEGMENTS[sel_alt]}
     base=$((${1%%:*}))
     local mem_end=$base
@@ -843,8 +846,9 @@ do_download() {
         fi
     done
     pace "$start" "$write_ms" 1 1
-    head -c "$size" -- "$path" >|"$flash.new" && mv -f -- "$flash.new" "$flash" ||
+    if ! head -c "$size" -- "$path" >|"$flash.new" || ! mv -f -- "$flash.new" "$flash"; then
         sim_fail $EX_SOFTWARE "cannot store the image in $flash"
+    fi
     if has_fault "$sel_unit" corrupt_write; then
         corrupt_byte "$flash" "$size"
     fi
@@ -879,6 +883,7 @@ corrupt_byte() { # file size
     ((offset >= 0)) || return 0
     value=$(od -An -tu1 -j "$offset" -N 1 -- "$1")
     printf -v value '\\%03o' $(((${value// /} ^ 0xFF) & 0xFF))
+    # shellcheck disable=SC2059 # an octal escape that prints the byte
     printf "$value" | dd of="$1" bs=1 seek="$offset" count=1 conv=notrunc status=none
 }
 
