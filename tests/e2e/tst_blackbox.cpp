@@ -1,0 +1,380 @@
+// Drives the built program under Xvfb like a person would and saves
+// screenshots of the phases. Every program run gets its own simulator state.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+
+namespace {
+
+const QString kTitle = "Kelvaro Firmware Upgrade Tool";
+// Centre of the install button in window coordinates at scale 1.0.
+const QPoint kButton(207 + 125, 417 + 20);
+
+QString runTool(const QString& program, const QStringList& args, int timeoutMs = 20000)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(timeoutMs);
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+QString xdotool(const QStringList& args)
+{
+    return runTool(XDOTOOL, args);
+}
+
+// Asks the window to close as a window manager would (WM_DELETE_WINDOW).
+void closeThroughWindowSystem(unsigned long window)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+class ProgramRun
+{
+public:
+    explicit ProgramRun(const QString& config,
+                        const QStringList& args = {"--use-simulator", "--use-log-window"})
+    {
+        m_ok = m_state.isValid() && prepare(config);
+        if (!m_ok)
+            return;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KELVARO_SIM_STATE", m_state.path());
+        m_process.setProcessEnvironment(env);
+        QObject::connect(&m_process, &QProcess::readyReadStandardError, [this] {
+            m_stderr += QString::fromLocal8Bit(m_process.readAllStandardError());
+        });
+        m_process.start(KELVARO_PROGRAM, args);
+        m_ok = m_process.waitForStarted(10000);
+    }
+    ~ProgramRun()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool ok() const { return m_ok; }
+    QProcess& process() { return m_process; }
+    QString state() const { return m_state.path(); }
+
+    // Message texts written to standard error (without level and context).
+    QStringList lines()
+    {
+        m_stderr += QString::fromLocal8Bit(m_process.readAllStandardError());
+        QStringList out;
+        static const QRegularExpression line("^(?:Debug|Info|Warning|Critical|Fatal): (.*) "
+                                             "\\(\\(null\\):0, \\(null\\)\\)$");
+        for (const QString& l : m_stderr.split('\n')) {
+            const QRegularExpressionMatch m = line.match(l);
+            out << (m.hasMatch() ? m.captured(1) : l);
+        }
+        return out;
+    }
+    bool waitFor(const QString& text, int timeoutMs = 30000, int after = -1)
+    {
+        return QTest::qWaitFor([&] { return find(text, after) >= 0; }, timeoutMs);
+    }
+    int find(const QString& text, int after = -1)
+    {
+        const QStringList all = lines();
+        for (int i = after + 1; i < all.size(); ++i)
+            if (all.at(i).contains(text))
+                return i;
+        return -1;
+    }
+    int count(const QString& text) { return lines().filter(text).size(); }
+    QString lastButtonState()
+    {
+        const QStringList states = lines().filter("MainWindow downloadMode: setEnabled");
+        return states.isEmpty() ? QString() : states.last().section(' ', -1);
+    }
+
+    unsigned long window()
+    {
+        if (!m_window) {
+            const QString pid = QString::number(m_process.processId());
+            const QString out = xdotool(
+                {"search", "--all", "--sync", "--onlyvisible", "--pid", pid, "--name", kTitle});
+            m_window = out.section('\n', 0, 0).toULong();
+        }
+        return m_window;
+    }
+    void click(const QPoint& p)
+    {
+        const QString id = QString::number(window());
+        xdotool({"mousemove", "--window", id, QString::number(p.x()), QString::number(p.y()),
+                 "click", "1"});
+    }
+    void key(const QString& keys)
+    {
+        const QString id = QString::number(window());
+        xdotool({"windowfocus", "--sync", id});
+        xdotool({"key", "--clearmodifiers", keys});
+    }
+    void closeWindow() { closeThroughWindowSystem(window()); }
+
+    QString workingDirectory()
+    {
+        static const QRegularExpression re(
+            "Changing file permissions to make it executable: \"(.*)/dfu-util\"");
+        for (const QString& l : lines()) {
+            const QRegularExpressionMatch m = re.match(l);
+            if (m.hasMatch())
+                return m.captured(1);
+        }
+        return {};
+    }
+    // Tool runs (dfu-util or the simulator script) started by the program and still alive.
+    int toolProcesses()
+    {
+        const QString out = runTool("ps", {"-eo", "ppid=,args="});
+        int n = 0;
+        const QString me = QString::number(m_process.processId());
+        for (const QString& l : out.split('\n'))
+            if (l.trimmed().section(' ', 0, 0) == me && l.contains("dfu-util"))
+                ++n;
+        return n;
+    }
+
+private:
+    bool prepare(const QString& config)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KELVARO_SIM_STATE", m_state.path());
+        p.setProcessEnvironment(env);
+        p.start(KELVARO_SOURCE_DIR "/simulator/dfu-util_simulator.sh",
+                {"--dfu-util-command", "setup_prepared_config", config});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            return false;
+        // Keep a person's waits short: a three-second write, back after 1.5 s.
+        const QString units = m_state.path() + "/units";
+        for (const QString& unit : QDir(units).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            writeFile(units + "/" + unit + "/download_ms", "3000\n");
+            writeFile(units + "/" + unit + "/return_delay_ms", "1500\n");
+        }
+        return true;
+    }
+    static void writeFile(const QString& path, const QByteArray& data)
+    {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(data);
+    }
+
+    QTemporaryDir m_state;
+    QProcess m_process;
+    QString m_stderr;
+    unsigned long m_window = 0;
+    bool m_ok = false;
+};
+
+void screenshot(const QString& name)
+{
+    QDir().mkpath(KELVARO_SCREENSHOT_DIR);
+    QTest::qWait(300); // let the program repaint
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    shot.save(QStringLiteral(KELVARO_SCREENSHOT_DIR "/%1.png").arg(name));
+}
+
+} // namespace
+
+class TestBlackBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void anOlderRevisionIsUpgradedFromClickToDone()
+    {
+        ProgramRun run("older_revision");
+        QVERIFY(run.ok());
+        QVERIFY(run.window() != 0);
+        QVERIFY(run.waitFor("Result of execution test: status was ok and output: \"as expected\""));
+        QVERIFY(run.find("Will use simulator (i.e. option 'use_simulator).") >= 0);
+        QVERIFY(run.waitFor("SM_B: /sig_UpgradePossible"));
+        QTRY_COMPARE(run.lastButtonState(), QString("true"));
+        screenshot("upgrade-possible");
+
+        run.click(kButton);
+        QVERIFY(run.waitFor("Install clicked", 5000));
+        QVERIFY(run.waitFor("SM_B: /sig_DoDownload", 5000));
+        QVERIFY(run.waitFor("download_FW", 5000));
+        QTest::qWait(1000);
+        screenshot("bar-running");
+        QVERIFY(run.waitFor("FwDownloaded", 20000));
+        QTRY_COMPARE(run.lastButtonState(), QString("false"));
+        QVERIFY(run.waitFor("SM_B: /sig_UploadingVerifying", 20000));
+        QVERIFY(run.waitFor("SM_B: /sig_FwMatches", 20000));
+        screenshot("done");
+
+        const QString dir = run.workingDirectory();
+        QVERIFY(QFileInfo::exists(dir));
+        QElapsedTimer closing;
+        closing.start();
+        run.closeWindow();
+        QVERIFY(run.process().waitForFinished(30000));
+        qInfo("the program ended %lld ms after its window was closed",
+              static_cast<long long>(closing.elapsed()));
+        QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process().exitCode(), 0);
+        const int ret = run.find("app.exec() returns:  0");
+        QVERIFY(ret >= 0);
+        QVERIFY(run.find("Waiting 2 s before deleting objects", ret) > ret);
+        QVERIFY(run.find("SM_A: Waiting in dtor", ret) > ret);
+        QVERIFY(!QFileInfo::exists(dir));
+    }
+
+    void aDifferingReadBackEndsInFwDiffersWithTheButtonEnabled()
+    {
+        ProgramRun run("readback_differs");
+        QVERIFY(run.ok());
+        QVERIFY(run.window() != 0);
+        QVERIFY(run.waitFor("SM_B: /sig_UpgradePossible"));
+        QTRY_COMPARE(run.lastButtonState(), QString("true"));
+        run.click(kButton);
+        QVERIFY(run.waitFor("SM_B: /sig_FwDiffers", 40000));
+        QTRY_COMPARE(run.lastButtonState(), QString("true"));
+        screenshot("fw-differs");
+    }
+
+    void aUnitWithTheEmbeddedRevisionIsVerifiedWithoutAClick()
+    {
+        ProgramRun run("same_revision");
+        QVERIFY(run.ok());
+        QVERIFY(run.window() != 0);
+        QVERIFY(run.waitFor("SM_B: /sig_FwMatches", 30000));
+        QCOMPARE(run.count("Install clicked"), 0);
+        QCOMPARE(run.lastButtonState(), QString("false"));
+    }
+
+    void aUnitOfAnotherProductKeepsTheButtonDisabled()
+    {
+        ProgramRun run("other_product");
+        QVERIFY(run.ok());
+        QVERIFY(run.window() != 0);
+        QVERIFY(run.waitFor("SM_B: /sig_InvalidProduct", 30000));
+        QCOMPARE(run.lastButtonState(), QString("false"));
+        screenshot("other-product");
+    }
+
+    void noUnitInSimulatorMode()
+    {
+        ProgramRun run("no_unit");
+        QVERIFY(run.ok());
+        QVERIFY(run.window() != 0);
+        QVERIFY(run.waitFor("Starting sm_A"));
+        QTest::qWait(1500);
+        QCOMPARE(run.lastButtonState(), QString("false"));
+        QCOMPARE(run.count("SM_B: /sig_DeviceConnected"), 0);
+        screenshot("no-unit-simulator-mode");
+    }
+
+    void escapeHaltsAndLeavesASilentWindow()
+    {
+        ProgramRun run("older_revision");
+        QVERIFY(run.ok());
+        QVERIFY(run.window() != 0);
+        QVERIFY(run.waitFor("SM_B: /sig_UpgradePossible"));
+        run.key("Escape");
+        QVERIFY(run.waitFor("Msg-handler reset", 5000));
+        QVERIFY(run.waitFor("Trying to stop sm_A", 5000, run.find("Msg-handler reset")));
+        QTest::qWait(1500);
+        QCOMPARE(run.count("Oops, SM_A not dead yet"), 0);
+        QCOMPARE(run.process().state(), QProcess::Running);
+        run.closeWindow();
+        QVERIFY(run.process().waitForFinished(30000));
+        QCOMPARE(run.process().exitCode(), 0);
+    }
+
+    void escapeDuringADownloadEndsTheToolAfterOneSecond()
+    {
+        ProgramRun run("older_revision");
+        QVERIFY(run.ok());
+        QVERIFY(run.window() != 0);
+        QVERIFY(run.waitFor("SM_B: /sig_UpgradePossible"));
+        QTRY_COMPARE(run.lastButtonState(), QString("true"));
+        run.click(kButton);
+        QVERIFY(run.waitFor("download_FW", 5000));
+        run.key("Escape");
+        QVERIFY(run.waitFor("Oops, SM_A not dead yet", 5000));
+        QTRY_COMPARE(run.toolProcesses(), 0);
+        run.closeWindow();
+        QVERIFY(run.process().waitForFinished(30000));
+    }
+
+    void theLogWindowKeepsTheProgramAliveUntilItIsClosed()
+    {
+        ProgramRun run("no_unit");
+        QVERIFY(run.ok());
+        QVERIFY(run.window() != 0);
+        QVERIFY(run.waitFor("Starting sm_A"));
+        run.key("ctrl+l");
+        QString logWindow;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QStringList ids =
+                    xdotool({"search", "--all", "--onlyvisible", "--pid",
+                             QString::number(run.process().processId()), "--name", ".*"})
+                        .split('\n', Qt::SkipEmptyParts);
+                for (const QString& id : ids)
+                    if (id.toULong() != run.window())
+                        logWindow = id;
+                return !logWindow.isEmpty();
+            },
+            5000));
+        screenshot("log-window");
+        run.closeWindow();
+        QVERIFY(!run.process().waitForFinished(1500));
+        closeThroughWindowSystem(logWindow.toULong());
+        QVERIFY(run.process().waitForFinished(30000));
+        QCOMPARE(run.process().exitCode(), 0);
+    }
+
+    void twoInstancesUseTwoDirectoriesAndLeaveNone()
+    {
+        ProgramRun first("no_unit");
+        ProgramRun second("no_unit");
+        QVERIFY(first.ok() && second.ok());
+        QVERIFY(first.window() != 0 && second.window() != 0);
+        QVERIFY(first.waitFor("Starting sm_A") && second.waitFor("Starting sm_A"));
+        const QString a = first.workingDirectory();
+        const QString b = second.workingDirectory();
+        QVERIFY(!a.isEmpty() && a != b);
+        first.closeWindow();
+        second.closeWindow();
+        QVERIFY(first.process().waitForFinished(30000));
+        QVERIFY(second.process().waitForFinished(30000));
+        QVERIFY(!QFileInfo::exists(a));
+        QVERIFY(!QFileInfo::exists(b));
+    }
+};
+
+QTEST_MAIN(TestBlackBox)
+#include "tst_blackbox.moc"
