@@ -189,6 +189,16 @@ int upgradeFromClickToDone(MessageCapture& capture)
     return 0;
 }
 
+int realDeviceUpgrade(MessageCapture& capture)
+{
+    const int result = upgradeFromClickToDone(capture);
+    CHILD_VERIFY(toolDirectory == workdir::tempDir.path());
+    CHILD_VERIFY(indexOfPrefix(capture.texts(), "Result of execution test: status was ok and "
+                                                "output: \"as expected\"") >= 0);
+    CHILD_VERIFY(capture.texts().filter("dfu-util_simulator").isEmpty());
+    return result;
+}
+
 int differingReadBackOffersTheButtonAgain(MessageCapture&)
 {
     startUp(fastOptions());
@@ -310,6 +320,7 @@ const QList<Scenario>& scenarios()
          "no_unit",
          logWindowReceivesTheRunModeLineFirst},
         {"upgrade", {"--use-simulator"}, "older_revision", upgradeFromClickToDone},
+        {"real-device-upgrade", {}, "older_revision", realDeviceUpgrade},
         {"differs", {"--use-simulator"}, "readback_differs", differingReadBackOffersTheButtonAgain},
         {"same-revision",
          {"--use-simulator"},
@@ -382,6 +393,8 @@ private slots:
             << "log-window" << QStringList{} << QStringList{};
         QTest::newRow("an older revision is upgraded from the click to done")
             << "upgrade" << QStringList{} << QStringList{};
+        QTest::newRow("the carried dfu-util upgrades an emulated unit from the click to done")
+            << "real-device-upgrade" << QStringList{} << QStringList{};
         QTest::newRow("a differing read-back shows FW differs and offers the button again")
             << "differs" << QStringList{} << QStringList{};
         QTest::newRow("a unit with the embedded revision is verified without a click")
@@ -412,6 +425,12 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("KELVARO_SIM_STATE", state.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (name.startsWith("real-device")) {
+            // The unmodified dfu-util loads the emulated boot loader in place of libusb.
+            env.insert("LD_LIBRARY_PATH", KELVARO_EMULATOR_DIR);
+            QFile fast(state.path() + "/fast_progress");
+            QVERIFY(fast.open(QIODevice::WriteOnly));
+        }
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {kScenarioArg, name});
         QVERIFY(child.waitForFinished(180000));
