@@ -2,6 +2,7 @@
 
 #include "info/fwinfo.h"
 
+#include <QMetaType>
 #include <QMutex>
 #include <QString>
 #include <QThread>
@@ -16,6 +17,7 @@ enum class WorkerRequest : int32_t
     Download = 1,
     UploadVerify = 2,
 };
+Q_DECLARE_METATYPE(WorkerRequest)
 
 // Process-wide flags of the worker.
 namespace sm_a {

@@ -1,0 +1,597 @@
+#include "app/workdir.h"
+#include "flow/sm_b.h"
+#include "info/fwinfo.h"
+#include "messagecapture.h"
+#include "simulatorfixture.h"
+#include "stdoutcapture.h"
+#include "worker/sm_a.h"
+#include "workertrace.h"
+
+#include <QFile>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+const QString guardTrace = QStringLiteral("device_has_valid_type(");
+
+QString traceLine(int desired, int deviceType)
+{
+    return QStringLiteral("device_has_valid_type(%1): valid 1, device_type: %2")
+        .arg(desired)
+        .arg(deviceType);
+}
+
+QStringList times(int n, const QString& line)
+{
+    QStringList lines;
+    for (int i = 0; i < n; ++i)
+        lines << line;
+    return lines;
+}
+
+// A record as the device check leaves it after a successful OTP read.
+DeviceInfo announcedUnit(uint8_t type, const QString& revision, bool blank = false)
+{
+    DeviceInfo info;
+    info.valid = true;
+    info.deviceType = type;
+    info.fwRevision = revision;
+    info.otp.blank = blank;
+    info.otp.valid = !blank;
+    info.otp.product.type = type;
+    return info;
+}
+
+// A flow machine with a record of the states it entered ("B1", ...), the
+// signals it emitted and the unit it held at each sig_DeviceConnected.
+struct Flow
+{
+    Flow(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
+        : machine(worker, desiredType, desiredRevision)
+    {
+        for (QState* state : {machine.B1, machine.B2, machine.B3, machine.B4, machine.B6,
+                              machine.B7, machine.B8, machine.B9}) {
+            const QString label = state->objectName().left(2);
+            QObject::connect(state, &QState::entered, [this, label] { entered << label; });
+        }
+        const auto record = [this](auto signal, const char* name) {
+            QObject::connect(&machine, signal, [this, name] { emitted << QLatin1String(name); });
+        };
+        record(&SM_B::sig_UpgradeImpossible, "UpgradeImpossible");
+        record(&SM_B::sig_UpgradePossible, "UpgradePossible");
+        record(&SM_B::sig_DifferingRevision, "DifferingRevision");
+        record(&SM_B::sig_DoDownload, "DoDownload");
+        record(&SM_B::sig_UploadingVerifying, "UploadingVerifying");
+        record(&SM_B::sig_FwMatches, "FwMatches");
+        record(&SM_B::sig_FwDiffers, "FwDiffers");
+        record(&SM_B::sig_InvalidProduct, "InvalidProduct");
+        QObject::connect(&machine, &SM_B::sig_DeviceConnected, [this] {
+            emitted << QStringLiteral("DeviceConnected");
+            atConnect << machine.connectedDevice;
+        });
+    }
+    QString state() const { return entered.isEmpty() ? QString() : entered.last(); }
+
+    SM_B machine;
+    QStringList entered;
+    QStringList emitted;
+    QVector<DeviceInfo> atConnect;
+};
+
+bool sameRecord(const DeviceInfo& a, const DeviceInfo& b)
+{
+    return a.valid == b.valid && a.deviceType == b.deviceType && a.fwRevision == b.fwRevision &&
+           a.otp.blank == b.otp.blank;
+}
+
+// A unit in DFU mode that the worker reaches through one back end. Further back
+// ends (for example the emulated boot loader under the real tool) implement the
+// same operations and are added in makeBackend() and as rows of the scenarios.
+class UnitBackend
+{
+public:
+    virtual ~UnitBackend() = default;
+    virtual bool isReady() const = 0;
+    virtual QString errorText() const = 0;
+    virtual bool plug() = 0;
+    virtual bool unplug() = 0;
+};
+
+class SimulatorBackend : public UnitBackend
+{
+public:
+    explicit SimulatorBackend(const QString& config) : m_sim(config) {}
+    bool isReady() const override { return m_sim.isReady(); }
+    QString errorText() const override { return m_sim.errorText(); }
+    bool plug() override
+    {
+        QFile f(dfuMode());
+        return f.open(QIODevice::WriteOnly);
+    }
+    bool unplug() override { return QFile::remove(dfuMode()); }
+
+private:
+    QString dfuMode() const { return m_sim.unit() + QStringLiteral("/dfu_mode"); }
+    SimulatorFixture m_sim;
+};
+
+std::unique_ptr<UnitBackend> makeBackend(const QString& backend, const QString& config)
+{
+    if (backend == QLatin1String("simulator"))
+        return std::make_unique<SimulatorBackend>(config);
+    return nullptr;
+}
+
+// Worker and flow machine wired as the program wires them, on one back end.
+struct System
+{
+    System(const QString& backendName, const QString& config)
+        : backend(makeBackend(backendName, config)),
+          worker(new SM_A(SimulatorFixture::firmwarePath(), workdir::path(workdir::uploadedFw))),
+          trace(worker.get())
+    {
+        worker->idlePollMs = 20;
+        worker->connectedPollMs = 50;
+        flow.reset(new Flow(worker.get(), desiredFwInfo().product.type, desiredFwInfo().revision));
+        QObject::connect(&flow->machine, &QStateMachine::started, worker.get(),
+                         [this] { worker->start(); });
+    }
+    ~System()
+    {
+        flow->machine.stop();
+        worker->abort();
+        worker->wait();
+    }
+    bool ready() const { return backend && backend->isReady(); }
+
+    std::unique_ptr<UnitBackend> backend;
+    std::unique_ptr<SM_A> worker;
+    WorkerTrace trace;
+    std::unique_ptr<Flow> flow;
+};
+
+// Keeps the GUI thread from processing events until the worker has gone on to
+// its next cycle after announcement number `round` (a removed unit is forgotten
+// in A0 and the worker's record reset in A1, before sig_NoDevConn). Meanwhile the
+// flow machine has not seen the announcement yet.
+bool holdEventsUntilNextCycleAfter(const WorkerTrace& trace, int round)
+{
+    const auto nextCycleSeen = [&trace, round] {
+        const QStringList names = trace.names();
+        int at = -1;
+        for (int n = 0; n < round; ++n) {
+            at = names.indexOf(QStringLiteral("DevConn"), at + 1);
+            if (at < 0)
+                return false;
+        }
+        return names.indexOf(QStringLiteral("NoDevConn"), at) > at;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (!nextCycleSeen()) {
+        if (timer.elapsed() > 10000)
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestSmB : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void startsInB1WithNothingAnnounced();
+    void announcementPicksThePhase_data();
+    void announcementPicksThePhase();
+    void signalsMoveThePhases_data();
+    void signalsMoveThePhases();
+    void laterAnnouncementsChangeNothing();
+    void downloadRequestIsWithdrawnWhenTheUnitLeavesFirst();
+    void debugLinesShowSignalsAndStates();
+
+    void upgradeScenario_data();
+    void upgradeScenario();
+    void unitLeavingDuringVerificationKeepsB4();
+    void guardsSeeTheAnnouncedRecordThoughTheUnitLeftAtOnce();
+};
+
+void TestSmB::initTestCase()
+{
+    // The worker's first listing happens at once in the first test that runs it.
+    sm_a::firstPass = false;
+}
+
+void TestSmB::startsInB1WithNothingAnnounced()
+{
+    SM_A worker{QString(), QString()};
+    Flow flow(&worker, 30, QStringLiteral("24"));
+    flow.machine.start();
+    QTRY_VERIFY(flow.machine.isRunning());
+    QCOMPARE(flow.entered, QStringList{"B1"});
+    QCOMPARE(flow.emitted, QStringList{"UpgradeImpossible"});
+    QVERIFY(!flow.machine.connectedDevice.valid);
+    QCOMPARE(SM_B::desiredType, uint8_t(30));
+    QCOMPARE(SM_B::desiredRevision, QStringLiteral("24"));
+}
+
+void TestSmB::announcementPicksThePhase_data()
+{
+    QTest::addColumn<DeviceInfo>("unit");
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<QStringList>("signalsAfter");
+    QTest::addColumn<QStringList>("traceLines");
+
+    QTest::newRow("a blank OTP goes to B9 whatever the firmware says, without a trace line")
+        << announcedUnit(30, "24", true) << "B9"
+        << QStringList{"UpgradeImpossible", "DifferingRevision"} << QStringList();
+    QTest::newRow("OTP type 36 for an image of type 30 goes to B8 with one trace line")
+        << announcedUnit(36, "24") << "B8" << QStringList{"InvalidProduct"}
+        << QStringList{traceLine(30, 36)};
+    QTest::newRow("a rejected OTP (type 0) is another product")
+        << announcedUnit(0, QString()) << "B8" << QStringList{"InvalidProduct"}
+        << QStringList{traceLine(30, 0)};
+    QTest::newRow("OTP type 255 is another product")
+        << announcedUnit(255, QString()) << "B8" << QStringList{"InvalidProduct"}
+        << QStringList{traceLine(30, 255)};
+    QTest::newRow("the right type with an older revision goes to B2 with two trace lines")
+        << announcedUnit(30, "23") << "B2" << QStringList{"UpgradePossible", "DifferingRevision"}
+        << times(2, traceLine(30, 30));
+    QTest::newRow("the right type whose firmware could not be read goes to B2")
+        << announcedUnit(30, QString()) << "B2"
+        << QStringList{"UpgradePossible", "DifferingRevision"} << times(2, traceLine(30, 30));
+    QTest::newRow("a revision compares as exact text")
+        << announcedUnit(30, "24 ") << "B2" << QStringList{"UpgradePossible", "DifferingRevision"}
+        << times(2, traceLine(30, 30));
+    QTest::newRow("the right type with the desired revision goes to B4 with three trace lines")
+        << announcedUnit(30, "24") << "B4" << QStringList{"UploadingVerifying"}
+        << times(3, traceLine(30, 30));
+}
+
+void TestSmB::announcementPicksThePhase()
+{
+    QFETCH(DeviceInfo, unit);
+    QFETCH(QString, phase);
+    QFETCH(QStringList, signalsAfter);
+    QFETCH(QStringList, traceLines);
+
+    SM_A worker{QString(), QString()};
+    Flow flow(&worker, 30, QStringLiteral("24"));
+    flow.machine.start();
+    QTRY_VERIFY(flow.machine.isRunning());
+    flow.emitted.clear();
+
+    StdoutCapture out;
+    QVERIFY(out.isActive());
+    emit worker.sig_DevConn(unit);
+    QTRY_COMPARE(flow.entered, (QStringList{"B1", phase}));
+    QCOMPARE(out.lines(guardTrace), traceLines);
+
+    QCOMPARE(flow.emitted, QStringList{"DeviceConnected"} + signalsAfter);
+    QCOMPARE(flow.atConnect.size(), 1);
+    QVERIFY(sameRecord(flow.atConnect.first(), unit));
+    QVERIFY(sameRecord(flow.machine.connectedDevice, unit));
+    const WorkerRequest expected =
+        phase == "B4" ? WorkerRequest::UploadVerify : WorkerRequest::None;
+    QCOMPARE(worker.pendingRequest(), expected);
+}
+
+void TestSmB::signalsMoveThePhases_data()
+{
+    // Steps: "older", "same", "blank", "other" announce a unit; "nodev",
+    // "matches", "differs" are the worker's signals; "click" is the install button.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("entered");
+    QTest::addColumn<WorkerRequest>("request");
+
+    QTest::newRow("a click in B2 asks for the download in B3")
+        << "older click" << QStringList{"B1", "B2", "B3"} << WorkerRequest::Download;
+    QTest::newRow("removing the unit in B2 returns to B1")
+        << "older nodev" << QStringList{"B1", "B2", "B1"} << WorkerRequest::None;
+    QTest::newRow("the new cycle after the download returns from B3 to B1")
+        << "older click nodev" << QStringList{"B1", "B2", "B3", "B1"} << WorkerRequest::None;
+    QTest::newRow("a match in B4 goes to B6")
+        << "same matches" << QStringList{"B1", "B4", "B6"} << WorkerRequest::UploadVerify;
+    QTest::newRow("a difference in B4 goes to B7")
+        << "same differs" << QStringList{"B1", "B4", "B7"} << WorkerRequest::UploadVerify;
+    QTest::newRow("B4 ignores the unit's removal and waits for the verification")
+        << "same nodev click older matches" << QStringList{"B1", "B4", "B6"}
+        << WorkerRequest::UploadVerify;
+    QTest::newRow("removing the unit in B6 returns to B1")
+        << "same matches nodev" << QStringList{"B1", "B4", "B6", "B1"}
+        << WorkerRequest::UploadVerify;
+    QTest::newRow("a click in B7 downloads again")
+        << "same differs click" << QStringList{"B1", "B4", "B7", "B3"} << WorkerRequest::Download;
+    QTest::newRow("removing the unit in B7 returns to B1")
+        << "same differs nodev" << QStringList{"B1", "B4", "B7", "B1"}
+        << WorkerRequest::UploadVerify;
+    QTest::newRow("a click in B8 changes nothing")
+        << "other click matches differs" << QStringList{"B1", "B8"} << WorkerRequest::None;
+    QTest::newRow("removing the unit in B8 returns to B1")
+        << "other nodev" << QStringList{"B1", "B8", "B1"} << WorkerRequest::None;
+    QTest::newRow("a click in B9 downloads to the blank unit")
+        << "blank click" << QStringList{"B1", "B9", "B3"} << WorkerRequest::Download;
+    QTest::newRow("removing the unit in B9 returns to B1")
+        << "blank nodev" << QStringList{"B1", "B9", "B1"} << WorkerRequest::None;
+    QTest::newRow("B1 ignores clicks, verification results and removals")
+        << "click matches differs nodev" << QStringList{"B1"} << WorkerRequest::None;
+    QTest::newRow("B3 ignores announcements and clicks")
+        << "older click same click" << QStringList{"B1", "B2", "B3"} << WorkerRequest::Download;
+}
+
+void TestSmB::signalsMoveThePhases()
+{
+    QFETCH(QString, steps);
+    QFETCH(QStringList, entered);
+    QFETCH(WorkerRequest, request);
+
+    SM_A worker{QString(), QString()};
+    Flow flow(&worker, 30, QStringLiteral("24"));
+    flow.machine.start();
+    QTRY_VERIFY(flow.machine.isRunning());
+
+    StdoutCapture out; // keeps the guards' trace lines out of the test log
+    for (const QString& step : steps.split(' ')) {
+        if (step == "older")
+            emit worker.sig_DevConn(announcedUnit(30, "23"));
+        else if (step == "same")
+            emit worker.sig_DevConn(announcedUnit(30, "24"));
+        else if (step == "blank")
+            emit worker.sig_DevConn(announcedUnit(0, QString(), true));
+        else if (step == "other")
+            emit worker.sig_DevConn(announcedUnit(36, "24"));
+        else if (step == "nodev")
+            emit worker.sig_NoDevConn();
+        else if (step == "matches")
+            emit worker.sig_FwUploadedMatches();
+        else if (step == "differs")
+            emit worker.sig_FwUploadedDiffers();
+        else if (step == "click")
+            flow.machine.do_download();
+        else
+            QFAIL(qPrintable("unknown step " + step));
+        QCoreApplication::processEvents();
+    }
+    QTRY_COMPARE(flow.entered, entered);
+    QCOMPARE(worker.pendingRequest(), request);
+}
+
+void TestSmB::laterAnnouncementsChangeNothing()
+{
+    SM_A worker{QString(), QString()};
+    Flow flow(&worker, 30, QStringLiteral("24"));
+    flow.machine.start();
+    QTRY_VERIFY(flow.machine.isRunning());
+    StdoutCapture out;
+    emit worker.sig_DevConn(announcedUnit(30, "23"));
+    QTRY_COMPARE(flow.state(), QStringLiteral("B2"));
+    const int traced = out.lines(guardTrace).size();
+
+    emit worker.sig_DevConn(announcedUnit(36, "99"));
+    emit worker.sig_DevConn(announcedUnit(30, "24"));
+    QCoreApplication::processEvents();
+    QCOMPARE(flow.entered, (QStringList{"B1", "B2"}));
+    QCOMPARE(flow.machine.connectedDevice.fwRevision, QStringLiteral("23"));
+    QCOMPARE(flow.atConnect.size(), 1);
+    QCOMPARE(out.lines(guardTrace).size(), traced);
+}
+
+void TestSmB::downloadRequestIsWithdrawnWhenTheUnitLeavesFirst()
+{
+    // The click came, but the unit left before the worker took the request: the
+    // download must not go to whatever unit is connected next (another product,
+    // say, which the flow then shows as invalid).
+    SM_A worker{QString(), QString()};
+    Flow flow(&worker, 30, QStringLiteral("24"));
+    flow.machine.start();
+    QTRY_VERIFY(flow.machine.isRunning());
+    StdoutCapture out;
+    emit worker.sig_DevConn(announcedUnit(30, "23"));
+    flow.machine.do_download();
+    QTRY_COMPARE(flow.state(), QStringLiteral("B3"));
+    QCOMPARE(worker.pendingRequest(), WorkerRequest::Download);
+
+    emit worker.sig_NoDevConn();
+    QTRY_COMPARE(flow.state(), QStringLiteral("B1"));
+    QCOMPARE(worker.pendingRequest(), WorkerRequest::None);
+
+    emit worker.sig_DevConn(announcedUnit(36, "7"));
+    QTRY_COMPARE(flow.state(), QStringLiteral("B8"));
+    QCOMPARE(worker.pendingRequest(), WorkerRequest::None);
+}
+
+void TestSmB::debugLinesShowSignalsAndStates()
+{
+    SM_A worker{QString(), QString()};
+    MessageCapture capture;
+    SM_B machine(&worker, 30, QStringLiteral("24"));
+    machine.addDebugConnections();
+    QCOMPARE(capture.texts(QtInfoMsg),
+             QStringList{"SM_B: Add connections to show emitted signals"});
+
+    machine.start();
+    QTRY_VERIFY(machine.isRunning());
+    StdoutCapture out;
+    emit worker.sig_DevConn(announcedUnit(30, "23"));
+    QTRY_VERIFY(machine.configuration().contains(machine.B2));
+    machine.do_download();
+    QTRY_VERIFY(machine.configuration().contains(machine.B3));
+    emit worker.sig_NoDevConn();
+    QTRY_VERIFY(machine.configuration().contains(machine.B1));
+
+    // Each action comes before the trace line of its state.
+    const QStringList expected{
+        "SM_B: Add connections to show emitted signals",
+        "\"SM_B: /sig_UpgradeImpossible\"",
+        "\"SM_B: entered B1: No (DFU-SE) dev. conn.\"",
+        "Device connected with:\n DeviceInfo:\n\tDevice type:\t30\n\tFW_revision:\t23\n",
+        "\"SM_B: /sig_DeviceConnected\"",
+        "\"SM_B: /sig_UpgradePossible\"",
+        "\"SM_B: /sig_DifferingRevision\"",
+        "\"SM_B: entered B2: Conn. to (DFU-SE) dev. with diff. FW rev.\"",
+        "\"SM_B: /sig_DoDownload\"",
+        "\"SM_B: entered B3: Upgrading FW\"",
+        "\"SM_B: /sig_UpgradeImpossible\"",
+        "\"SM_B: entered B1: No (DFU-SE) dev. conn.\"",
+    };
+    QCOMPARE(capture.texts(), expected);
+}
+
+void TestSmB::upgradeScenario_data()
+{
+    // Steps: "B1".."B9" wait for the next state the machine enters; "click" is
+    // the install button; "plug"/"unplug" put the unit in or out of DFU mode;
+    // "noRequest" checks that nothing is pending for the worker.
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("traceLines");
+
+    const QStringList backends{"simulator"};
+    for (const QString& backend : backends) {
+        const auto row = [&backend](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(backend, name)))
+                   << backend;
+        };
+        row("an older revision is written, comes back new and matches")
+            << "older_revision"
+            << "B1 B2 click B3 B1 B4 B6 unplug B1" << times(5, traceLine(30, 30));
+        row("a unit with the desired revision is verified at once")
+            << "same_revision"
+            << "B1 B4 B6 unplug B1" << times(3, traceLine(30, 30));
+        row("a write that reads back differently offers the download again")
+            << "readback_differs"
+            << "B1 B2 click B3 B1 B4 B7 click B3 B1 B4 B7" << times(8, traceLine(30, 30));
+        row("a unit removed after a differing read-back returns to B1")
+            << "readback_differs"
+            << "B1 B2 click B3 B1 B4 B7 unplug B1" << times(5, traceLine(30, 30));
+        row("a unit with erased flash can be upgraded")
+            << "erased_flash"
+            << "B1 B2 unplug B1" << times(2, traceLine(30, 30));
+        row("a blank OTP shows no trace line") << "blank_otp"
+                                               << "B1 B9 unplug B1" << QStringList();
+        row("a blank-OTP unit is written on request")
+            << "blank_otp"
+            << "B1 B9 click B3 B1 B9 unplug B1" << QStringList();
+        row("another product is refused and a click there asks nothing")
+            << "other_product"
+            << "B1 B8 click noRequest unplug B1" << QStringList{traceLine(30, 36)};
+        row("a product type without catalogue row is refused")
+            << "unknown_type"
+            << "B1 B8 unplug B1" << QStringList{traceLine(30, 0)};
+    }
+}
+
+void TestSmB::upgradeScenario()
+{
+    QFETCH(QString, backend);
+    QFETCH(QString, config);
+    QFETCH(QString, steps);
+    QFETCH(QStringList, traceLines);
+
+    StdoutCapture out;
+    QVERIFY(out.isActive());
+    System system(backend, config);
+    QVERIFY2(system.ready(), qPrintable(system.backend ? system.backend->errorText()
+                                                       : QStringLiteral("no such back end")));
+    Flow& flow = *system.flow;
+    flow.machine.start();
+
+    int next = 0;
+    for (const QString& step : steps.split(' ')) {
+        if (step.size() == 2 && step.startsWith('B')) {
+            QTRY_VERIFY_WITH_TIMEOUT(flow.entered.size() > next, 15000);
+            QVERIFY2(flow.entered.at(next) == step,
+                     qPrintable(QStringLiteral("expected %1 after %2, entered %3")
+                                    .arg(step, flow.entered.mid(0, next).join(' '),
+                                         flow.entered.at(next))));
+            ++next;
+        } else if (step == "click") {
+            flow.machine.do_download();
+        } else if (step == "plug") {
+            QVERIFY(system.backend->plug());
+        } else if (step == "unplug") {
+            QVERIFY(system.backend->unplug());
+        } else if (step == "noRequest") {
+            QCoreApplication::processEvents();
+            QCOMPARE(system.worker->pendingRequest(), WorkerRequest::None);
+        } else {
+            QFAIL(qPrintable("unknown step " + step));
+        }
+    }
+    QCOMPARE(flow.entered.size(), next);
+    QCOMPARE(out.lines(guardTrace), traceLines);
+}
+
+void TestSmB::unitLeavingDuringVerificationKeepsB4()
+{
+    // The unit with the desired revision leaves right after it was announced,
+    // before the flow machine has asked for the verification: the worker's
+    // sig_NoDevConn reaches B4, which keeps waiting for the verification result.
+    StdoutCapture out;
+    System system(QStringLiteral("simulator"), QStringLiteral("same_revision"));
+    QVERIFY2(system.ready(), qPrintable(system.backend->errorText()));
+    std::atomic<bool> unplugged{false};
+    UnitBackend* backend = system.backend.get();
+    system.trace.setOnRecord([&unplugged, backend](const QString& name) {
+        if (name == "DevConn" && !unplugged.exchange(true))
+            backend->unplug();
+    });
+    Flow& flow = *system.flow;
+    QVERIFY(backend->unplug());
+    flow.machine.start();
+    QTRY_VERIFY(system.trace.count("A0") >= 1);
+    QVERIFY(backend->plug());
+    QVERIFY(holdEventsUntilNextCycleAfter(system.trace, 1));
+
+    QTRY_COMPARE(flow.entered, (QStringList{"B1", "B4"}));
+    QCOMPARE(system.worker->pendingRequest(), WorkerRequest::UploadVerify);
+    QVERIFY(backend->plug());
+    QTRY_COMPARE_WITH_TIMEOUT(flow.entered, (QStringList{"B1", "B4", "B6"}), 15000);
+    QCOMPARE(system.trace.count("DevConn"), 2);
+}
+
+void TestSmB::guardsSeeTheAnnouncedRecordThoughTheUnitLeftAtOnce()
+{
+    // Each announced unit is unplugged from the worker thread as soon as it has
+    // been announced, and the flow machine sees the announcement only after the
+    // worker has started its next cycle (which resets the worker's own record).
+    StdoutCapture out;
+    System system(QStringLiteral("simulator"), QStringLiteral("older_revision"));
+    QVERIFY2(system.ready(), qPrintable(system.backend->errorText()));
+    UnitBackend* backend = system.backend.get();
+    system.trace.setOnRecord([backend](const QString& name) {
+        if (name == "DevConn")
+            backend->unplug();
+    });
+    Flow& flow = *system.flow;
+    QVERIFY(backend->unplug());
+    flow.machine.start();
+    QTRY_VERIFY(system.trace.count("A0") >= 1);
+
+    const int rounds = 30;
+    for (int round = 1; round <= rounds; ++round) {
+        QVERIFY(backend->plug());
+        QVERIFY(holdEventsUntilNextCycleAfter(system.trace, round));
+        QTRY_COMPARE(flow.entered.count("B2"), round);
+        QTRY_COMPARE(flow.entered.last(), QStringLiteral("B1"));
+    }
+
+    const QVector<DeviceInfo> announced = system.trace.devices();
+    QCOMPARE(flow.atConnect.size(), rounds);
+    for (int i = 0; i < rounds; ++i) {
+        QVERIFY(announced.at(i).valid);
+        QVERIFY(sameRecord(flow.atConnect.at(i), announced.at(i)));
+    }
+    QCOMPARE(out.lines(guardTrace), times(2 * rounds, traceLine(30, 30)));
+}
+
+QTEST_GUILESS_MAIN(TestSmB)
+#include "tst_sm_b.moc"

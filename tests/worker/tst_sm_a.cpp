@@ -1,0 +1,493 @@
+#include "app/workdir.h"
+#include "device/toolrunner.h"
+#include "info/fwinfo.h"
+#include "messagecapture.h"
+#include "simulatorfixture.h"
+#include "worker/sm_a.h"
+#include "workertrace.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+const QString readBackPath()
+{
+    return workdir::path(workdir::uploadedFw);
+}
+
+// A worker on a simulated unit with short poll intervals, and its trace.
+struct WorkerRun
+{
+    explicit WorkerRun(const QString& config, int idleMs = 20, int connectedMs = 50)
+        : sim(config), worker(new SM_A(SimulatorFixture::firmwarePath(), readBackPath())),
+          trace(worker.get())
+    {
+        worker->idlePollMs = idleMs;
+        worker->connectedPollMs = connectedMs;
+    }
+    ~WorkerRun()
+    {
+        if (worker)
+            worker->abort();
+    }
+
+    bool unplug(const QString& unit = QStringLiteral("unit1")) const
+    {
+        return QFile::remove(sim.unit(unit) + QStringLiteral("/dfu_mode"));
+    }
+    bool plug(const QString& unit = QStringLiteral("unit1")) const
+    {
+        QFile f(sim.unit(unit) + QStringLiteral("/dfu_mode"));
+        return f.open(QIODevice::WriteOnly);
+    }
+    bool writeUnitFile(const QString& name, const QByteArray& content) const
+    {
+        QFile f(sim.unit() + QLatin1Char('/') + name);
+        return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+    }
+    // Processes still running on behalf of this run (tool runs and what they started).
+    QVector<int> leftoverProcesses() const
+    {
+        return processesWithEnvironment("KELVARO_SIM_STATE=" + QFile::encodeName(sim.statePath()));
+    }
+
+    SimulatorFixture sim;
+    std::unique_ptr<SM_A> worker;
+    WorkerTrace trace;
+};
+
+// True when fn returns within timeoutMs. A call that blocks is left behind on a
+// detached thread (the worker's mutex would then be stuck).
+bool returnsPromptly(std::function<void()> fn, int timeoutMs = 2000)
+{
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread([fn, done] {
+        fn();
+        done->store(true);
+    }).detach();
+    QElapsedTimer timer;
+    timer.start();
+    while (!done->load() && timer.elapsed() < timeoutMs)
+        QThread::msleep(5);
+    return done->load();
+}
+
+// The position of the first occurrence of `sequence` as consecutive names in
+// `names`, or -1.
+int indexOfSequence(const QStringList& names, const QStringList& sequence)
+{
+    for (int i = 0; i + sequence.size() <= names.size(); ++i)
+        if (names.mid(i, sequence.size()) == sequence)
+            return i;
+    return -1;
+}
+
+const QStringList idleCycle{"A0", "A1", "NoDevConn", "A2", "scanning"};
+
+// Replaces the program of one command by a shell stand-in while it exists.
+class StandInTool
+{
+public:
+    StandInTool(ToolCommand command, const QString& script)
+        : m_command(command), m_saved(commandEntry(command))
+    {
+        commandEntry(command) =
+            ToolCommandEntry{QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, "stand-in"}};
+    }
+    ~StandInTool() { commandEntry(m_command) = m_saved; }
+    StandInTool(const StandInTool&) = delete;
+    StandInTool& operator=(const StandInTool&) = delete;
+
+private:
+    ToolCommand m_command;
+    ToolCommandEntry m_saved;
+};
+
+class ToolTimeout
+{
+public:
+    explicit ToolTimeout(int ms) : m_saved(toolTimeoutMs()) { setToolTimeoutMs(ms); }
+    ~ToolTimeout() { setToolTimeoutMs(m_saved); }
+
+private:
+    int m_saved;
+};
+
+enum class StopBy
+{
+    Request,
+    Abort,
+    Deletion,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(StopBy)
+
+class TestSmA : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void firstPassListsAtOnceAndLaterPassesSleep();
+    void idleCycleRepeatsInOrder();
+    void debugLinesLeaveOutTheIdleRepetition();
+    void unitIsReadOnceAndForgottenWhenUnplugged();
+    void twoUnitsAreNeitherRead();
+    void failedCheckHoldsUntilTheUnitWasAbsent();
+    void requestIsCarriedOut_data();
+    void requestIsCarriedOut();
+    void requestIsTakenOnlyWhileAUnitIsKnown();
+    void stopEndsTheThread_data();
+    void stopEndsTheThread();
+};
+
+void TestSmA::init()
+{
+    sm_a::firstPass = false;
+    sm_a::debugRepeat = false;
+}
+
+void TestSmA::firstPassListsAtOnceAndLaterPassesSleep()
+{
+    sm_a::firstPass = true;
+    WorkerRun run(QStringLiteral("no_unit"), 60000);
+    QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
+    run.worker->start();
+
+    // Were the first pass to sleep, nothing after A1 would come for a minute.
+    const QStringList firstPassAndNextA1 = idleCycle + QStringList{"A0", "A1", "NoDevConn"};
+    QTRY_COMPARE(run.trace.names(), firstPassAndNextA1);
+    QVERIFY(!sm_a::firstPass);
+    // The second pass sleeps its idle interval before the next listing.
+    QTest::qWait(300);
+    QCOMPARE(run.trace.names(), firstPassAndNextA1);
+
+    // An abort ends the sleep early.
+    run.worker->abort();
+    QVERIFY(run.worker->wait(5000));
+    QCOMPARE(run.trace.names(), firstPassAndNextA1);
+}
+
+void TestSmA::idleCycleRepeatsInOrder()
+{
+    WorkerRun run(QStringLiteral("no_unit"));
+    QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
+    run.worker->start();
+    QTRY_VERIFY(run.trace.count("A0") >= 4);
+    run.worker->requestStop();
+    QVERIFY(run.worker->wait(5000));
+
+    // Only whole cycles, ending with the stop check in A1.
+    QStringList names = run.trace.names();
+    QCOMPARE(names.takeLast(), QStringLiteral("A1"));
+    QCOMPARE(names.takeLast(), QStringLiteral("A0"));
+    QVERIFY(names.size() >= 3 * idleCycle.size());
+    QCOMPARE(names.size() % idleCycle.size(), 0);
+    for (int i = 0; i < names.size(); i += idleCycle.size())
+        QCOMPARE(names.mid(i, idleCycle.size()), idleCycle);
+}
+
+void TestSmA::debugLinesLeaveOutTheIdleRepetition()
+{
+    MessageCapture capture;
+    WorkerRun run(QStringLiteral("older_revision"));
+    QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
+    QVERIFY(run.unplug());
+    addWorkerDebugConnections(run.worker.get());
+    QCOMPARE(capture.matching("SM_A: Adding"),
+             QStringList{"SM_A: Adding connections to show debug output (state transitions)"});
+
+    run.worker->start();
+    QTRY_VERIFY(run.trace.count("A0") >= 3);
+    QVERIFY(run.plug());
+    QTRY_VERIFY(run.trace.count("DevConn") == 1);
+    QTRY_VERIFY(run.trace.count("A4") >= 3);
+    QVERIFY(run.unplug());
+    QTRY_VERIFY(run.trace.count("NoDevConn") >= run.trace.count("readingInfo") + 5);
+    run.worker->requestStop();
+    QVERIFY(run.worker->wait(5000));
+
+    // Each line is one quoted text; the endless idle and connected repetitions
+    // show only once after any other logged signal.
+    const QStringList expected{"\"SM_A: /sig_NoDevConn\"", "\"SM_A: /sig_readingInfo\"",
+                               "\"SM_A: /sig_NoDevConn\"", "\"SM_A: /sig_DevConn\"",
+                               "\"SM_A: /sig_scanning\""};
+    QCOMPARE(capture.matching("\"SM_A: /sig_"), expected);
+}
+
+void TestSmA::unitIsReadOnceAndForgottenWhenUnplugged()
+{
+    WorkerRun run(QStringLiteral("older_revision"));
+    QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
+    QVERIFY(run.unplug());
+    run.worker->start();
+    QTRY_VERIFY(run.trace.count("A0") >= 2);
+
+    const int plugged = run.trace.size();
+    QVERIFY(run.plug());
+    QTRY_VERIFY(run.trace.count("A4") >= 4);
+    const QStringList names = run.trace.names();
+    const QStringList reading{"A2", "scanning", "readingInfo", "NoDevConn", "DevConn", "A4"};
+    const int read = indexOfSequence(names, reading);
+    QVERIFY2(read >= plugged - 2, qPrintable(names.join(' ')));
+    // While it stays, each A4 is followed by a listing that finds the same serial.
+    const QStringList staying = names.mid(read + reading.size());
+    QVERIFY(staying.size() >= 3 * 3);
+    for (int i = 0; i + 3 <= staying.size(); i += 3)
+        QCOMPARE(staying.mid(i, 3), (QStringList{"A2", "scanning", "A4"}));
+
+    const QVector<DeviceInfo> devices = run.trace.devices();
+    QCOMPARE(devices.size(), 1);
+    QVERIFY(devices.first().valid);
+    QCOMPARE(int(devices.first().deviceType), 30);
+    QVERIFY(!devices.first().fwRevision.isEmpty());
+    QVERIFY(devices.first().fwRevision != desiredFwInfo().revision);
+
+    const int unplugged = run.trace.size();
+    QVERIFY(run.unplug());
+    QTRY_VERIFY(indexOfSequence(run.trace.since(unplugged),
+                                QStringList{"A2", "scanning", "A0", "A1", "NoDevConn"}) >= 0);
+    QCOMPARE(run.trace.count("readingInfo"), 1);
+
+    // Plugged in again, it counts as a new unit and is read again.
+    QVERIFY(run.plug());
+    QTRY_COMPARE(run.trace.count("DevConn"), 2);
+    QCOMPARE(run.trace.count("readingInfo"), 2);
+}
+
+void TestSmA::twoUnitsAreNeitherRead()
+{
+    WorkerRun run(QStringLiteral("two_units"));
+    QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
+    QCOMPARE(run.sim.units().size(), 2);
+    run.worker->start();
+    QTRY_VERIFY(run.trace.count("A0") >= 5);
+    run.worker->requestStop();
+    QVERIFY(run.worker->wait(5000));
+    QCOMPARE(run.trace.count("readingInfo"), 0);
+    QCOMPARE(run.trace.count("DevConn"), 0);
+    QCOMPARE(run.trace.count("A4"), 0);
+}
+
+void TestSmA::failedCheckHoldsUntilTheUnitWasAbsent()
+{
+    WorkerRun run(QStringLiteral("otp_read_fails"));
+    QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
+    QFile fault(run.sim.unit() + QStringLiteral("/faults/otp_read_fails"));
+    QVERIFY(fault.open(QIODevice::ReadOnly));
+    const QString toolMessage = QString::fromUtf8(fault.readAll());
+    QVERIFY(!toolMessage.isEmpty());
+
+    run.worker->start();
+    QTRY_COMPARE(run.trace.last(), QStringLiteral("scanning"));
+    const QStringList held{"A2",          "scanning", "readingInfo", "NoDevConn",
+                           "DeviceError", "A7",       "scanning"};
+    QCOMPARE(run.trace.names().mid(run.trace.size() - held.size()), held);
+    QCOMPARE(run.trace.errors().size(), 1);
+    QVERIFY2(run.trace.errors().first().contains(toolMessage),
+             qPrintable(run.trace.errors().first()));
+
+    // Held: many A7 listings (20 ms apart) later the unit has not been read again.
+    QTest::qWait(500);
+    QCOMPARE(run.trace.last(), QStringLiteral("scanning"));
+    QCOMPARE(run.trace.count("readingInfo"), 1);
+
+    // Once a listing misses it, the worker forgets it; back in DFU mode it is read again.
+    QVERIFY(run.unplug());
+    QTRY_VERIFY(run.trace.count("A0") >= 2);
+    QVERIFY(run.plug());
+    QTRY_COMPARE(run.trace.count("DeviceError"), 2);
+    QCOMPARE(run.trace.count("readingInfo"), 2);
+}
+
+void TestSmA::requestIsCarriedOut_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<WorkerRequest>("request");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("debugLine");
+
+    QTest::newRow("a download request writes the image and starts over at A0")
+        << "older_revision" << WorkerRequest::Download
+        << QStringList{"A5", "FwDownloading", "FwDownloaded", "A0", "A1", "NoDevConn"} << QString();
+    QTest::newRow("a verification of a matching unit reports the match and keeps the unit")
+        << "same_revision" << WorkerRequest::UploadVerify
+        << QStringList{"A6", "FwUploading", "FwUploadedMatches", "A2", "scanning", "A4"}
+        << "Uploaded FW matches";
+    QTest::newRow("a verification of a unit whose flash differs reports the difference")
+        << "readback_differs" << WorkerRequest::UploadVerify
+        << QStringList{"A6", "FwUploading", "FwUploadedDiffers", "A2", "scanning", "A4"}
+        << "Uploaded FW does not match";
+}
+
+void TestSmA::requestIsCarriedOut()
+{
+    QFETCH(QString, config);
+    QFETCH(WorkerRequest, request);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, debugLine);
+
+    MessageCapture capture;
+    WorkerRun run(config);
+    QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
+    run.worker->start();
+    QTRY_COMPARE(run.trace.count("DevConn"), 1);
+
+    const int asked = run.trace.size();
+    run.worker->setRequest(request);
+    QTRY_VERIFY2(indexOfSequence(run.trace.since(asked), expected) >= 0,
+                 qPrintable(run.trace.since(asked).join(' ')));
+    QCOMPARE(run.worker->pendingRequest(), WorkerRequest::None);
+    QCOMPARE(run.trace.since(asked).count("A5") + run.trace.since(asked).count("A6"), 1);
+
+    if (request == WorkerRequest::Download) {
+        // The raw image went to the unit, which comes back with the new firmware.
+        QTRY_COMPARE(run.trace.count("DevConn"), 2);
+        QCOMPARE(run.trace.devices().last().fwRevision, desiredFwInfo().revision);
+    } else {
+        QCOMPARE(capture.matching(debugLine), QStringList{debugLine});
+        // The unit is kept: it is not read again.
+        QCOMPARE(run.trace.count("readingInfo"), 1);
+    }
+}
+
+void TestSmA::requestIsTakenOnlyWhileAUnitIsKnown()
+{
+    WorkerRun run(QStringLiteral("older_revision"));
+    QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
+    QVERIFY(run.unplug());
+    run.worker->setRequest(WorkerRequest::Download);
+    run.worker->start();
+    QTRY_VERIFY(run.trace.count("A0") >= 4);
+    QCOMPARE(run.worker->pendingRequest(), WorkerRequest::Download);
+    QCOMPARE(run.trace.count("A5"), 0);
+
+    // It stays pending until a unit has been read.
+    QVERIFY(run.plug());
+    QTRY_COMPARE(run.trace.count("FwDownloaded"), 1);
+    const QStringList names = run.trace.names();
+    QVERIFY(names.indexOf("DevConn") < names.indexOf("A5"));
+}
+
+void TestSmA::stopEndsTheThread_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<int>("connectedPollMs");
+    QTest::addColumn<QString>("standInList"); // shell script replacing the listing tool
+    QTest::addColumn<QString>("downloadMs");  // simulated write time, empty: default
+    QTest::addColumn<WorkerRequest>("request");
+    QTest::addColumn<QString>("stopAfter"); // trace name or log text reached before the stop
+    QTest::addColumn<StopBy>("stopBy");
+    QTest::addColumn<QStringList>("endsWith"); // last trace names
+
+    const QString hang = QStringLiteral("exec sleep 30");
+    const QString slow =
+        QStringLiteral("sleep 0.5; echo done > \"$KELVARO_SIM_STATE/listing-done\"");
+
+    QTest::newRow("a stop in the A4 sleep is seen at the next A4")
+        << "older_revision" << 400 << QString() << QString() << WorkerRequest::None << "A4"
+        << StopBy::Request << QStringList{"A2", "scanning", "A4"};
+    QTest::newRow("a stop during the A7 hold ends the thread there")
+        << "otp_read_fails" << 400 << QString() << QString() << WorkerRequest::None << "A7 scanning"
+        << StopBy::Request << QStringList{"A7", "scanning"};
+    QTest::newRow("a stop ends a listing that hangs past its time-out")
+        << "no_unit" << 400 << hang << QString() << WorkerRequest::None
+        << "will wait again, forever" << StopBy::Request
+        << QStringList{"A2", "scanning", "A0", "A1"};
+    QTest::newRow("a stop lets a listing within its time-out finish")
+        << "no_unit" << 400 << slow << QString() << WorkerRequest::None << "scanning"
+        << StopBy::Request << QStringList{"A2", "scanning", "A0", "A1"};
+    QTest::newRow("an abort ends a long download at once")
+        << "older_revision" << 50 << QString() << "30000" << WorkerRequest::Download
+        << "FwDownloading" << StopBy::Abort << QStringList{"A5", "FwDownloading"};
+    QTest::newRow("an abort ends the idle sleep")
+        << "no_unit" << 50 << QString() << QString() << WorkerRequest::None << "NoDevConn"
+        << StopBy::Abort << QStringList{"A1", "NoDevConn"};
+    QTest::newRow("deleting the running worker waits for its thread")
+        << "same_revision" << 400 << QString() << QString() << WorkerRequest::None << "A4"
+        << StopBy::Deletion << QStringList{"A2", "scanning", "A4"};
+}
+
+void TestSmA::stopEndsTheThread()
+{
+    QFETCH(QString, config);
+    QFETCH(int, connectedPollMs);
+    QFETCH(QString, standInList);
+    QFETCH(QString, downloadMs);
+    QFETCH(WorkerRequest, request);
+    QFETCH(QString, stopAfter);
+    QFETCH(StopBy, stopBy);
+    QFETCH(QStringList, endsWith);
+
+    MessageCapture capture;
+    ToolTimeout timeout(standInList.startsWith("exec") ? 200 : 5000);
+    std::unique_ptr<StandInTool> standIn;
+    if (!standInList.isEmpty())
+        standIn.reset(new StandInTool(ToolCommand::List, standInList));
+
+    // The idle interval is long so that an abort in A1 catches the sleep.
+    WorkerRun run(config, stopBy == StopBy::Abort && request == WorkerRequest::None ? 60000 : 20,
+                  connectedPollMs);
+    QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
+    if (!downloadMs.isEmpty())
+        QVERIFY(run.writeUnitFile("download_ms", downloadMs.toUtf8()));
+    run.worker->setRequest(request);
+    std::atomic<bool> finished{false};
+    QObject::connect(
+        run.worker.get(), &QThread::finished, run.worker.get(), [&finished] { finished = true; },
+        Qt::DirectConnection);
+
+    run.worker->start();
+    const QStringList reached = stopAfter.split(' ');
+    const auto stopPointReached = [&] {
+        const QStringList names = run.trace.names();
+        return names.mid(names.size() - reached.size()) == reached ||
+               capture.texts().contains(stopAfter);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(stopPointReached(), 10000);
+
+    switch (stopBy) {
+    case StopBy::Request:
+        run.worker->requestStop();
+        QVERIFY(run.worker->wait(connectedPollMs + 5000));
+        break;
+    case StopBy::Abort:
+        run.worker->abort();
+        QVERIFY(run.worker->wait(connectedPollMs + 5000));
+        break;
+    case StopBy::Deletion:
+        run.worker.reset();
+        QVERIFY(capture.texts(QtDebugMsg).contains("SM_A: Waiting in dtor"));
+        break;
+    }
+    QVERIFY(finished);
+
+    const QStringList names = run.trace.names();
+    QCOMPARE(names.mid(names.size() - endsWith.size()), endsWith);
+    QVERIFY(!names.contains("FwDownloaded"));
+    QTRY_COMPARE(run.leftoverProcesses(), QVector<int>());
+    if (standInList.contains("listing-done"))
+        QVERIFY(QFile::exists(run.sim.statePath() + "/listing-done"));
+
+    if (run.worker) {
+        SM_A* worker = run.worker.get();
+        QVERIFY(returnsPromptly([worker] {
+            worker->setRequest(WorkerRequest::UploadVerify);
+            worker->pendingRequest();
+            worker->requestStop();
+            worker->stopRequested();
+        }));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSmA)
+#include "tst_sm_a.moc"
