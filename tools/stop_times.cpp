@@ -32,7 +32,7 @@ struct Situation
     bool hangingListing;
     bool longDownload;
     bool abort;
-    // Reached before the stop: a trace name, or a log text.
+    // Reached before the stop: the last trace names (separated by blanks), or a log text.
     const char* reached;
 };
 
@@ -101,8 +101,13 @@ double measure(const Situation& s)
     worker->start();
 
     const QString reached = QString::fromLatin1(s.reached);
+    const QStringList lastNames = reached.split(' ');
+    const auto stopPointReached = [&] {
+        const QStringList names = trace.names();
+        return names.mid(names.size() - lastNames.size()) == lastNames || logContains(reached);
+    };
     double ms = -1;
-    if (waitFor([&] { return trace.last() == reached || logContains(reached); }, 20000)) {
+    if (waitFor(stopPointReached, 20000)) {
         QElapsedTimer timer;
         timer.start();
         if (s.abort)
@@ -130,7 +135,8 @@ int main(int argc, char** argv)
 
     const Situation situations[] = {
         {"stop while sleeping in A4 (1000 ms)", "older_revision", false, false, false, "A4"},
-        {"stop while holding in A7 (1000 ms)", "otp_read_fails", false, false, false, "A7"},
+        {"stop while holding in A7 (1000 ms)", "otp_read_fails", false, false, false,
+         "A7 scanning"},
         {"stop while a listing hangs past its time-out", "no_unit", true, false, false,
          "will wait again, forever"},
         {"stop while sleeping in A1 (500 ms)", "no_unit", false, false, false, "NoDevConn"},
