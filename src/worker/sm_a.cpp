@@ -7,7 +7,6 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QMutexLocker>
 
 #include <algorithm>
 
@@ -25,10 +24,24 @@ constexpr int32_t sleepSliceMs = 100;
 class ToolStopProbeScope
 {
 public:
-    explicit ToolStopProbeScope(ToolStopProbe probe) { setThreadToolStopProbe(std::move(probe)); }
-    ~ToolStopProbeScope() { setThreadToolStopProbe(ToolStopProbe()); }
+    ToolStopProbeScope(ToolStopProbe probe, std::mutex& mutex) : mutex(mutex)
+    {
+        setThreadToolStopProbe(std::move(probe));
+    }
+    ~ToolStopProbeScope()
+    {
+        setThreadToolStopProbe(ToolStopProbe());
+        // The thread body's last step passes through the worker's mutex, which the
+        // destructor takes after its wait: the end of the thread is then an
+        // ordering point that race checkers see too (QThread::wait orders it
+        // through Qt's own primitives, which they cannot see into).
+        std::lock_guard<std::mutex> lock(mutex);
+    }
     ToolStopProbeScope(const ToolStopProbeScope&) = delete;
     ToolStopProbeScope& operator=(const ToolStopProbeScope&) = delete;
+
+private:
+    std::mutex& mutex;
 };
 
 } // namespace
@@ -45,29 +58,30 @@ SM_A::~SM_A()
     requestStop();
     qDebug() << "SM_A: Waiting in dtor";
     wait();
+    std::lock_guard<std::mutex> lock(mutex);
 }
 
 void SM_A::setRequest(WorkerRequest newRequest)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     request = static_cast<int32_t>(newRequest);
 }
 
 WorkerRequest SM_A::pendingRequest()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     return static_cast<WorkerRequest>(request);
 }
 
 void SM_A::requestStop()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     stop = true;
 }
 
 bool SM_A::stopRequested()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     return stop;
 }
 
@@ -107,11 +121,13 @@ bool SM_A::listingShowsKnownUnit()
 
 void SM_A::run()
 {
-    ToolStopProbeScope probe([this] {
-        if (aborted.load())
-            return ToolStop::Abort;
-        return stopRequested() ? ToolStop::Stop : ToolStop::None;
-    });
+    ToolStopProbeScope probe(
+        [this] {
+            if (aborted.load())
+                return ToolStop::Abort;
+            return stopRequested() ? ToolStop::Stop : ToolStop::None;
+        },
+        mutex);
 
     enum class State
     {

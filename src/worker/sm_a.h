@@ -3,12 +3,12 @@
 #include "info/fwinfo.h"
 
 #include <QMetaType>
-#include <QMutex>
 #include <QString>
 #include <QThread>
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 // What the flow machine asks the worker to do with the connected unit.
 enum class WorkerRequest : int32_t
@@ -99,7 +99,7 @@ private:
     QString connectedSerial;
     int32_t request = 0;
     bool stop = false;
-    QMutex mutex;
+    std::mutex mutex; // a standard mutex, so that race checkers see its ordering
     std::atomic<bool> aborted{false};
 };
 

@@ -1,7 +1,7 @@
 #include "app/workdir.h"
 #include "flow/sm_b.h"
 #include "info/fwinfo.h"
-#include "messagecapture.h"
+#include "logrecorder.h"
 #include "simulatorfixture.h"
 #include "stdoutcapture.h"
 #include "worker/sm_a.h"
@@ -410,7 +410,7 @@ void TestSmB::downloadRequestIsWithdrawnWhenTheUnitLeavesFirst()
 void TestSmB::debugLinesShowSignalsAndStates()
 {
     SM_A worker{QString(), QString()};
-    MessageCapture capture;
+    LogRecorder capture;
     SM_B machine(&worker, 30, QStringLiteral("24"));
     machine.addDebugConnections();
     QCOMPARE(capture.texts(QtInfoMsg),

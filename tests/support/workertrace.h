@@ -13,8 +13,6 @@
 #include "info/fwinfo.h"
 #include "worker/sm_a.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -22,9 +20,11 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 
 class WorkerTrace
 {
@@ -56,7 +56,7 @@ public:
             worker, &SM_A::sig_DevConn, worker,
             [this](const DeviceInfo& info) {
                 {
-                    QMutexLocker lock(&m_mutex);
+                    std::lock_guard<std::mutex> lock(m_mutex);
                     m_devices.append(info);
                 }
                 append(QStringLiteral("DevConn"));
@@ -66,7 +66,7 @@ public:
             worker, &SM_A::sig_DeviceError, worker,
             [this](const QString& message) {
                 {
-                    QMutexLocker lock(&m_mutex);
+                    std::lock_guard<std::mutex> lock(m_mutex);
                     m_errors.append(message);
                 }
                 append(QStringLiteral("DeviceError"));
@@ -74,57 +74,77 @@ public:
             Qt::DirectConnection);
     }
 
+    ~WorkerTrace()
+    {
+        // Orders the worker thread's last recording before the lists are freed.
+        std::lock_guard<std::mutex> lock(m_mutex);
+    }
+    WorkerTrace(const WorkerTrace&) = delete;
+    WorkerTrace& operator=(const WorkerTrace&) = delete;
+
+    // Copies share no storage with the record, which the worker thread grows.
     QStringList names() const
     {
-        QMutexLocker lock(&m_mutex);
-        return m_names;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return copyOf(m_names, 0);
     }
     int size() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_names.size();
     }
     // Names recorded from position `from` on.
     QStringList since(int from) const
     {
-        QMutexLocker lock(&m_mutex);
-        return m_names.mid(from);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return copyOf(m_names, from);
     }
     int count(const QString& name) const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_names.count(name);
     }
     QString last() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_names.isEmpty() ? QString() : m_names.last();
     }
     // The records carried by sig_DevConn, in order.
     QVector<DeviceInfo> devices() const
     {
-        QMutexLocker lock(&m_mutex);
-        return m_devices;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QVector<DeviceInfo> out;
+        for (const DeviceInfo& info : m_devices)
+            out.append(info);
+        return out;
     }
     // The messages carried by sig_DeviceError, in order.
     QStringList errors() const
     {
-        QMutexLocker lock(&m_mutex);
-        return m_errors;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return copyOf(m_errors, 0);
     }
     // Called in the worker thread after each recorded name (keep it short).
     void setOnRecord(std::function<void(const QString&)> hook)
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_hook = std::move(hook);
     }
 
 private:
+    static QStringList copyOf(const QStringList& list, int from)
+    {
+        QStringList out;
+        for (int i = std::max(from, 0); i < list.size(); ++i)
+            out.append(list.at(i));
+        return out;
+    }
+
     void append(const QString& name)
     {
         std::function<void(const QString&)> hook;
         {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             m_names.append(name);
             hook = m_hook;
         }
@@ -132,7 +152,8 @@ private:
             hook(name);
     }
 
-    mutable QMutex m_mutex;
+    // A standard mutex, so that race checkers see its ordering.
+    mutable std::mutex m_mutex;
     QStringList m_names;
     QVector<DeviceInfo> m_devices;
     QStringList m_errors;

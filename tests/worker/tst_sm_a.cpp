@@ -1,7 +1,7 @@
 #include "app/workdir.h"
 #include "device/toolrunner.h"
 #include "info/fwinfo.h"
-#include "messagecapture.h"
+#include "logrecorder.h"
 #include "simulatorfixture.h"
 #include "worker/sm_a.h"
 #include "workertrace.h"
@@ -198,7 +198,7 @@ void TestSmA::idleCycleRepeatsInOrder()
 
 void TestSmA::debugLinesLeaveOutTheIdleRepetition()
 {
-    MessageCapture capture;
+    LogRecorder capture;
     WorkerRun run(QStringLiteral("older_revision"));
     QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
     QVERIFY(run.unplug());
@@ -288,10 +288,9 @@ void TestSmA::failedCheckHoldsUntilTheUnitWasAbsent()
     QVERIFY(!toolMessage.isEmpty());
 
     run.worker->start();
-    QTRY_COMPARE(run.trace.last(), QStringLiteral("scanning"));
     const QStringList held{"A2",          "scanning", "readingInfo", "NoDevConn",
                            "DeviceError", "A7",       "scanning"};
-    QCOMPARE(run.trace.names().mid(run.trace.size() - held.size()), held);
+    QTRY_COMPARE(run.trace.since(run.trace.size() - held.size()), held);
     QCOMPARE(run.trace.errors().size(), 1);
     QVERIFY2(run.trace.errors().first().contains(toolMessage),
              qPrintable(run.trace.errors().first()));
@@ -336,7 +335,7 @@ void TestSmA::requestIsCarriedOut()
     QFETCH(QStringList, expected);
     QFETCH(QString, debugLine);
 
-    MessageCapture capture;
+    LogRecorder capture;
     WorkerRun run(config);
     QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
     run.worker->start();
@@ -428,7 +427,7 @@ void TestSmA::stopEndsTheThread()
     QFETCH(StopBy, stopBy);
     QFETCH(QStringList, endsWith);
 
-    MessageCapture capture;
+    LogRecorder capture;
     ToolTimeout timeout(standInList.startsWith("exec") ? 200 : 5000);
     std::unique_ptr<StandInTool> standIn;
     if (!standInList.isEmpty())
@@ -441,10 +440,6 @@ void TestSmA::stopEndsTheThread()
     if (!downloadMs.isEmpty())
         QVERIFY(run.writeUnitFile("download_ms", downloadMs.toUtf8()));
     run.worker->setRequest(request);
-    std::atomic<bool> finished{false};
-    QObject::connect(
-        run.worker.get(), &QThread::finished, run.worker.get(), [&finished] { finished = true; },
-        Qt::DirectConnection);
 
     run.worker->start();
     const QStringList reached = stopAfter.split(' ');
@@ -469,7 +464,6 @@ void TestSmA::stopEndsTheThread()
         QVERIFY(capture.texts(QtDebugMsg).contains("SM_A: Waiting in dtor"));
         break;
     }
-    QVERIFY(finished);
 
     const QStringList names = run.trace.names();
     QCOMPARE(names.mid(names.size() - endsWith.size()), endsWith);
