@@ -427,16 +427,19 @@ void TestSmA::stopEndsTheThread()
     QFETCH(StopBy, stopBy);
     QFETCH(QStringList, endsWith);
 
-    LogRecorder capture;
-    ToolTimeout timeout(standInList.startsWith("exec") ? 200 : 5000);
+    // Outlive the worker; set up once the simulated unit is ready, so that only
+    // the worker's own tool runs meet them.
+    std::unique_ptr<ToolTimeout> timeout;
     std::unique_ptr<StandInTool> standIn;
-    if (!standInList.isEmpty())
-        standIn.reset(new StandInTool(ToolCommand::List, standInList));
 
     // The idle interval is long so that an abort in A1 catches the sleep.
     WorkerRun run(config, stopBy == StopBy::Abort && request == WorkerRequest::None ? 60000 : 20,
                   connectedPollMs);
     QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
+    LogRecorder capture;
+    timeout.reset(new ToolTimeout(standInList.startsWith("exec") ? 200 : 5000));
+    if (!standInList.isEmpty())
+        standIn.reset(new StandInTool(ToolCommand::List, standInList));
     if (!downloadMs.isEmpty())
         QVERIFY(run.writeUnitFile("download_ms", downloadMs.toUtf8()));
     run.worker->setRequest(request);
@@ -466,7 +469,7 @@ void TestSmA::stopEndsTheThread()
     }
 
     const QStringList names = run.trace.names();
-    QCOMPARE(names.mid(names.size() - endsWith.size()), endsWith);
+    QVERIFY2(names.mid(names.size() - endsWith.size()) == endsWith, qPrintable(names.join(' ')));
     QVERIFY(!names.contains("FwDownloaded"));
     QTRY_COMPARE(run.leftoverProcesses(), QVector<int>());
     if (standInList.contains("listing-done"))
