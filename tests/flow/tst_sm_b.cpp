@@ -1,4 +1,5 @@
 #include "app/workdir.h"
+#include "emulatorfixture.h"
 #include "flow/sm_b.h"
 #include "info/fwinfo.h"
 #include "logrecorder.h"
@@ -87,9 +88,8 @@ bool sameRecord(const DeviceInfo& a, const DeviceInfo& b)
            a.otp.blank == b.otp.blank;
 }
 
-// A unit in DFU mode that the worker reaches through one back end. Further back
-// ends (for example the emulated boot loader under the real tool) implement the
-// same operations and are added in makeBackend() and as rows of the scenarios.
+// A unit in DFU mode that the worker reaches through one back end: the simulator
+// script, or the real dfu-util with the emulated boot loader.
 class UnitBackend
 {
 public:
@@ -118,10 +118,32 @@ private:
     SimulatorFixture m_sim;
 };
 
+// The carried dfu-util, unmodified, talking to the emulated boot loader that
+// stands in for libusb; the units live in the same kind of state directory.
+class EmulatedBootLoaderBackend : public UnitBackend
+{
+public:
+    explicit EmulatedBootLoaderBackend(const QString& config) : m_emulator(config) {}
+    bool isReady() const override { return m_emulator.isReady(); }
+    QString errorText() const override { return m_emulator.errorText(); }
+    bool plug() override
+    {
+        QFile f(dfuMode());
+        return f.open(QIODevice::WriteOnly);
+    }
+    bool unplug() override { return QFile::remove(dfuMode()); }
+
+private:
+    QString dfuMode() const { return m_emulator.unit() + QStringLiteral("/dfu_mode"); }
+    EmulatorFixture m_emulator;
+};
+
 std::unique_ptr<UnitBackend> makeBackend(const QString& backend, const QString& config)
 {
     if (backend == QLatin1String("simulator"))
         return std::make_unique<SimulatorBackend>(config);
+    if (backend == QLatin1String("emulated boot loader"))
+        return std::make_unique<EmulatedBootLoaderBackend>(config);
     return nullptr;
 }
 
@@ -454,7 +476,7 @@ void TestSmB::upgradeScenario_data()
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QStringList>("traceLines");
 
-    const QStringList backends{"simulator"};
+    const QStringList backends{"simulator", "emulated boot loader"};
     for (const QString& backend : backends) {
         const auto row = [&backend](const char* name) -> QTestData& {
             return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(backend, name)))
