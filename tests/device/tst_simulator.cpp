@@ -10,6 +10,7 @@
 #include "messagecapture.h"
 #include "simulatorfixture.h"
 
+#include <QFile>
 #include <QtTest>
 
 namespace {
@@ -194,6 +195,11 @@ void TestSimulator::upgrade()
     const QString image = SimulatorFixture::firmwarePath();
 
     if (write) {
+        // Long enough for the listing below to see the unit gone, even on a busy machine.
+        QFile delay(sim.unit() + QStringLiteral("/return_delay_ms"));
+        QVERIFY(delay.open(QIODevice::WriteOnly));
+        delay.write("1500\n");
+        delay.close();
         QCOMPARE(downloadFirmware(image), writeCode);
         if (writeCode == 0) {
             // The unit leaves DFU mode after the write and comes back a little later.
