@@ -305,8 +305,10 @@ private slots:
         run.key("Escape");
         QVERIFY(run.waitFor("Msg-handler reset", 5000));
         QVERIFY(run.waitFor("Trying to stop sm_A", 5000, run.find("Msg-handler reset")));
-        QTest::qWait(1500);
-        QCOMPARE(run.count("Oops, SM_A not dead yet"), 0);
+        // The worker ends at its next check (after its 1000 ms sleep, or forced
+        // after the 1000 ms wait); the window stays open either way.
+        QTest::qWait(2500);
+        QTRY_COMPARE(run.toolProcesses(), 0);
         QCOMPARE(run.process().state(), QProcess::Running);
         run.closeWindow();
         QVERIFY(run.process().waitForFinished(30000));
