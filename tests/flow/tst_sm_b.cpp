@@ -100,12 +100,15 @@ public:
     virtual bool unplug() = 0;
 };
 
-class SimulatorBackend : public UnitBackend
+// A unit of a fixture's state directory: the simulator script
+// (SimulatorFixture), or the carried dfu-util, unmodified, talking to the
+// emulated boot loader that stands in for libusb (EmulatorFixture).
+template <typename Fixture> class FixtureBackend : public UnitBackend
 {
 public:
-    explicit SimulatorBackend(const QString& config) : m_sim(config) {}
-    bool isReady() const override { return m_sim.isReady(); }
-    QString errorText() const override { return m_sim.errorText(); }
+    explicit FixtureBackend(const QString& config) : m_fixture(config) {}
+    bool isReady() const override { return m_fixture.isReady(); }
+    QString errorText() const override { return m_fixture.errorText(); }
     bool plug() override
     {
         QFile f(dfuMode());
@@ -114,36 +117,16 @@ public:
     bool unplug() override { return QFile::remove(dfuMode()); }
 
 private:
-    QString dfuMode() const { return m_sim.unit() + QStringLiteral("/dfu_mode"); }
-    SimulatorFixture m_sim;
-};
-
-// The carried dfu-util, unmodified, talking to the emulated boot loader that
-// stands in for libusb; the units live in the same kind of state directory.
-class EmulatedBootLoaderBackend : public UnitBackend
-{
-public:
-    explicit EmulatedBootLoaderBackend(const QString& config) : m_emulator(config) {}
-    bool isReady() const override { return m_emulator.isReady(); }
-    QString errorText() const override { return m_emulator.errorText(); }
-    bool plug() override
-    {
-        QFile f(dfuMode());
-        return f.open(QIODevice::WriteOnly);
-    }
-    bool unplug() override { return QFile::remove(dfuMode()); }
-
-private:
-    QString dfuMode() const { return m_emulator.unit() + QStringLiteral("/dfu_mode"); }
-    EmulatorFixture m_emulator;
+    QString dfuMode() const { return m_fixture.unit() + QStringLiteral("/dfu_mode"); }
+    Fixture m_fixture;
 };
 
 std::unique_ptr<UnitBackend> makeBackend(const QString& backend, const QString& config)
 {
     if (backend == QLatin1String("simulator"))
-        return std::make_unique<SimulatorBackend>(config);
+        return std::make_unique<FixtureBackend<SimulatorFixture>>(config);
     if (backend == QLatin1String("emulated boot loader"))
-        return std::make_unique<EmulatedBootLoaderBackend>(config);
+        return std::make_unique<FixtureBackend<EmulatorFixture>>(config);
     return nullptr;
 }
 
