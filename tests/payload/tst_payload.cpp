@@ -9,20 +9,14 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include "testfiles.h"
+
 namespace {
 
 const int imageSize = 733656;
 const int dfuSize = imageSize + 309;
 const QByteArray beginMarker("\x12\x47\x23\x01", 4);
 const QByteArray endMarker("\x13\x47\x23\x01", 4);
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
 
 QString payload(const QString& name)
 {
@@ -33,20 +27,6 @@ quint32 word(const QByteArray& data, int offset)
 {
     return qFromLittleEndian<quint32>(data.constData() + offset);
 }
-
-QByteArray textField(const QByteArray& data, int offset)
-{
-    const QByteArray field = data.mid(offset, 32);
-    const int zero = field.indexOf('\0');
-    return zero < 0 ? QByteArray() : field.left(zero);
-}
-
-struct Run
-{
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
 
 Run run(const QString& program, const QStringList& args, const QString& workDir = QString())
 {

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "testfiles.h"
+
 namespace {
 
 const QString lineRx = QStringLiteral("^Found DFU: \\[0483:df11\\] ver=2200");
@@ -22,20 +24,6 @@ const QStringList write = {"-d", "0483", "-a", "0", "-s", "0x08000000:leave", "-
 const QStringList listing = {"-d", "0483", "-l"};
 
 const int imageSize = 733656;
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
 
 QStringList flashRead(int bytes)
 {
@@ -51,21 +39,6 @@ QByteArray banner()
 {
     return readFile(KELVARO_SOURCE_DIR "/src/device/expected_banner_linux.txt");
 }
-
-// Text of a 32-byte field of the FW info block that begins at `begin`.
-QByteArray textField(const QByteArray& data, int offset)
-{
-    const QByteArray field = data.mid(offset, 32);
-    const int zero = field.indexOf('\0');
-    return zero < 0 ? QByteArray() : field.left(zero);
-}
-
-struct Run
-{
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
 
 // One simulated bench: a private state directory and the script run against it.
 class Bench
