@@ -21,6 +21,7 @@
 #include "app/workdir.h"
 #include "device/simulatorbackend.h"
 #include "device/toolrunner.h"
+#include "unitstate.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -31,13 +32,12 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #ifndef KELVARO_EMULATOR_DIR
 #define KELVARO_EMULATOR_DIR KELVARO_BINARY_DIR "/emulator"
 #endif
 
-class EmulatorFixture
+class EmulatorFixture : public UnitStateDirectory
 {
 public:
     enum Firmware
@@ -49,14 +49,12 @@ public:
     explicit EmulatorFixture(const QString& config = QStringLiteral("older_revision"),
                              Firmware firmware = ExtractFirmware)
         : m_savedTable(commandTable()), m_savedToolDirectory(toolDirectory),
-          m_savedState(saveVariable("KELVARO_SIM_STATE")),
           m_savedLibraryPath(saveVariable("LD_LIBRARY_PATH"))
     {
-        if (!m_state.isValid()) {
-            m_error = QStringLiteral("cannot create the state directory: ") + m_state.errorString();
+        if (!stateValid()) {
+            m_error = QStringLiteral("cannot create the state directory: ") + stateError();
             return;
         }
-        qputenv("KELVARO_SIM_STATE", QFile::encodeName(m_state.path()));
         QByteArray libraryPath = QFile::encodeName(libraryDir());
         if (m_savedLibraryPath.isSet && !m_savedLibraryPath.value.isEmpty())
             libraryPath += ':' + m_savedLibraryPath.value;
@@ -64,7 +62,7 @@ public:
 
         useRealToolCommands();
         toolDirectory = workdir::tempDir.path();
-        QFile fast(m_state.path() + QStringLiteral("/fast_progress"));
+        QFile fast(statePath() + QStringLiteral("/fast_progress"));
         if (!fast.open(QIODevice::WriteOnly)) {
             m_error = QStringLiteral("cannot write ") + fast.fileName();
             return;
@@ -96,7 +94,6 @@ public:
     {
         commandTable() = m_savedTable;
         toolDirectory = m_savedToolDirectory;
-        restoreVariable("KELVARO_SIM_STATE", m_savedState);
         restoreVariable("LD_LIBRARY_PATH", m_savedLibraryPath);
     }
 
@@ -109,23 +106,6 @@ public:
     static QString libraryDir() { return QStringLiteral(KELVARO_EMULATOR_DIR); }
     static QString scriptPath() { return simulatorPath(QStringLiteral("dfu-util_simulator.sh")); }
     static bool scriptAvailable() { return QFileInfo(scriptPath()).isExecutable(); }
-
-    // Path of firmware.bin in the working directory.
-    static QString firmwarePath() { return workdir::path(workdir::firmwareBin); }
-
-    // The state directory (the value of KELVARO_SIM_STATE).
-    QString statePath() const { return m_state.path(); }
-    // A unit's directory, e.g. unit("unit1") + "/flash.bin".
-    QString unit(const QString& name = QStringLiteral("unit1")) const
-    {
-        return m_state.path() + QStringLiteral("/units/") + name;
-    }
-    // Names of the units, sorted.
-    QStringList units() const
-    {
-        return QDir(m_state.path() + QStringLiteral("/units"))
-            .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    }
 
     // Sets up a prepared configuration with the simulator script; returns its exit code
     // (-2 when the script is not there).
@@ -187,26 +167,11 @@ public:
         return hasFile(unitName, QStringLiteral("dfu_mode"));
     }
 
-    // Switches a fault on (content = the switch's argument) for one unit.
-    bool setFault(const QString& unitName, const QString& fault,
-                  const QByteArray& content = QByteArray()) const
-    {
-        QDir().mkpath(unit(unitName) + QStringLiteral("/faults"));
-        return writeFile(unitName, QStringLiteral("faults/") + fault, content);
-    }
-
     // Delay before the unit returns to DFU mode after leaving it.
     bool setReturnDelayMs(int ms, const QString& unitName = QStringLiteral("unit1")) const
     {
         return writeFile(unitName, QStringLiteral("return_delay_ms"),
                          QByteArray::number(ms) + '\n');
-    }
-
-    static bool extractFirmware()
-    {
-        if (QFile::exists(firmwarePath()))
-            return true;
-        return extractPayload({workdir::firmware_bin}, true);
     }
 
     static bool extractTool()
@@ -259,9 +224,7 @@ private:
 
     QMap<ToolCommand, ToolCommandEntry> m_savedTable;
     QString m_savedToolDirectory;
-    SavedVariable m_savedState;
     SavedVariable m_savedLibraryPath;
-    QTemporaryDir m_state;
     QString m_error;
     QString m_prepareOutput;
 };
