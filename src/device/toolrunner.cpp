@@ -35,7 +35,7 @@ QMap<ToolCommand, ToolCommandEntry> makeCommandTable()
 }
 
 // Fills the table during static initialisation, before main() runs.
-const bool commandTableFilled = (commandTable(), true);
+[[maybe_unused]] const bool commandTableFilled = (commandTable(), true);
 
 std::atomic<int> timeoutMs{30000};
 
@@ -119,7 +119,6 @@ void setToolTimeoutMs(int ms)
 
 ToolResult runTool(ToolCommand command, const QStringList& extraArgs)
 {
-    Q_UNUSED(commandTableFilled);
     // Read without detaching the shared table; only a missing row is created.
     const QMap<ToolCommand, ToolCommandEntry>& table = commandTable();
     const auto row = table.constFind(command);

@@ -91,11 +91,6 @@ void SM_A::abort()
     aborted.store(true);
 }
 
-bool SM_A::abortRequested() const
-{
-    return aborted.load();
-}
-
 bool SM_A::sleepMs(int32_t ms, Sleep mode)
 {
     QElapsedTimer timer;

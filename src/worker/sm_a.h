@@ -52,7 +52,6 @@ public:
     // Forced end (thread-safe): sets the stop flag, ends a running tool at once
     // and makes the thread return at its next check or sleep slice.
     void abort();
-    bool abortRequested() const;
 
     // Sleep before each listing while no unit is known.
     std::atomic<int32_t> idlePollMs{200};
