@@ -299,44 +299,65 @@ int closingDuringADownloadWaitsForIt(MessageCapture& capture)
     return 0;
 }
 
+// One run of the whole program: what it is started with, what it does, and
+// the lines its standard error must show (in order) or must not show. The
+// handlers of finished() put the default message handler back, so their
+// lines reach standard error rather than the scenario's own capture.
 struct Scenario
 {
+    const char* description;
     const char* name;
     QStringList options;
     const char* config;
     std::function<int(MessageCapture&)> run;
+    QStringList errorLines = {};
+    QStringList absentLines = {};
 };
 
 const QList<Scenario>& scenarios()
 {
+    const QStringList simulator{"--use-simulator"};
     static const QList<Scenario> list{
-        {"startup-order", {}, "no_unit", startUpMessagesInOrder},
-        {"simulator-mode",
-         {"--use-simulator"},
+        {"start-up messages appear in order, the worker starts after the window",
+         "startup-order",
+         {},
          "no_unit",
-         simulatorModeRewritesCommandsBeforeTheSelfTest},
-        {"log-window",
-         {"--use-simulator", "--use-log-window"},
-         "no_unit",
+         startUpMessagesInOrder},
+        {"simulator mode leaves the tool directory empty and rewrites the commands",
+         "simulator-mode", simulator, "no_unit", simulatorModeRewritesCommandsBeforeTheSelfTest},
+        {"with the log window the run-mode line is its first line", "log-window",
+         simulator + QStringList{"--use-log-window"}, "no_unit",
          logWindowReceivesTheRunModeLineFirst},
-        {"upgrade", {"--use-simulator"}, "older_revision", upgradeFromClickToDone},
-        {"real-device-upgrade", {}, "older_revision", realDeviceUpgrade},
-        {"differs", {"--use-simulator"}, "readback_differs", differingReadBackOffersTheButtonAgain},
-        {"same-revision",
-         {"--use-simulator"},
-         "same_revision",
-         sameRevisionIsVerifiedWithoutAClick},
-        {"other-product",
-         {"--use-simulator"},
-         "other_product",
-         otherProductShowsItsNameWithTheButtonDisabled},
-        {"escape", {"--use-simulator"}, "older_revision", escapeHaltsAndLeavesTheWindowOpen},
-        {"escape-download",
-         {"--use-simulator"},
+        {"an older revision is upgraded from the click to done", "upgrade", simulator,
+         "older_revision", upgradeFromClickToDone},
+        {"the carried dfu-util upgrades an emulated unit from the click to done",
+         "real-device-upgrade",
+         {},
          "older_revision",
-         escapeDuringADownloadEndsTheToolAfterOneSecond},
-        {"close", {"--use-simulator"}, "no_unit", closingTheWindowShutsDown},
-        {"close-download", {"--use-simulator"}, "older_revision", closingDuringADownloadWaitsForIt},
+         realDeviceUpgrade},
+        {"a differing read-back shows FW differs and offers the button again", "differs", simulator,
+         "readback_differs", differingReadBackOffersTheButtonAgain},
+        {"a unit with the embedded revision is verified without a click", "same-revision",
+         simulator, "same_revision", sameRevisionIsVerifiedWithoutAClick},
+        {"a unit of another product shows its name with the button disabled", "other-product",
+         simulator, "other_product", otherProductShowsItsNameWithTheButtonDisabled},
+        {"escape halts both machines and leaves a silent window",
+         "escape",
+         simulator,
+         "older_revision",
+         escapeHaltsAndLeavesTheWindowOpen,
+         {"Msg-handler reset", "Trying to stop sm_A"},
+         {"Oops, SM_A not dead yet"}},
+        {"escape during a download ends the tool after one second",
+         "escape-download",
+         simulator,
+         "older_revision",
+         escapeDuringADownloadEndsTheToolAfterOneSecond,
+         {"Msg-handler reset", "Trying to stop sm_A", "Oops, SM_A not dead yet"}},
+        {"closing the window runs the shutdown", "close", simulator, "no_unit",
+         closingTheWindowShutsDown},
+        {"closing during a download waits for the download", "close-download", simulator,
+         "older_revision", closingDuringADownloadWaitsForIt},
     };
     return list;
 }
@@ -385,33 +406,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("errorLines"); // in this order on standard error
         QTest::addColumn<QStringList>("absentLines");
-        QTest::newRow("start-up messages appear in order, the worker starts after the window")
-            << "startup-order" << QStringList{} << QStringList{};
-        QTest::newRow("simulator mode leaves the tool directory empty and rewrites the commands")
-            << "simulator-mode" << QStringList{} << QStringList{};
-        QTest::newRow("with the log window the run-mode line is its first line")
-            << "log-window" << QStringList{} << QStringList{};
-        QTest::newRow("an older revision is upgraded from the click to done")
-            << "upgrade" << QStringList{} << QStringList{};
-        QTest::newRow("the carried dfu-util upgrades an emulated unit from the click to done")
-            << "real-device-upgrade" << QStringList{} << QStringList{};
-        QTest::newRow("a differing read-back shows FW differs and offers the button again")
-            << "differs" << QStringList{} << QStringList{};
-        QTest::newRow("a unit with the embedded revision is verified without a click")
-            << "same-revision" << QStringList{} << QStringList{};
-        QTest::newRow("a unit of another product shows its name with the button disabled")
-            << "other-product" << QStringList{} << QStringList{};
-        QTest::newRow("escape halts both machines and leaves a silent window")
-            << "escape" << QStringList{"Msg-handler reset", "Trying to stop sm_A"}
-            << QStringList{"Oops, SM_A not dead yet"};
-        QTest::newRow("escape during a download ends the tool after one second")
-            << "escape-download"
-            << QStringList{"Msg-handler reset", "Trying to stop sm_A", "Oops, SM_A not dead yet"}
-            << QStringList{};
-        QTest::newRow("closing the window runs the shutdown")
-            << "close" << QStringList{} << QStringList{};
-        QTest::newRow("closing during a download waits for the download")
-            << "close-download" << QStringList{} << QStringList{};
+        for (const Scenario& s : scenarios())
+            QTest::newRow(s.description) << QString(s.name) << s.errorLines << s.absentLines;
     }
 
     void scenario()
