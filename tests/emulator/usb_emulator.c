@@ -4,11 +4,12 @@
  * LD_LIBRARY_PATH talks to the emulated units instead of the USB bus.
  *
  * The units live in the simulator's state directory ($KELVARO_SIM_STATE, else
- * ${TMPDIR:-/tmp}/kelvaro-simulator-<uid>): every units/<name>/ with a dfu_mode file is one
- * device 0483:df11 (bcdDevice 0x2200) with four alternate settings (internal flash, option
- * bytes, OTP memory, device feature). Flash contents persist in flash.bin and the OTP block in
- * otp.bin, so a later dfu-util run sees what an earlier one wrote. See simulator/README.md for
- * the files and the fault switches.
+ * kelvaro-simulator in $XDG_RUNTIME_DIR or ~/.cache): every units/<name>/ with a dfu_mode file
+ * is one device 0483:df11 (bcdDevice 0x2200) with four alternate settings (internal flash,
+ * option bytes, OTP memory, device feature). Every erase and every written block goes through
+ * to flash.bin (and OTP writes to otp.bin) at once, so a later dfu-util run sees what an
+ * earlier one wrote, also when that one was killed half-way. See simulator/README.md for the
+ * files and the fault switches.
  *
  * dfu-util uses the synchronous API from one thread only, so nothing here is locked.
  */
@@ -16,10 +17,13 @@
 #include <libusb.h>
 
 #include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -41,6 +45,8 @@ enum
     PATH_CAP = 4096,
     SLOW_WRITE_POLL_MS = 20,
     SLOW_MASS_ERASE_POLL_MS = 8000,
+    PACED_ERASE_BYTES = 0xC0000,
+    PACED_WRITE_BYTES = 733656,
 };
 
 /* DFU class requests */
@@ -125,7 +131,6 @@ struct memory
     int num_segments;
     struct segment segments[MAX_SEGMENTS];
     unsigned char* data;
-    int dirty;
 };
 
 /* Parses "@name/0xADDR/NN*SSSu,NN*SSSu" where the unit u is ' ' or 'B' (bytes), 'K' or 'M'
@@ -209,10 +214,14 @@ struct libusb_device
 {
     int index;
     int refcount;
-    char dir[PATH_CAP];
+    char name[256];   /* the unit's directory name under <state>/units */
+    int dir_fd;       /* that directory, opened without following links */
+    dev_t dir_dev;    /* its identity: a unit swapped in under the same name is another one */
+    ino_t dir_ino;
     char serial[64];
+    uint64_t download_ms; /* 0: no download_ms file */
     int loaded;
-    int gone; /* left DFU mode or reset during this run */
+    int gone; /* left DFU mode, reset or unplugged during this run */
     int state;
     int status;
     int alt;
@@ -228,6 +237,7 @@ struct libusb_device
     int corrupted;
     uint64_t written_end;
     struct memory mem[NUM_ALTS];
+    int mem_fd[NUM_ALTS]; /* flash.bin and otp.bin, opened on the first write */
 };
 
 struct libusb_device_handle
@@ -239,7 +249,13 @@ static struct libusb_context the_context;
 static libusb_device* empty_device_list[1];
 static struct libusb_device units[MAX_UNITS];
 static int num_units = -1;
-static char state_dir[4096];
+static int state_fd = -1;
+static int init_error = LIBUSB_SUCCESS;
+
+/* The backing file of each alternate setting that keeps its contents, and how many bytes of the
+ * memory it holds at most (0: no limit). Option bytes and device feature are not kept. */
+static const char* const alt_files[NUM_ALTS] = {"flash.bin", NULL, "otp.bin", NULL};
+static const uint32_t alt_file_cap[NUM_ALTS] = {0, 0, OTP_FILE_SIZE, 0};
 
 static uint64_t now_ms(void)
 {
@@ -248,20 +264,32 @@ static uint64_t now_ms(void)
     return (uint64_t)ts.tv_sec * 1000u + (uint64_t)ts.tv_nsec / 1000000u;
 }
 
-static int path_exists(const char* path)
+/* Every file below is reached relative to an open directory and never through a symbolic
+ * link in its last component, so a link planted in the state directory is not followed. */
+
+static int exists_at(int dir, const char* name)
 {
     struct stat st;
-    return stat(path, &st) == 0;
+    return dir >= 0 && fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 /* Reads at most cap-1 bytes of a small text file; returns -1 when it cannot be read. */
-static int read_text(const char* path, char* buf, size_t cap)
+static int read_text_at(int dir, const char* name, char* buf, size_t cap)
 {
-    FILE* f = fopen(path, "rb");
-    if (!f)
+    buf[0] = '\0';
+    if (dir < 0)
         return -1;
-    size_t n = fread(buf, 1, cap - 1, f);
-    fclose(f);
+    const int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    size_t n = 0;
+    while (n < cap - 1) {
+        const ssize_t r = read(fd, buf + n, cap - 1 - n);
+        if (r <= 0)
+            break;
+        n += (size_t)r;
+    }
+    close(fd);
     buf[n] = '\0';
     while (n > 0 &&
            (buf[n - 1] == '\n' || buf[n - 1] == '\r' || buf[n - 1] == ' ' || buf[n - 1] == '\t'))
@@ -269,179 +297,184 @@ static int read_text(const char* path, char* buf, size_t cap)
     return (int)n;
 }
 
-static int write_text(const char* path, const char* text)
+/* Replaces a file by a new one written beside it, so that a link in its place is replaced
+ * rather than followed. */
+static int write_text_at(int dir, const char* name, const char* text)
 {
-    FILE* f = fopen(path, "wb");
-    if (!f)
+    char tmp[320];
+    const int t = snprintf(tmp, sizeof tmp, ".%s.tmp%d", name, (int)getpid());
+    if (t < 0 || (size_t)t >= sizeof tmp)
         return -1;
-    int ok = fputs(text, f) >= 0;
-    return (fclose(f) == 0 && ok) ? 0 : -1;
+    unlinkat(dir, tmp, 0);
+    const int fd = openat(dir, tmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
+    const size_t len = strlen(text);
+    const int ok = write(fd, text, len) == (ssize_t)len;
+    if (close(fd) != 0 || !ok || renameat(dir, tmp, dir, name) != 0) {
+        unlinkat(dir, tmp, 0);
+        return -1;
+    }
+    return 0;
 }
 
 /* A number from a file ("123" or "0x7b"); fallback when missing or empty. */
-static uint64_t read_number(const char* path, uint64_t fallback)
+static uint64_t read_number_at(int dir, const char* name, uint64_t fallback)
 {
     char buf[64];
-    if (read_text(path, buf, sizeof buf) <= 0)
+    if (read_text_at(dir, name, buf, sizeof buf) <= 0)
         return fallback;
     char* end;
     unsigned long long v = strtoull(buf, &end, 0);
     return end == buf ? fallback : (uint64_t)v;
 }
 
-/* out = dir + "/" + name; false (and an empty out) when it does not fit. */
-static int join_path(char* out, const char* dir, const char* name)
+/* "faults/<fault>" relative to the unit's directory; false when it does not fit. */
+static int fault_path(const char* fault, char* out, size_t cap)
 {
-    const int n = snprintf(out, PATH_CAP, "%s/%s", dir, name);
-    if (n < 0 || n >= PATH_CAP) {
-        out[0] = '\0';
-        return 0;
-    }
-    return 1;
-}
-
-static int unit_file(const struct libusb_device* dev, const char* name, char* out)
-{
-    return join_path(out, dev->dir, name);
-}
-
-static int fault_file(const struct libusb_device* dev, const char* fault, char* out)
-{
-    char faults[PATH_CAP];
-    return join_path(faults, dev->dir, "faults") && join_path(out, faults, fault);
+    const int n = snprintf(out, cap, "faults/%s", fault);
+    return n > 0 && (size_t)n < cap;
 }
 
 static int fault_on(const struct libusb_device* dev, const char* fault)
 {
-    char path[PATH_CAP];
-    return fault_file(dev, fault, path) && path_exists(path);
+    char path[300];
+    return fault_path(fault, path, sizeof path) && exists_at(dev->dir_fd, path);
 }
 
 /* The fault switch's content (its argument); empty when the file is empty. */
 static void fault_arg(const struct libusb_device* dev, const char* fault, char* buf, size_t cap)
 {
-    char path[PATH_CAP];
-    if (!fault_file(dev, fault, path) || read_text(path, buf, cap) < 0)
+    char path[300];
+    if (!fault_path(fault, path, sizeof path) || read_text_at(dev->dir_fd, path, buf, cap) < 0)
         buf[0] = '\0';
 }
 
 static uint64_t fault_number(const struct libusb_device* dev, const char* fault, uint64_t fallback)
 {
-    char path[PATH_CAP];
-    return fault_file(dev, fault, path) ? read_number(path, fallback) : fallback;
+    char path[300];
+    return fault_path(fault, path, sizeof path) ? read_number_at(dev->dir_fd, path, fallback)
+                                                : fallback;
 }
 
-/* Fills buf (size bytes) from a file, 0xFF beyond its end. */
-static void load_file(const char* path, unsigned char* buf, uint32_t size)
+/* Fills buf (size bytes) from a file of the unit, 0xFF beyond its end. */
+static void load_file(const struct libusb_device* dev, const char* name, unsigned char* buf,
+                      uint32_t size)
 {
     memset(buf, 0xFF, size);
-    FILE* f = fopen(path, "rb");
-    if (!f)
+    const int fd = openat(dev->dir_fd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
         return;
-    size_t n = fread(buf, 1, size, f);
-    (void)n;
-    fclose(f);
+    uint32_t n = 0;
+    while (n < size) {
+        const ssize_t r = read(fd, buf + n, size - n);
+        if (r <= 0)
+            break;
+        n += (uint32_t)r;
+    }
+    close(fd);
 }
 
 static void load_memory(struct libusb_device* dev)
 {
     if (dev->loaded)
         return;
-    char path[PATH_CAP];
     for (int alt = 0; alt < NUM_ALTS; ++alt) {
         struct memory* m = &dev->mem[alt];
         parse_layout(alt_names[alt], m);
         m->data = malloc(m->size ? m->size : 1);
         memset(m->data, 0xFF, m->size);
-        m->dirty = 0;
+        dev->mem_fd[alt] = -1;
     }
-    unit_file(dev, "flash.bin", path);
-    load_file(path, dev->mem[0].data, dev->mem[0].size);
+    load_file(dev, "flash.bin", dev->mem[0].data, dev->mem[0].size);
     memcpy(dev->mem[1].data, default_option_bytes,
            dev->mem[1].size < sizeof default_option_bytes ? dev->mem[1].size
                                                           : sizeof default_option_bytes);
-    unit_file(dev, "otp.bin", path);
-    load_file(path, dev->mem[2].data,
+    load_file(dev, "otp.bin", dev->mem[2].data,
               dev->mem[2].size < OTP_FILE_SIZE ? dev->mem[2].size : OTP_FILE_SIZE);
     memset(dev->mem[3].data, 0, dev->mem[3].size);
     dev->loaded = 1;
 }
 
-/* Writes buf to the file. The file keeps at least its old length and grows to the last
- * byte that differs from 0xFF (bytes beyond its end read as 0xFF). */
-static void store_file(const char* path, const unsigned char* buf, uint32_t size, int exact)
+static int write_all_at(int fd, const unsigned char* buf, uint32_t length, uint32_t offset)
 {
-    uint32_t length = size;
-    if (!exact) {
-        struct stat st;
-        uint32_t old = (stat(path, &st) == 0) ? (uint32_t)st.st_size : 0;
-        length = 0;
-        for (uint32_t i = size; i > 0; --i) {
-            if (buf[i - 1] != 0xFF) {
-                length = i;
-                break;
-            }
+    while (length > 0) {
+        const ssize_t w = pwrite(fd, buf, length, (off_t)offset);
+        if (w <= 0)
+            return -1;
+        buf += w, length -= (uint32_t)w, offset += (uint32_t)w;
+    }
+    return 0;
+}
+
+/* Writes the changed bytes [offset, offset + length) of an alternate setting's memory through
+ * to its file at once, as flash keeps what was erased or programmed even when the tool dies
+ * right after. The file keeps its length when only erased bytes beyond its end would be
+ * added (they read as 0xFF anyway) and grows as far as programmed bytes reach. */
+static void store_range(struct libusb_device* dev, int alt, uint32_t offset, uint32_t length,
+                        int programmed)
+{
+    const struct memory* mem = &dev->mem[alt];
+    if (!alt_files[alt])
+        return;
+    if (alt_file_cap[alt] && offset + length > alt_file_cap[alt])
+        length = offset < alt_file_cap[alt] ? alt_file_cap[alt] - offset : 0;
+    if (length == 0)
+        return;
+    if (dev->mem_fd[alt] < 0)
+        dev->mem_fd[alt] = openat(dev->dir_fd, alt_files[alt],
+                                  O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = dev->mem_fd[alt];
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0)
+        return;
+    const uint32_t size = (uint32_t)st.st_size;
+    uint32_t start = offset, end = offset + length;
+    if (!programmed && end > size)
+        end = size;
+    if (programmed && start > size)
+        start = size; /* the gap up to the block reads as erased: fill it in */
+    if (start < end)
+        write_all_at(fd, mem->data + start, end - start, start);
+}
+
+static void close_files(struct libusb_device* dev)
+{
+    for (int alt = 0; alt < NUM_ALTS; ++alt) {
+        if (dev->loaded && dev->mem_fd[alt] >= 0) {
+            close(dev->mem_fd[alt]);
+            dev->mem_fd[alt] = -1;
         }
-        if (old > length)
-            length = old > size ? size : old;
-    }
-    char tmp[PATH_CAP + 32];
-    const int t = snprintf(tmp, sizeof tmp, "%s.tmp%d", path, (int)getpid());
-    if (t < 0 || (size_t)t >= sizeof tmp)
-        return;
-    FILE* f = fopen(tmp, "wb");
-    if (!f)
-        return;
-    size_t n = fwrite(buf, 1, length, f);
-    if (fclose(f) != 0 || n != length) {
-        unlink(tmp);
-        return;
-    }
-    rename(tmp, path);
-}
-
-static void flush_memory(struct libusb_device* dev)
-{
-    if (!dev->loaded)
-        return;
-    char path[PATH_CAP];
-    if (dev->mem[0].dirty) {
-        if (unit_file(dev, "flash.bin", path))
-            store_file(path, dev->mem[0].data, dev->mem[0].size, 0);
-        dev->mem[0].dirty = 0;
-    }
-    if (dev->mem[2].dirty) {
-        if (unit_file(dev, "otp.bin", path))
-            store_file(path, dev->mem[2].data, OTP_FILE_SIZE, 1);
-        dev->mem[2].dirty = 0;
     }
 }
 
-static void flush_all(void)
+/* False once the unit has been pulled: its directory was removed or replaced by another unit
+ * (a swap), or its dfu_mode file is gone. */
+static int unit_present(const struct libusb_device* dev)
 {
-    for (int i = 0; i < num_units; ++i)
-        flush_memory(&units[i]);
+    char path[300];
+    struct stat st;
+    const int n = snprintf(path, sizeof path, "units/%s", dev->name);
+    if (n < 0 || (size_t)n >= sizeof path)
+        return 0;
+    return fstatat(state_fd, path, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == dev->dir_dev &&
+           st.st_ino == dev->dir_ino && exists_at(dev->dir_fd, "dfu_mode");
 }
 
 /* The unit leaves DFU mode: it is no longer listed, and comes back after its return delay. */
 static void leave_dfu_mode(struct libusb_device* dev)
 {
-    char path[PATH_CAP];
     char text[32];
-    flush_memory(dev);
     dev->gone = 1;
 
     uint64_t delay = DEFAULT_RETURN_DELAY_MS;
-    if (join_path(path, state_dir, "fast_progress") && path_exists(path))
+    if (exists_at(state_fd, "fast_progress"))
         delay = FAST_RETURN_DELAY_MS;
-    if (unit_file(dev, "return_delay_ms", path))
-        delay = read_number(path, delay);
+    delay = read_number_at(dev->dir_fd, "return_delay_ms", delay);
 
     snprintf(text, sizeof text, "%llu\n", (unsigned long long)(now_ms() + delay));
-    if (unit_file(dev, "return_at", path))
-        write_text(path, text);
-    if (unit_file(dev, "dfu_mode", path))
-        unlink(path);
+    write_text_at(dev->dir_fd, "return_at", text);
+    unlinkat(dev->dir_fd, "dfu_mode", 0);
 }
 
 static int compare_names(const void* a, const void* b)
@@ -449,63 +482,142 @@ static int compare_names(const void* a, const void* b)
     return strcmp(*(char* const*)a, *(char* const*)b);
 }
 
-/* Brings back units whose return time has come and collects those in DFU mode. */
+/* The state directory: $KELVARO_SIM_STATE, else kelvaro-simulator in $XDG_RUNTIME_DIR when
+ * that is a private directory of this user, else in ${XDG_CACHE_HOME:-$HOME/.cache}. */
+static int private_dir_ok(const char* dir, uid_t uid)
+{
+    struct stat st;
+    return lstat(dir, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
+           (st.st_mode & 022) == 0;
+}
+
+static uid_t expected_owner(void)
+{
+    /* a test seam: the user the state must belong to */
+    const char* owner = getenv("KELVARO_SIM_OWNER_UID");
+    if (owner && *owner)
+        return (uid_t)strtoul(owner, NULL, 10);
+    return geteuid();
+}
+
+static int default_state_dir(char* out, size_t cap)
+{
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    const char* cache = getenv("XDG_CACHE_HOME");
+    const char* home = getenv("HOME");
+    int n;
+    if (runtime && runtime[0] == '/' && private_dir_ok(runtime, expected_owner()))
+        n = snprintf(out, cap, "%s/kelvaro-simulator", runtime);
+    else if (cache && cache[0] == '/')
+        n = snprintf(out, cap, "%s/kelvaro-simulator", cache);
+    else if (home && home[0] == '/')
+        n = snprintf(out, cap, "%s/.cache/kelvaro-simulator", home);
+    else
+        return 0;
+    return n > 0 && (size_t)n < cap;
+}
+
+static void refuse_state(const char* dir, const char* why)
+{
+    fprintf(stderr, "usb_emulator: refusing the state directory %s: %s\n", dir, why);
+    init_error = LIBUSB_ERROR_ACCESS;
+}
+
+/* Opens the state directory when it is safe to use: a real directory (not a link) of this
+ * user that nobody else may write to. A missing one holds no units. */
+static int open_state_dir(void)
+{
+    char dir[PATH_CAP];
+    const char* env = getenv("KELVARO_SIM_STATE");
+    if (env && *env) {
+        if (strlen(env) >= sizeof dir)
+            return -1;
+        strcpy(dir, env);
+    } else if (!default_state_dir(dir, sizeof dir)) {
+        return -1;
+    }
+    const int fd = open(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0) {
+        if (errno == ELOOP)
+            refuse_state(dir, "it is a symbolic link");
+        else if (errno == ENOTDIR)
+            refuse_state(dir, "it is not a directory");
+        return -1;
+    }
+    if (fstat(fd, &st) != 0 || st.st_uid != expected_owner()) {
+        refuse_state(dir, "it is owned by another user");
+    } else if (st.st_mode & 022) {
+        refuse_state(dir, "others may write to it");
+    } else {
+        return fd;
+    }
+    close(fd);
+    return -1;
+}
+
+/* Brings back units whose return time has come and collects those in DFU mode. The listing
+ * is taken under a shared lock on <state>/lock, which a swap of units holds exclusively, so it
+ * sees the units before or after a swap, never half of one. Each unit is bound to its
+ * directory as it was then: what this run writes goes to that unit. */
 static void scan_units(void)
 {
-    const char* env = getenv("KELVARO_SIM_STATE");
-    char name[64];
     num_units = 0;
-    if (env && *env) {
-        if (strlen(env) >= sizeof state_dir)
-            return;
-        strcpy(state_dir, env);
-    } else {
-        const char* tmp = getenv("TMPDIR");
-        snprintf(name, sizeof name, "kelvaro-simulator-%u", (unsigned)getuid());
-        if (!join_path(state_dir, (tmp && *tmp) ? tmp : "/tmp", name))
-            return;
-    }
+    state_fd = open_state_dir();
+    if (state_fd < 0)
+        return;
+    const int lock_fd =
+        openat(state_fd, "lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lock_fd >= 0)
+        flock(lock_fd, LOCK_SH);
 
-    char units_dir[PATH_CAP];
-    if (!join_path(units_dir, state_dir, "units"))
-        return;
-    DIR* d = opendir(units_dir);
-    if (!d)
-        return;
+    const int units_fd = openat(state_fd, "units", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* d = units_fd >= 0 ? fdopendir(dup(units_fd)) : NULL;
     char* names[64];
     int n = 0;
-    struct dirent* e;
-    while ((e = readdir(d)) != NULL && n < 64) {
-        if (e->d_name[0] == '.')
-            continue;
-        names[n++] = strdup(e->d_name);
+    if (d) {
+        struct dirent* e;
+        while ((e = readdir(d)) != NULL && n < 64) {
+            if (e->d_name[0] == '.' || strlen(e->d_name) >= sizeof units[0].name)
+                continue;
+            names[n++] = strdup(e->d_name);
+        }
+        closedir(d);
     }
-    closedir(d);
     qsort(names, (size_t)n, sizeof names[0], compare_names);
 
     const uint64_t now = now_ms();
     for (int i = 0; i < n; ++i) {
-        char dir[PATH_CAP], path[PATH_CAP], mode[PATH_CAP];
-        const int fits = join_path(dir, units_dir, names[i]);
-        free(names[i]);
+        const int dir_fd =
+            openat(units_fd, names[i], O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         struct stat st;
-        if (!fits || stat(dir, &st) != 0 || !S_ISDIR(st.st_mode) ||
-            !join_path(path, dir, "return_at") || !join_path(mode, dir, "dfu_mode"))
+        if (dir_fd < 0 || fstat(dir_fd, &st) != 0) {
+            if (dir_fd >= 0)
+                close(dir_fd);
+            free(names[i]);
             continue;
-
-        if (path_exists(path) && read_number(path, 0) <= now) {
-            write_text(mode, "");
-            unlink(path);
         }
-        if (!path_exists(mode) || num_units >= MAX_UNITS)
+        if (exists_at(dir_fd, "return_at") && read_number_at(dir_fd, "return_at", 0) <= now) {
+            write_text_at(dir_fd, "dfu_mode", "");
+            unlinkat(dir_fd, "return_at", 0);
+        }
+        if (!exists_at(dir_fd, "dfu_mode") || num_units >= MAX_UNITS) {
+            close(dir_fd);
+            free(names[i]);
             continue;
+        }
 
         struct libusb_device* dev = &units[num_units];
         memset(dev, 0, sizeof *dev);
         dev->index = num_units;
-        strcpy(dev->dir, dir);
-        if (!join_path(path, dir, "serial") || read_text(path, dev->serial, sizeof dev->serial) < 0)
+        strcpy(dev->name, names[i]);
+        free(names[i]);
+        dev->dir_fd = dir_fd;
+        dev->dir_dev = st.st_dev;
+        dev->dir_ino = st.st_ino;
+        if (read_text_at(dir_fd, "serial", dev->serial, sizeof dev->serial) < 0)
             dev->serial[0] = '\0';
+        dev->download_ms = read_number_at(dir_fd, "download_ms", 0);
         if (fault_on(dev, "start_in_dfu_error")) {
             dev->state = STATE_ERROR;
             dev->status = STATUS_ERR_FIRMWARE;
@@ -516,11 +628,16 @@ static void scan_units(void)
         dev->address_pointer = 0x08000000;
         ++num_units;
     }
+    if (units_fd >= 0)
+        close(units_fd);
+    if (lock_fd >= 0)
+        close(lock_fd); /* releases the lock */
 }
 
-__attribute__((destructor)) static void save_on_exit(void)
+__attribute__((destructor)) static void close_on_exit(void)
 {
-    flush_all();
+    for (int i = 0; i < num_units; ++i)
+        close_files(&units[i]);
 }
 
 /* ------------------------------------------------------------------------------------------ */
@@ -531,6 +648,15 @@ static int stall(struct libusb_device* dev, int status)
     dev->state = STATE_ERROR;
     dev->status = status;
     return LIBUSB_ERROR_PIPE;
+}
+
+/* With the unit's download_ms, a phase of the write takes its share of that time spread over
+ * the bytes of the embedded image: the eight sectors its erase touches, its 733,656 bytes
+ * written. */
+static unsigned paced_ms(uint64_t phase_ms, uint32_t bytes, uint32_t phase_bytes)
+{
+    const uint64_t ms = phase_ms * bytes / phase_bytes;
+    return ms > 0xFFFFFF ? 0xFFFFFF : (unsigned)ms;
 }
 
 static unsigned erase_poll_ms(uint32_t page_size)
@@ -568,8 +694,10 @@ static int execute_pending(struct libusb_device* dev, unsigned* poll_ms)
                 return STATUS_ERR_ERASE;
             const uint32_t page = s->start + (address - s->start) / s->page_size * s->page_size;
             memset(mem->data + (page - mem->base), 0xFF, s->page_size);
-            mem->dirty = 1;
-            if (slow)
+            store_range(dev, dev->alt, page - mem->base, s->page_size, 0);
+            if (dev->download_ms)
+                *poll_ms = paced_ms(dev->download_ms * 2 / 5, s->page_size, PACED_ERASE_BYTES);
+            else if (slow)
                 *poll_ms = erase_poll_ms(s->page_size);
             return STATUS_OK;
         }
@@ -579,7 +707,7 @@ static int execute_pending(struct libusb_device* dev, unsigned* poll_ms)
             if (fault_on(dev, "erase_error"))
                 return STATUS_ERR_ERASE;
             memset(mem->data, 0xFF, mem->size);
-            mem->dirty = 1;
+            store_range(dev, dev->alt, 0, mem->size, 0);
             if (slow)
                 *poll_ms = SLOW_MASS_ERASE_POLL_MS;
             return STATUS_OK;
@@ -613,8 +741,10 @@ static int execute_pending(struct libusb_device* dev, unsigned* poll_ms)
     unsigned char* dst = mem->data + (address - mem->base);
     for (uint32_t i = 0; i < length; ++i)
         dst[i] &= dev->pending[i];
-    mem->dirty = 1;
-    if (slow)
+    store_range(dev, dev->alt, (uint32_t)(address - mem->base), length, 1);
+    if (dev->download_ms)
+        *poll_ms = paced_ms(dev->download_ms - dev->download_ms * 2 / 5, length, PACED_WRITE_BYTES);
+    else if (slow)
         *poll_ms = SLOW_WRITE_POLL_MS;
     return STATUS_OK;
 }
@@ -628,7 +758,7 @@ static void corrupt_short_write(struct libusb_device* dev)
         return;
     unsigned char* last = mem->data + (dev->written_end - 1 - mem->base);
     *last = (unsigned char)~*last;
-    mem->dirty = 1;
+    store_range(dev, 0, (uint32_t)(dev->written_end - 1 - mem->base), 1, 1);
     dev->corrupted = 1;
 }
 
@@ -663,7 +793,6 @@ static int get_status(struct libusb_device* dev, unsigned char* data, uint16_t l
         dev->state = STATE_DNBUSY;
         if (reset) {
             /* the boot loader resets after the mass erase and enumerates again */
-            flush_memory(dev);
             dev->gone = 1;
         }
         return reply_status(data, length, STATUS_OK, poll_ms, STATE_DNBUSY);
@@ -903,6 +1032,8 @@ int LIBUSB_CALL libusb_init(libusb_context** ctx)
 {
     if (num_units < 0)
         scan_units();
+    if (init_error != LIBUSB_SUCCESS)
+        return init_error;
     if (ctx)
         *ctx = &the_context;
     return LIBUSB_SUCCESS;
@@ -911,7 +1042,6 @@ int LIBUSB_CALL libusb_init(libusb_context** ctx)
 void LIBUSB_CALL libusb_exit(libusb_context* ctx)
 {
     (void)ctx;
-    flush_all();
 }
 
 const struct libusb_version* LIBUSB_CALL libusb_get_version(void)
@@ -1094,6 +1224,8 @@ int LIBUSB_CALL libusb_get_port_numbers(libusb_device* dev, uint8_t* port_number
 
 int LIBUSB_CALL libusb_open(libusb_device* dev, libusb_device_handle** dev_handle)
 {
+    if (!dev->gone && !unit_present(dev))
+        dev->gone = 1;
     if (dev->gone)
         return LIBUSB_ERROR_NO_DEVICE;
     if (fault_on(dev, "access_denied"))
@@ -1112,7 +1244,6 @@ void LIBUSB_CALL libusb_close(libusb_device_handle* dev_handle)
 {
     if (!dev_handle)
         return;
-    flush_memory(dev_handle->dev);
     dev_handle->dev->refcount--;
     free(dev_handle);
 }
@@ -1154,6 +1285,8 @@ int LIBUSB_CALL libusb_control_transfer(libusb_device_handle* dev_handle, uint8_
     (void)wIndex;
     (void)timeout;
     struct libusb_device* dev = dev_handle->dev;
+    if (!dev->gone && !unit_present(dev))
+        dev->gone = 1;
     if (dev->gone)
         return LIBUSB_ERROR_NO_DEVICE;
     if (wLength > 0 && !data)
