@@ -14,21 +14,21 @@ set -u
 
 readonly PROG=dfu-util
 readonly SELF=dfu-util_simulator.sh
-readonly EX_USAGE=64 EX_NOINPUT=66 EX_SOFTWARE=70 EX_CANTCREAT=73 EX_IOERR=74
+readonly EX_USAGE=64 EX_NOINPUT=66 EX_SOFTWARE=70 EX_CANTCREAT=73 EX_IOERR=74 EX_NOPERM=77
 
 case ${BASH_SOURCE[0]} in
 */*) script_dir=${BASH_SOURCE[0]%/*} ;;
 *) script_dir=. ;;
 esac
 readonly script_dir
-readonly state=${KELVARO_SIM_STATE:-${TMPDIR:-/tmp}/kelvaro-simulator-$UID}
-readonly units_dir=$state/units
+# Set by resolve_state: the state directory and the per-user place of the default one and of
+# the image cache.
+state='' units_dir='' user_base=''
 
-# Timings in milliseconds: realistic, and with --fast-progress.
+# Timings in milliseconds: realistic, and with --fast-progress. A unit's download_ms file
+# overrides both, also beyond the 30 s the program waits for the tool.
 readonly DOWNLOAD_MS_REAL=20000 DOWNLOAD_MS_FAST=200
 readonly RETURN_DELAY_MS_REAL=4000 RETURN_DELAY_MS_FAST=300
-# Keeps every run below the 30 s the program waits for the tool.
-readonly DOWNLOAD_MS_MAX=25000
 
 readonly XFER_SIZE=2048
 readonly VENDOR=0483 PRODUCT=df11 RELEASE=2200
@@ -57,6 +57,7 @@ readonly FLASH_BASE=$((0x08000000)) FLASH_SIZE=1048576
 readonly -a PREPARED_CONFIGS=(no_unit older_revision same_revision blank_otp other_product
     unknown_type erased_flash otp_read_fails two_units readback_differs)
 readonly SERIAL1=3276357E3036 SERIAL2=3574364C3034
+readonly SERIAL_RX='^[0-9A-Fa-f]{1,63}$'
 readonly OTP_READ_FAILS_MESSAGE='dfu-util: dfuse_upload: libusb_control_transfer returned -9 (LIBUSB_ERROR_PIPE)'
 
 # ---------------------------------------------------------------------------
@@ -103,6 +104,99 @@ read_line() {
     [[ -f $1 ]] || return 0
     IFS= read -r REPLY <"$1" || true
     REPLY=${REPLY%$'\r'}
+}
+
+# ---------------------------------------------------------------------------
+# Private state: nothing here is steered by another user. The directories must be real
+# directories (not links) of this user that nobody else may write to, and files are
+# replaced (written beside, then renamed) rather than written through a link.
+
+# The user the directories must belong to; KELVARO_SIM_OWNER_UID is a seam for tests.
+owner_uid() { REPLY=${KELVARO_SIM_OWNER_UID:-$EUID}; }
+
+# Why a directory is not private, into REPLY; empty when it is.
+private_dir_problem() { # dir
+    local -a st
+    REPLY=''
+    if [[ -L $1 ]]; then
+        REPLY='it is a symbolic link'
+    elif [[ ! -d $1 ]]; then
+        REPLY='it is not a directory'
+    elif ! read -r -a st < <(stat -c '%u %a' -- "$1"); then
+        REPLY='its owner cannot be read'
+    else
+        owner_uid
+        if [[ ${st[0]} != "$REPLY" ]]; then
+            REPLY='it is owned by another user'
+        elif (((8#${st[1]} & 8#022) != 0)); then
+            REPLY='others may write to it'
+        else
+            REPLY=''
+        fi
+    fi
+}
+
+# Creates a directory readable by its user only (with missing parents) unless it exists.
+make_private_dir() { # dir
+    [[ -e $1 || -L $1 ]] || (umask 077 && mkdir -p -- "$1") 2>/dev/null
+}
+
+# $XDG_RUNTIME_DIR when it is a private directory of this user, else the user's cache.
+find_user_base() {
+    local home=~
+    if [[ ${XDG_RUNTIME_DIR-} == /* ]]; then
+        private_dir_problem "$XDG_RUNTIME_DIR"
+        if [[ -z $REPLY ]]; then
+            user_base=$XDG_RUNTIME_DIR
+            return
+        fi
+    fi
+    if [[ ${XDG_CACHE_HOME-} == /* ]]; then
+        user_base=$XDG_CACHE_HOME
+    else
+        user_base=$home/.cache
+    fi
+}
+
+# The state directory: $KELVARO_SIM_STATE, else kelvaro-simulator in the per-user place.
+resolve_state() {
+    find_user_base
+    state=${KELVARO_SIM_STATE:-$user_base/kelvaro-simulator}
+    units_dir=$state/units
+    make_private_dir "$state"
+    private_dir_problem "$state"
+    [[ -z $REPLY ]] || sim_fail $EX_NOPERM "refusing the state directory $state: $REPLY"
+    if [[ -L $units_dir || -L $state/lock ]]; then
+        sim_fail $EX_NOPERM "refusing the state directory $state: it holds a symbolic link"
+    fi
+}
+
+# Writes a file of the state by renaming a new file over it (a link there is replaced).
+put_file() { # path content
+    local tmp=$1.tmp.$$
+    rm -f -- "$tmp"
+    (set -C && printf '%s' "$2" >"$tmp") 2>/dev/null && mv -fT -- "$tmp" "$1" && return 0
+    rm -f -- "$tmp"
+    return 1
+}
+
+# Creates an empty file unless something is there already (never through a link).
+touch_file() { # path
+    [[ -e $1 || -L $1 ]] || (set -C && : >"$1") 2>/dev/null
+}
+
+# Units are listed under a shared lock on <state>/lock; setup_prepared_config swaps them
+# under an exclusive one, so no run sees half a swap.
+lock_fd=''
+lock_state() { # -s or -x
+    if [[ -z $lock_fd ]]; then
+        exec {lock_fd}>>"$state/lock" || return 0
+    fi
+    flock "$1" "$lock_fd"
+}
+unlock_state() {
+    [[ -n $lock_fd ]] && flock -u "$lock_fd"
+    return 0
 }
 
 # A number as strtoul(..., 0) reads a whole word: hex with 0x, octal with 0, decimal.
@@ -202,11 +296,18 @@ ensure_images() {
     [[ -f $gen ]] || return 1
     key=$(cksum <"$gen") || return 1
     key=${key// /-}
-    for root in "${TMPDIR:-/tmp}/kelvaro-simulator-images-$UID" "$state/images"; do
+    local cache=$user_base/kelvaro-simulator-images
+    make_private_dir "$cache"
+    if [[ -e $cache || -L $cache ]]; then
+        private_dir_problem "$cache"
+        [[ -z $REPLY ]] || sim_fail $EX_NOPERM "refusing the image cache $cache: $REPLY"
+    fi
+    for root in "$cache" "$state/images"; do
         image_dir=$root/$key
         images_complete && return 0
         tmp=$image_dir.tmp.$$
-        mkdir -p -- "$tmp" 2>/dev/null || continue
+        rm -rf -- "$tmp"
+        (umask 077 && mkdir -p -- "$tmp") 2>/dev/null || continue
         if ! python3 - "$gen" "$tmp" <<'PY'; then
 import os, sys
 sys.dont_write_bytecode = True
@@ -265,38 +366,46 @@ make_unit() {
     : >|"$dir/dfu_mode"
 }
 
+# setup_config NAME [SERIAL]: the units of a configuration replace those of the state in one
+# step (a swap); SERIAL, when given, is unit1's serial number.
 setup_config() {
-    local name=$1 known=0 c tmp
+    local name=$1 s1=${2:-$SERIAL1} known=0 c tmp old
     for c in "${PREPARED_CONFIGS[@]}"; do
         [[ $c == "$name" ]] && known=1
     done
     ((known)) || sim_fail $EX_USAGE "unknown prepared configuration \"$name\"" \
         "(known: ${PREPARED_CONFIGS[*]})"
-    mkdir -p -- "$state" || sim_fail $EX_SOFTWARE "cannot create the state directory $state"
+    [[ $s1 =~ $SERIAL_RX ]] || sim_fail $EX_USAGE "a serial number is 1 to 63 hexadecimal digits, not \"$s1\""
     ensure_images || sim_fail $EX_SOFTWARE "cannot generate the firmware images"
-    tmp=$state/units.new.$$
-    rm -rf -- "$tmp"
+    tmp=$state/units.new.$$ old=$state/units.old.$$
+    rm -rf -- "$tmp" "$old"
     mkdir -p -- "$tmp" || sim_fail $EX_SOFTWARE "cannot write to $state"
     case $name in
     no_unit) ;;
-    older_revision) make_unit "$tmp/unit1" $SERIAL1 30 older ;;
-    same_revision) make_unit "$tmp/unit1" $SERIAL1 30 embedded ;;
-    blank_otp) make_unit "$tmp/unit1" $SERIAL1 blank older ;;
-    other_product) make_unit "$tmp/unit1" $SERIAL1 36 other ;;
-    unknown_type) make_unit "$tmp/unit1" $SERIAL1 7 older ;;
-    erased_flash) make_unit "$tmp/unit1" $SERIAL1 30 erased ;;
+    older_revision) make_unit "$tmp/unit1" "$s1" 30 older ;;
+    same_revision) make_unit "$tmp/unit1" "$s1" 30 embedded ;;
+    blank_otp) make_unit "$tmp/unit1" "$s1" blank older ;;
+    other_product) make_unit "$tmp/unit1" "$s1" 36 other ;;
+    unknown_type) make_unit "$tmp/unit1" "$s1" 7 older ;;
+    erased_flash) make_unit "$tmp/unit1" "$s1" 30 erased ;;
     otp_read_fails)
-        make_unit "$tmp/unit1" $SERIAL1 30 older otp_read_fails "$OTP_READ_FAILS_MESSAGE"
+        make_unit "$tmp/unit1" "$s1" 30 older otp_read_fails "$OTP_READ_FAILS_MESSAGE"
         ;;
     two_units)
-        make_unit "$tmp/unit1" $SERIAL1 30 older &&
+        make_unit "$tmp/unit1" "$s1" 30 older &&
             make_unit "$tmp/unit2" $SERIAL2 30 older
         ;;
-    readback_differs) make_unit "$tmp/unit1" $SERIAL1 30 older corrupt_write ;;
+    readback_differs) make_unit "$tmp/unit1" "$s1" 30 older corrupt_write ;;
     esac || sim_fail $EX_SOFTWARE "cannot set up the units of \"$name\""
-    rm -rf -- "$units_dir"
+    lock_state -x
+    if [[ -e $units_dir ]] && ! mv -T -- "$units_dir" "$old"; then
+        rm -rf -- "$tmp"
+        sim_fail $EX_SOFTWARE "cannot replace $units_dir"
+    fi
     mv -T -- "$tmp" "$units_dir" || sim_fail $EX_SOFTWARE "cannot replace $units_dir"
-    printf '%s\n' "$name" >|"$state/config"
+    put_file "$state/config" "$name"$'\n'
+    unlock_state
+    rm -rf -- "$old"
 }
 
 # ---------------------------------------------------------------------------
@@ -308,7 +417,8 @@ load_units() {
     local d
     unit_dirs=()
     for d in "$units_dir"/*/; do
-        [[ -d $d ]] && unit_dirs+=("${d%/}")
+        d=${d%/}
+        [[ -d $d && ! -L $d ]] && unit_dirs+=("$d")
     done
 }
 
@@ -321,7 +431,7 @@ bring_back_units() {
         [[ -f $d/return_at ]] || continue
         read_line "$d/return_at"
         if [[ ! $REPLY =~ ^[0-9]+$ ]] || ((now >= 10#$REPLY)); then
-            : >|"$d/dfu_mode"
+            touch_file "$d/dfu_mode"
             rm -f -- "$d/return_at"
         fi
     done
@@ -334,7 +444,8 @@ leave_dfu_mode() {
     local delay=$REPLY
     now_ms
     rm -f -- "$d/dfu_mode"
-    printf '%d\n' $((REPLY + delay)) >|"$d/return_at"
+    put_file "$d/return_at" "$((REPLY + delay))"$'\n'
+
 }
 
 has_fault() { [[ -e $1/faults/$2 ]]; }
@@ -350,7 +461,13 @@ unit_serial() {
 match_unit=() match_alt=() match_index=()
 
 probe() {
-    local i d alt serial want_serial=${opt_serial##*,}
+    local i d alt serial want_serial=$opt_serial
+    # -S SERIAL[,SERIAL_DFU]: units in DFU mode are matched by the part after the comma, or
+    # by the first part when that is empty; an empty serial matches every unit.
+    if [[ $opt_serial == *,* ]]; then
+        want_serial=${opt_serial#*,}
+        [[ -n $want_serial ]] || want_serial=${opt_serial%%,*}
+    fi
     match_unit=() match_alt=() match_index=()
     for ((i = ${#unit_dirs[@]} - 1; i >= 0; i--)); do
         d=${unit_dirs[i]}
@@ -767,6 +884,21 @@ load_download_file() {
     image_size=$((size - length))
 }
 
+# Bytes [from, to) of the image into the same place of the bound flash file.
+write_flash() { # image from to
+    (($3 > $2)) || return 0
+    dd if="$1" of="$flash" iflag=skip_bytes,count_bytes oflag=seek_bytes conv=notrunc \
+        skip="$2" seek="$2" count=$(($3 - $2)) bs=65536 status=none
+}
+
+# The selected unit is still there: same directory, still in DFU mode. Else it was pulled
+# (or swapped): dfu-util's failing request and exit 74.
+unit_dir_fd=''
+still_connected() { # what failed
+    [[ /dev/fd/$unit_dir_fd -ef $sel_unit && -e $sel_unit/dfu_mode ]] && return 0
+    errx $EX_IOERR "Error during $1"
+}
+
 # Sleeps so that the progress reaches position pos of n at its share of the phase.
 pace() { # phase-start phase-ms pos n
     local target=$(($1 + $2 * $3 / ($4 > 0 ? $4 : 1)))
@@ -804,10 +936,18 @@ do_download() {
 
     unit_ms "$sel_unit" download_ms $DOWNLOAD_MS_REAL $DOWNLOAD_MS_FAST
     local total_ms=$REPLY
-    ((total_ms > DOWNLOAD_MS_MAX)) && total_ms=$DOWNLOAD_MS_MAX
     local erase_ms=$((total_ms * 2 / 5)) write_ms=$((total_ms - total_ms * 2 / 5))
-    local chunks=$(((size + XFER_SIZE - 1) / XFER_SIZE)) k p start
+    local chunks=$(((size + XFER_SIZE - 1) / XFER_SIZE)) k p start written=0
+
+    # The write goes to the unit selected now, also if another one is swapped in under its
+    # name meanwhile; that unit counts as pulled, and the write fails as with a real one.
     local flash=$sel_unit/flash.bin
+    [[ -L $flash ]] && sim_fail $EX_SOFTWARE "$flash is a symbolic link"
+    exec {unit_fd}<"$sel_unit" {flash_fd}<>"$flash" ||
+        sim_fail $EX_SOFTWARE "cannot open $flash"
+    unit_dir_fd=$unit_fd
+    flash=/dev/fd/$flash_fd
+    unlock_state
 
     # First pass: erase the pages the image touches.
     now_ms
@@ -821,14 +961,16 @@ do_download() {
         p=$((k * XFER_SIZE))
         if progress_changes "$p" "$size"; then
             pace "$start" "$erase_ms" "$k" "$chunks"
+            still_connected 'special command "ERASE_PAGE" get_status'
             progress_bar 'Erase   ' "$p" "$size"
         fi
     done
     pace "$start" "$erase_ms" 1 1
+    still_connected 'special command "ERASE_PAGE" get_status'
     : >|"$flash"
     progress_bar 'Erase   ' "$size" "$size"
 
-    # Second pass: write the chunks.
+    # Second pass: write the chunks; what is written is in flash.bin at once.
     now_ms
     start=$REPLY
     progress_bar Download 0 1
@@ -842,13 +984,15 @@ do_download() {
         p=$((k * XFER_SIZE))
         if progress_changes "$p" "$size"; then
             pace "$start" "$write_ms" "$k" "$chunks"
+            still_connected 'download get_status'
+            write_flash "$path" "$written" "$p" || sim_fail $EX_SOFTWARE "cannot store the image in $sel_unit/flash.bin"
+            written=$p
             progress_bar Download "$p" "$size"
         fi
     done
     pace "$start" "$write_ms" 1 1
-    if ! head -c "$size" -- "$path" >|"$flash.new" || ! mv -f -- "$flash.new" "$flash"; then
-        sim_fail $EX_SOFTWARE "cannot store the image in $flash"
-    fi
+    still_connected 'download get_status'
+    write_flash "$path" "$written" "$size" || sim_fail $EX_SOFTWARE "cannot store the image in $sel_unit/flash.bin"
     if has_fault "$sel_unit" corrupt_write; then
         corrupt_byte "$flash" "$size"
     fi
@@ -910,17 +1054,24 @@ main() {
     '') sim_fail $EX_USAGE 'usage: dfu-util_simulator.sh --dfu-util-command WORD [--fast-progress] [dfu-util arguments...]' ;;
     *) sim_fail $EX_USAGE "unknown command word \"$word\"" ;;
     esac
+    resolve_state
     [[ -e $state/fast_progress ]] && fast=1
 
     if [[ $word == setup_prepared_config ]]; then
-        (($# == 1)) || sim_fail $EX_USAGE 'setup_prepared_config takes one configuration name'
-        setup_config "$1"
+        (($# == 1 || $# == 2)) ||
+            sim_fail $EX_USAGE 'setup_prepared_config takes a configuration name and an optional serial number'
+        setup_config "$@"
         printf 'Prepared configuration "%s" in %s\n' "$1" "$state"
         exit 0
     fi
 
     # A newcomer finds a unit with an older firmware, ready for an upgrade.
-    [[ -d $units_dir ]] || setup_config older_revision
+    lock_state -s
+    if [[ ! -d $units_dir ]]; then
+        unlock_state
+        setup_config older_revision
+        lock_state -s
+    fi
     load_units
     bring_back_units
 

@@ -13,7 +13,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +133,40 @@ bool sameRows(const QMap<ToolCommand, ToolCommandEntry>& a,
     return true;
 }
 
+// The tool's arguments for a write of the embedded image to the unit with this serial.
+QStringList writeArguments(const QByteArray& serial)
+{
+    return {QStringLiteral("-d"), QStringLiteral("0483"),
+            QStringLiteral("-a"), QStringLiteral("0"),
+            QStringLiteral("-S"), QString::fromLatin1(serial),
+            QStringLiteral("-s"), QStringLiteral("0x08000000:leave"),
+            QStringLiteral("-D"), EmulatorFixture::firmwarePath()};
+}
+
+// Bytes shown by the last progress bar of a phase ("Erase" or "Download") so far; -1: none.
+int progressBytes(const QByteArray& output, const QString& phase)
+{
+    static const QRegularExpression bar(
+        QStringLiteral("(\\w+)\\s*\\t\\[[= ]*\\]\\s*\\d+%\\s+(\\d+) bytes"));
+    int bytes = -1;
+    auto it = bar.globalMatch(QString::fromLatin1(output));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1) == phase)
+            bytes = m.captured(2).toInt();
+    }
+    return bytes;
+}
+
+// Length of the common start of two byte arrays.
+int commonPrefix(const QByteArray& a, const QByteArray& b)
+{
+    int i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    return i;
+}
+
 enum Presence
 {
     InDfuMode,
@@ -165,6 +207,17 @@ private slots:
 
     void faultsOnRead_data();
     void faultsOnRead();
+
+    void interruptedWrite_data();
+    void interruptedWrite();
+
+    void serialSelectsTheUnit_data();
+    void serialSelectsTheUnit();
+
+    void aSwapIsNeverSeenHalfDone();
+
+    void stateDirectory_data();
+    void stateDirectory();
 
     void fixtureRestoresTheSimulatorRows();
 
@@ -595,6 +648,299 @@ void TestEmulator::faultsOnRead()
 
     if (command == ToolCommand::UploadFw)
         QCOMPARE(uploadAndVerify(EmulatorFixture::firmwarePath(), path), exitCode == 0);
+}
+
+void TestEmulator::interruptedWrite_data()
+{
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<bool>("swap"); // false: the tool is killed; true: the unit is swapped
+
+    QTest::newRow("a tool killed while erasing leaves the erased sectors erased")
+        << QStringLiteral("Erase") << false;
+    QTest::newRow("a tool killed while writing leaves the blocks written so far")
+        << QStringLiteral("Download") << false;
+    QTest::newRow("a unit swapped while erasing fails the erase and the new unit is untouched")
+        << QStringLiteral("Erase") << true;
+    QTest::newRow("a unit swapped while writing fails the write and the new unit is untouched")
+        << QStringLiteral("Download") << true;
+}
+
+void TestEmulator::interruptedWrite()
+{
+    QFETCH(QString, phase);
+    QFETCH(bool, swap);
+
+    EmulatorFixture emu(QString(), EmulatorFixture::ExtractFirmware);
+    QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
+    QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otpBlock(), oldFlash()));
+    QVERIFY(emu.setWriteDurationMs(8000));
+
+    QProcess tool;
+    tool.start(workdir::dfuUtilPath(), writeArguments(serial1));
+    QVERIFY(tool.waitForStarted());
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += tool.readAllStandardOutput(), progressBytes(out, phase) > 0),
+                             20000);
+
+    const QByteArray otherFlash(64 * 1024, '\x33');
+    if (swap)
+        QVERIFY(emu.swapUnit(QStringLiteral("unit1"), serial2, otpBlock(), otherFlash));
+    else
+        QCOMPARE(::kill(static_cast<pid_t>(tool.processId()), SIGKILL), 0);
+    QVERIFY(tool.waitForFinished(30000));
+    out += tool.readAllStandardOutput();
+    const QByteArray flash = emu.readFile(QStringLiteral("unit1"), QStringLiteral("flash.bin"));
+
+    if (swap) {
+        // The tool fails as with a pulled unit; the unit now there is not written.
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tool.exitCode(), 74);
+        // Which request meets the pulled unit depends on the moment: ERASE_PAGE's or
+        // SET_ADDRESS's, the block's or its status request.
+        const QString err = QString::fromLatin1(tool.readAllStandardError());
+        QVERIFY2(QRegularExpression(QStringLiteral("\\ndfu-util: Error during [^\\n]+\\n$"))
+                     .match(err)
+                     .hasMatch(),
+                 qPrintable(err));
+        QVERIFY(!out.contains("File downloaded successfully"));
+        QCOMPARE(difference(flash, otherFlash), QString());
+        QCOMPARE(emu.readFile(QStringLiteral("unit1"), QStringLiteral("serial")), serial2 + '\n');
+        QVERIFY(emu.inDfuMode());
+        return;
+    }
+
+    QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
+    if (phase == QLatin1String("Erase")) {
+        // Whole sectors from the start are erased, the rest holds the old contents.
+        const int erased = commonPrefix(flash, QByteArray(erasedByImage, '\xFF'));
+        QVERIFY2(erased > 0 && erased < erasedByImage, qPrintable(QString::number(erased)));
+        QVERIFY2(QList<int>(
+                     {0x4000, 0x8000, 0xC000, 0x10000, 0x20000, 0x40000, 0x60000, 0x80000, 0xA0000})
+                     .contains(erased),
+                 qPrintable(QString::number(erased)));
+        QCOMPARE(difference(flash, QByteArray(erased, '\xFF') + oldFlash().mid(erased)), QString());
+    } else {
+        // The erased sectors are erased, the blocks written so far hold the image.
+        const int written = commonPrefix(flash, image());
+        QVERIFY2(written >= progressBytes(out, phase) && written < imageSize,
+                 qPrintable(QString::number(written)));
+        QCOMPARE(difference(flash, imageThenErased(written)), QString());
+    }
+}
+
+void TestEmulator::serialSelectsTheUnit_data()
+{
+    QTest::addColumn<int>("units");
+    QTest::addColumn<QString>("operation"); // list, read, write
+    QTest::addColumn<QByteArray>("serial");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("written"); // the unit written (1 or 2), 0: none
+
+    const QByteArray other = "0BADC0DE0001";
+    QTest::newRow("the unit's own serial selects it for a write")
+        << 1 << QStringLiteral("write") << serial1 << 0 << 1;
+    QTest::newRow("another serial finds no unit and nothing is written")
+        << 1 << QStringLiteral("write") << other << 74 << 0;
+    QTest::newRow("another serial finds no unit to read")
+        << 1 << QStringLiteral("read") << other << 74 << 0;
+    QTest::newRow("another serial lists nothing") << 1 << QStringLiteral("list") << other << 0 << 0;
+    QTest::newRow("a serial that is only the start of the unit's finds nothing")
+        << 1 << QStringLiteral("read") << serial1.left(6) << 74 << 0;
+    QTest::newRow("of two units the serial selects the one written")
+        << 2 << QStringLiteral("write") << serial2 << 0 << 2;
+    QTest::newRow("of two units the serial selects the one read")
+        << 2 << QStringLiteral("read") << serial1 << 0 << 0;
+}
+
+void TestEmulator::serialSelectsTheUnit()
+{
+    QFETCH(int, units);
+    QFETCH(QString, operation);
+    QFETCH(QByteArray, serial);
+    QFETCH(int, exitCode);
+    QFETCH(int, written);
+
+    EmulatorFixture emu(QString(), EmulatorFixture::ExtractFirmware);
+    QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
+    const QList<QByteArray> serials{serial1, serial2};
+    for (int i = 0; i < units; ++i)
+        QVERIFY(
+            emu.addUnit(QStringLiteral("unit%1").arg(i + 1), serials[i], otpBlock(), oldFlash()));
+    QVERIFY(emu.setReturnDelayMs(600000));
+
+    const QString s = QString::fromLatin1(serial);
+    const QString readPath = workdir::path(workdir::uploadedOtp);
+    removeFileIfPresent(readPath);
+    QStringList args;
+    if (operation == QLatin1String("list"))
+        args = QStringList{QStringLiteral("-d"), QStringLiteral("0483"), QStringLiteral("-S"), s,
+                           QStringLiteral("-l")};
+    else if (operation == QLatin1String("read"))
+        args = QStringList{QStringLiteral("-d"), QStringLiteral("0483"),
+                           QStringLiteral("-a"), QStringLiteral("2"),
+                           QStringLiteral("-S"), s,
+                           QStringLiteral("-s"), QStringLiteral("0x1FFF7800:512"),
+                           QStringLiteral("-U"), readPath};
+    else
+        args = writeArguments(serial);
+
+    QProcess tool;
+    tool.start(workdir::dfuUtilPath(), args);
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), exitCode);
+    const QByteArray out = tool.readAllStandardOutput();
+    const QByteArray err = tool.readAllStandardError();
+    if (exitCode == 74)
+        QVERIFY2(err.endsWith("dfu-util: No DFU capable USB device available\n"), err.constData());
+    if (operation == QLatin1String("list"))
+        QCOMPARE(foundLines(QString::fromLatin1(out)).size(), exitCode == 0 && written ? 4 : 0);
+    if (operation == QLatin1String("read"))
+        QCOMPARE(readAll(readPath), exitCode == 0 ? otpBlock() : QByteArray());
+    for (int i = 1; i <= units; ++i) {
+        const QString name = QStringLiteral("unit%1").arg(i);
+        const QByteArray flash = emu.readFile(name, QStringLiteral("flash.bin"));
+        QCOMPARE(difference(flash, i == written ? imageThenErased(imageSize) : oldFlash()),
+                 QString());
+        QCOMPARE(emu.inDfuMode(name), i != written);
+    }
+}
+
+void TestEmulator::aSwapIsNeverSeenHalfDone()
+{
+    // While units are swapped back and forth as fast as possible, every listing shows one
+    // whole unit: the old one or the new one, never none, never two.
+    EmulatorFixture emu(QString(), EmulatorFixture::NoFirmware);
+    QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
+    QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otpBlock()));
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> swaps{0}, failures{0};
+    std::thread swapper([&] {
+        while (!stop) {
+            const QByteArray serial = swaps % 2 ? serial1 : serial2;
+            if (!emu.swapUnit(QStringLiteral("unit1"), serial, otpBlock()))
+                ++failures;
+            ++swaps;
+        }
+    });
+    QStringList bad;
+    for (int i = 0; i < 400 && (i < 40 || swaps < 40); ++i) {
+        const ToolResult result = runTool(ToolCommand::List);
+        const QStringList lines = foundLines(result.output);
+        const bool whole =
+            lines.size() == 4 && (lines.filter(QString::fromLatin1(serial1)).size() == 4 ||
+                                  lines.filter(QString::fromLatin1(serial2)).size() == 4);
+        if (result.exitCode != 0 || !whole)
+            bad << QStringLiteral("listing %1: exit %2, %3 lines")
+                       .arg(i)
+                       .arg(result.exitCode)
+                       .arg(lines.size());
+    }
+    stop = true;
+    swapper.join();
+    QCOMPARE(failures.load(), 0);
+    QVERIFY(swaps.load() > 40);
+    QCOMPARE(bad, QStringList());
+}
+
+void TestEmulator::stateDirectory_data()
+{
+    QTest::addColumn<QString>("where");   // explicit, runtime, cache
+    QTest::addColumn<QString>("change");  // what is wrong with the directory, if anything
+    QTest::addColumn<QString>("refusal"); // empty: the unit is listed
+
+    QTest::newRow("an explicit private directory is used")
+        << QStringLiteral("explicit") << QString() << QString();
+    QTest::newRow("an explicit directory of another user is refused")
+        << QStringLiteral("explicit") << QStringLiteral("foreign")
+        << QStringLiteral("it is owned by another user");
+    QTest::newRow("an explicit directory others may write to is refused")
+        << QStringLiteral("explicit") << QStringLiteral("writable")
+        << QStringLiteral("others may write to it");
+    QTest::newRow("an explicit directory that is a symbolic link is refused")
+        << QStringLiteral("explicit") << QStringLiteral("link")
+        << QStringLiteral("it is a symbolic link");
+    QTest::newRow("by default the state is in XDG_RUNTIME_DIR")
+        << QStringLiteral("runtime") << QString() << QString();
+    QTest::newRow("a default directory planted as a symbolic link is refused")
+        << QStringLiteral("runtime") << QStringLiteral("link")
+        << QStringLiteral("it is a symbolic link");
+    QTest::newRow("an XDG_RUNTIME_DIR others may write to is passed over for ~/.cache")
+        << QStringLiteral("cache") << QString() << QString();
+}
+
+void TestEmulator::stateDirectory()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, change);
+    QFETCH(QString, refusal);
+
+    EmulatorFixture emu(QString(), EmulatorFixture::NoFirmware);
+    QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(::chmod(QFile::encodeName(runtime).constData(),
+                    where == QLatin1String("cache") ? 0777 : 0700) == 0);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_CACHE_HOME"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    QString state;
+    if (where == QLatin1String("explicit")) {
+        state = home.filePath(QStringLiteral("state"));
+        env.insert(QStringLiteral("KELVARO_SIM_STATE"), state);
+    } else {
+        env.remove(QStringLiteral("KELVARO_SIM_STATE"));
+        state = where == QLatin1String("runtime")
+                    ? runtime + QStringLiteral("/kelvaro-simulator")
+                    : home.filePath(QStringLiteral(".cache/kelvaro-simulator"));
+    }
+
+    // The units as they would be found, in a private directory.
+    const QString real =
+        change == QLatin1String("link") ? home.filePath(QStringLiteral("elsewhere")) : state;
+    QVERIFY(QDir().mkpath(real + QStringLiteral("/units/unit1")));
+    QVERIFY(::chmod(QFile::encodeName(real).constData(), 0700) == 0);
+    for (const char* file : {"serial", "dfu_mode"}) {
+        QFile f(real + QStringLiteral("/units/unit1/") + QLatin1String(file));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (qstrcmp(file, "serial") == 0)
+            f.write(serial1 + '\n');
+    }
+    if (change == QLatin1String("link"))
+        QVERIFY(QFile::link(real, state));
+    if (change == QLatin1String("writable"))
+        QVERIFY(::chmod(QFile::encodeName(state).constData(), 0770) == 0);
+    if (change == QLatin1String("foreign")) {
+        // As root the directory really gets another owner; else the expected owner changes.
+        if (::geteuid() == 0)
+            QVERIFY(::chown(QFile::encodeName(state).constData(), 4242, static_cast<gid_t>(-1)) ==
+                    0);
+        else
+            env.insert(QStringLiteral("KELVARO_SIM_OWNER_UID"), QString::number(::geteuid() + 1));
+    }
+
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    tool.start(workdir::dfuUtilPath(),
+               {QStringLiteral("-d"), QStringLiteral("0483"), QStringLiteral("-l")});
+    QVERIFY(tool.waitForFinished(30000));
+    const QString out = QString::fromLatin1(tool.readAllStandardOutput());
+    const QString err = QString::fromLatin1(tool.readAllStandardError());
+    if (refusal.isEmpty()) {
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(foundLines(out).size(), 4);
+    } else {
+        QCOMPARE(tool.exitCode(), 74);
+        QVERIFY2(err.contains(QStringLiteral("usb_emulator: refusing the state directory %1: %2")
+                                  .arg(state, refusal)),
+                 qPrintable(err));
+        QCOMPARE(foundLines(out).size(), 0);
+        QVERIFY(!QFileInfo::exists(real + QStringLiteral("/lock")));
+    }
 }
 
 void TestEmulator::fixtureRestoresTheSimulatorRows()

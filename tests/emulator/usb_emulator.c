@@ -17,7 +17,6 @@
 #include <libusb.h>
 
 #include <dirent.h>
-#include <errno.h>
 #include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -214,9 +213,9 @@ struct libusb_device
 {
     int index;
     int refcount;
-    char name[256];   /* the unit's directory name under <state>/units */
-    int dir_fd;       /* that directory, opened without following links */
-    dev_t dir_dev;    /* its identity: a unit swapped in under the same name is another one */
+    char name[256]; /* the unit's directory name under <state>/units */
+    int dir_fd;     /* that directory, opened without following links */
+    dev_t dir_dev;  /* its identity: a unit swapped in under the same name is another one */
     ino_t dir_ino;
     char serial[64];
     uint64_t download_ms; /* 0: no download_ms file */
@@ -422,8 +421,8 @@ static void store_range(struct libusb_device* dev, int alt, uint32_t offset, uin
     if (length == 0)
         return;
     if (dev->mem_fd[alt] < 0)
-        dev->mem_fd[alt] = openat(dev->dir_fd, alt_files[alt],
-                                  O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        dev->mem_fd[alt] =
+            openat(dev->dir_fd, alt_files[alt], O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     const int fd = dev->mem_fd[alt];
     struct stat st;
     if (fd < 0 || fstat(fd, &st) != 0)
@@ -539,10 +538,9 @@ static int open_state_dir(void)
     const int fd = open(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st;
     if (fd < 0) {
-        if (errno == ELOOP)
-            refuse_state(dir, "it is a symbolic link");
-        else if (errno == ENOTDIR)
-            refuse_state(dir, "it is not a directory");
+        if (lstat(dir, &st) == 0)
+            refuse_state(dir,
+                         S_ISLNK(st.st_mode) ? "it is a symbolic link" : "it is not a directory");
         return -1;
     }
     if (fstat(fd, &st) != 0 || st.st_uid != expected_owner()) {
@@ -566,8 +564,7 @@ static void scan_units(void)
     state_fd = open_state_dir();
     if (state_fd < 0)
         return;
-    const int lock_fd =
-        openat(state_fd, "lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int lock_fd = openat(state_fd, "lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (lock_fd >= 0)
         flock(lock_fd, LOCK_SH);
 
@@ -651,7 +648,7 @@ static int stall(struct libusb_device* dev, int status)
 }
 
 /* With the unit's download_ms, a phase of the write takes its share of that time spread over
- * the bytes of the embedded image: the eight sectors its erase touches, its 733,656 bytes
+ * the bytes of the embedded image: the ten sectors its erase touches, its 733,656 bytes
  * written. */
 static unsigned paced_ms(uint64_t phase_ms, uint32_t bytes, uint32_t phase_bytes)
 {
@@ -1224,8 +1221,6 @@ int LIBUSB_CALL libusb_get_port_numbers(libusb_device* dev, uint8_t* port_number
 
 int LIBUSB_CALL libusb_open(libusb_device* dev, libusb_device_handle** dev_handle)
 {
-    if (!dev->gone && !unit_present(dev))
-        dev->gone = 1;
     if (dev->gone)
         return LIBUSB_ERROR_NO_DEVICE;
     if (fault_on(dev, "access_denied"))
@@ -1285,16 +1280,20 @@ int LIBUSB_CALL libusb_control_transfer(libusb_device_handle* dev_handle, uint8_
     (void)wIndex;
     (void)timeout;
     struct libusb_device* dev = dev_handle->dev;
-    if (!dev->gone && !unit_present(dev))
-        dev->gone = 1;
     if (dev->gone)
         return LIBUSB_ERROR_NO_DEVICE;
     if (wLength > 0 && !data)
         return LIBUSB_ERROR_INVALID_PARAM;
     const int type = request_type & (0x03 << 5);
+    /* descriptors come from the listing's snapshot, so a listing shows the unit as it was */
     if (type == LIBUSB_REQUEST_TYPE_STANDARD && (request_type & LIBUSB_ENDPOINT_IN))
         return standard_request(dev, bRequest, wValue, data, wLength);
     if (type == LIBUSB_REQUEST_TYPE_CLASS && (request_type & 0x1F) == LIBUSB_RECIPIENT_INTERFACE) {
+        /* a unit pulled or swapped since the listing answers no more */
+        if (!unit_present(dev)) {
+            dev->gone = 1;
+            return LIBUSB_ERROR_NO_DEVICE;
+        }
         const int in = (request_type & LIBUSB_ENDPOINT_IN) != 0;
         const int wants_in =
             bRequest == DFU_UPLOAD || bRequest == DFU_GETSTATUS || bRequest == DFU_GETSTATE;

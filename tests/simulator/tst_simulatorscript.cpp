@@ -13,6 +13,10 @@
 
 #include "testfiles.h"
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString lineRx = QStringLiteral("^Found DFU: \\[0483:df11\\] ver=2200");
@@ -20,7 +24,7 @@ const QString serialRx = QStringLiteral("serial=\"([0-9a-fA-F]+)\"");
 
 const QStringList otpRead = {"-d", "0483", "-a", "2", "-s", "0x1FFF7800:512", "-U"};
 const QStringList fwInfoRead = {"-d", "0483", "-a", "0", "-s", "0x08000000:2048", "-U"};
-const QStringList write = {"-d", "0483", "-a", "0", "-s", "0x08000000:leave", "-D"};
+const QStringList fwWrite = {"-d", "0483", "-a", "0", "-s", "0x08000000:leave", "-D"};
 const QStringList listing = {"-d", "0483", "-l"};
 
 const int imageSize = 733656;
@@ -44,7 +48,11 @@ QByteArray banner()
 class Bench
 {
 public:
-    Bench() { QVERIFY(dir.isValid()); }
+    Bench()
+    {
+        QVERIFY(dir.isValid());
+        env.insert(QStringLiteral("KELVARO_SIM_STATE"), dir.path());
+    }
 
     QString state() const { return dir.path(); }
     QString unit(const QString& name = QStringLiteral("unit1")) const
@@ -53,14 +61,21 @@ public:
     }
     QString file(const QString& name) const { return dir.filePath(QStringLiteral("io/") + name); }
 
-    Run script(const QStringList& args) const
+    // The script's environment: KELVARO_SIM_STATE is the bench's directory unless changed.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+
+    // Starts the script without waiting for it.
+    void start(QProcess& p, const QStringList& args) const
     {
         QDir().mkpath(dir.filePath(QStringLiteral("io")));
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KELVARO_SIM_STATE"), dir.path());
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(KELVARO_SIMULATOR_DIR "/dfu-util_simulator.sh"), args);
+    }
+
+    Run script(const QStringList& args) const
+    {
+        QProcess p;
+        start(p, args);
         Run r;
         if (!p.waitForFinished(60000)) {
             p.kill();
@@ -80,9 +95,12 @@ public:
         return script(QStringList{"--dfu-util-command", word, "--fast-progress"} + args);
     }
 
-    bool setup(const QString& config) const
+    bool setup(const QString& config, const QString& serial = QString()) const
     {
-        const Run r = script({"--dfu-util-command", "setup_prepared_config", config});
+        QStringList args{"--dfu-util-command", "setup_prepared_config", config};
+        if (!serial.isEmpty())
+            args << serial;
+        const Run r = script(args);
         if (r.code != 0)
             qWarning() << "setup_prepared_config" << config << r.code << r.err;
         return r.code == 0;
@@ -107,6 +125,21 @@ public:
 private:
     QTemporaryDir dir;
 };
+
+// Bytes shown by the last progress bar of a phase ("Erase" or "Download") so far; -1: none.
+int progressBytes(const QByteArray& output, const QString& phase)
+{
+    static const QRegularExpression bar(
+        QStringLiteral("(\\w+)\\s*\\t\\[[= ]*\\]\\s*\\d+%\\s+(\\d+) bytes"));
+    int bytes = -1;
+    auto it = bar.globalMatch(QString::fromLatin1(output));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1) == phase)
+            bytes = m.captured(2).toInt();
+    }
+    return bytes;
+}
 
 } // namespace
 
@@ -358,7 +391,7 @@ private slots:
         QVERIFY(bench.setup("older_revision"));
         QVERIFY(writeFile(bench.unit() + "/return_delay_ms", "1500\n"));
 
-        const Run w = bench.tool("download_FW", write + QStringList{embeddedImage()});
+        const Run w = bench.tool("download_FW", fwWrite + QStringList{embeddedImage()});
         QCOMPARE(w.code, 0);
         QVERIFY(w.out.startsWith(banner()));
         QVERIFY2(w.out.contains("Downloading element to address = 0x08000000, size = 733656\n"),
@@ -427,7 +460,7 @@ private slots:
             }
         }
 
-        const Run w = bench.tool("download_FW", write + QStringList{file});
+        const Run w = bench.tool("download_FW", fwWrite + QStringList{file});
         QCOMPARE(w.code, 0);
         QVERIFY(w.out.contains(QStringLiteral("size = %1\n").arg(expected.size()).toUtf8()));
         QVERIFY2(warning.isEmpty() ? !w.err.contains("Warning") : w.err.contains(warning),
@@ -456,7 +489,7 @@ private slots:
             QVERIFY(writeFile(bench.unit() + "/faults/corrupt_write", argument));
         QVERIFY(writeFile(bench.unit() + "/return_delay_ms", "0"));
 
-        QCOMPARE(bench.tool("download_FW", write + QStringList{embeddedImage()}).code, 0);
+        QCOMPARE(bench.tool("download_FW", fwWrite + QStringList{embeddedImage()}).code, 0);
         QTRY_COMPARE_WITH_TIMEOUT(bench.listedSerials(), QStringList{"3276357E3036"}, 20000);
         QCOMPARE(bench.tool("upload_FW", flashRead(imageSize) + QStringList{bench.file("fw")}).code,
                  0);
@@ -568,13 +601,13 @@ private slots:
             << fw + QStringList{"-d", "0483", "-a", "0", "-s", "0x080FF000:8192", "-U", "@OUT"}
             << 74 << QByteArray("LIBUSB_ERROR_PIPE") << true;
         QTest::newRow("a write of a missing file")
-            << "older_revision" << dl + write + QStringList{"/nonexistent-dir/fw.bin"} << 66
+            << "older_revision" << dl + fwWrite + QStringList{"/nonexistent-dir/fw.bin"} << 66
             << QByteArray("Could not open file /nonexistent-dir/fw.bin for reading") << true;
         QTest::newRow("a write of an empty file")
-            << "older_revision" << dl + write + QStringList{"@EMPTY"} << 64
+            << "older_revision" << dl + fwWrite + QStringList{"@EMPTY"} << 64
             << QByteArray("Last page at 0x07ffffff is not writeable") << true;
         QTest::newRow("a DfuSe file sent as a raw image")
-            << "older_revision" << dl + write + QStringList{KELVARO_PAYLOAD_DIR "/firmware.dfu"}
+            << "older_revision" << dl + fwWrite + QStringList{KELVARO_PAYLOAD_DIR "/firmware.dfu"}
             << 64 << QByteArray("This is a DfuSe file, not meant for raw download") << true;
         QTest::newRow("a write without an address")
             << "older_revision"
@@ -692,7 +725,7 @@ private slots:
         else if (word == "upload_FW")
             args = flashRead(8192) + QStringList{bench.file("out")};
         else
-            args = write + QStringList{embeddedImage()};
+            args = fwWrite + QStringList{embeddedImage()};
         QDir().mkpath(bench.state() + "/io");
 
         const Run r = bench.tool(word, args);
@@ -716,6 +749,301 @@ private slots:
             QCOMPARE(readFile(bench.file("out")).size(), fileSize);
     }
 
+    void serialSelectsTheUnitAsTheToolDoes_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<int>("code");
+        // What dfu-util 0.11 answers for -S with one STM32 boot loader of serial
+        // 3276357E3036: SERIAL[,SERIAL_DFU], a unit in DFU mode is matched by the second part,
+        // or by the first when the second is empty; no match is "no device".
+        QTest::newRow("the unit's serial reads it") << "upload_OTP"
+                                                    << "3276357E3036" << 0;
+        QTest::newRow("another serial finds no unit to read") << "upload_OTP"
+                                                              << "0BADC0DE0001" << 74;
+        QTest::newRow("the start of the serial is not enough") << "upload_OTP"
+                                                               << "327635" << 74;
+        QTest::newRow("the serial's case counts") << "upload_OTP"
+                                                  << "3276357e3036" << 74;
+        QTest::newRow("the part after the comma is the DFU mode serial")
+            << "upload_OTP"
+            << "0BADC0DE0001,3276357E3036" << 0;
+        QTest::newRow("a DFU mode serial that differs finds nothing")
+            << "upload_OTP"
+            << "3276357E3036,0BADC0DE0001" << 74;
+        QTest::newRow("an empty DFU mode serial falls back to the first part")
+            << "upload_OTP"
+            << "3276357E3036," << 0;
+        QTest::newRow("an empty DFU mode serial falls back to a first part that differs")
+            << "upload_OTP"
+            << "0BADC0DE0001," << 74;
+        QTest::newRow("an empty serial matches every unit") << "upload_OTP"
+                                                            << "" << 0;
+        QTest::newRow("another serial lists nothing") << "list"
+                                                      << "0BADC0DE0001" << 0;
+        QTest::newRow("another serial finds no unit to write and nothing is written")
+            << "download_FW"
+            << "0BADC0DE0001" << 74;
+        QTest::newRow("the unit's serial writes it") << "download_FW"
+                                                     << "3276357E3036" << 0;
+    }
+
+    void serialSelectsTheUnitAsTheToolDoes()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, serial);
+        QFETCH(int, code);
+        Bench bench;
+        QVERIFY(bench.setup("older_revision"));
+        const QByteArray flashBefore = readFile(bench.unit() + "/flash.bin");
+        QStringList args = word == "list"         ? listing
+                           : word == "upload_OTP" ? otpRead + QStringList{bench.file("otp")}
+                                                  : fwWrite + QStringList{embeddedImage()};
+        args = QStringList{"-S", serial} + args;
+
+        const Run r = bench.tool(word, args);
+        QCOMPARE(r.code, code);
+        if (code == 74) {
+            // Only the file's suffix warnings come before it for a write.
+            QVERIFY2(r.err.endsWith("dfu-util: No DFU capable USB device available\n"),
+                     r.err.constData());
+            QVERIFY(!r.err.contains("Non-valid multiplier"));
+            QCOMPARE(r.out, banner());
+        }
+        if (word == "list")
+            QVERIFY(!r.out.contains("Found DFU"));
+        if (word == "upload_OTP")
+            QCOMPARE(readFile(bench.file("otp")).size(), code == 0 ? 512 : 0);
+        const bool written = word == "download_FW" && code == 0;
+        QCOMPARE(readFile(bench.unit() + "/flash.bin") == flashBefore, !written);
+        QCOMPARE(QFile::exists(bench.unit() + "/dfu_mode"), !written);
+    }
+
+    void preparedUnitsTakeTheSerialGiven()
+    {
+        Bench bench;
+        QVERIFY(bench.setup("other_product", "0BADC0DE0001"));
+        QCOMPARE(bench.listedSerials(), QStringList{"0BADC0DE0001"});
+        QVERIFY(bench.setup("two_units", "0BADC0DE0002"));
+        QCOMPARE(bench.listedSerials(), (QStringList{"3574364C3034", "0BADC0DE0002"}));
+
+        const Run bad = bench.script(
+            {"--dfu-util-command", "setup_prepared_config", "older_revision", "12 34"});
+        QCOMPARE(bad.code, 64);
+        QVERIFY2(bad.err.contains("hexadecimal digits"), bad.err.constData());
+        QCOMPARE(bench.listedSerials().size(), 2);
+    }
+
+    void interruptedWrite_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<bool>("swap"); // false: the script is killed; true: the unit is swapped
+        QTest::newRow("a write killed while erasing leaves the old flash") << "Erase" << false;
+        QTest::newRow("a write killed while writing leaves the blocks written so far")
+            << "Download" << false;
+        QTest::newRow("a unit swapped while erasing fails the erase, the new unit is untouched")
+            << "Erase" << true;
+        QTest::newRow("a unit swapped while writing fails the write, the new unit is untouched")
+            << "Download" << true;
+    }
+
+    void interruptedWrite()
+    {
+        QFETCH(QString, phase);
+        QFETCH(bool, swap);
+        Bench bench, otherBench;
+        QVERIFY(bench.setup("older_revision"));
+        QVERIFY(otherBench.setup("other_product"));
+        const QByteArray oldFlash = readFile(bench.unit() + "/flash.bin");
+        QVERIFY(writeFile(bench.unit() + "/download_ms", "8000\n"));
+
+        QProcess p;
+        bench.start(p, QStringList{"--dfu-util-command", "download_FW", "-S", "3276357E3036"} +
+                           fwWrite + QStringList{embeddedImage()});
+        QVERIFY(p.waitForStarted());
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += p.readAllStandardOutput(), progressBytes(out, phase) > 0),
+                                 20000);
+        if (swap)
+            QVERIFY(bench.setup("other_product", "0BADC0DE0001"));
+        else
+            QCOMPARE(::kill(static_cast<pid_t>(p.processId()), SIGKILL), 0);
+        QVERIFY(p.waitForFinished(30000));
+        out += p.readAllStandardOutput();
+        const QByteArray flash = readFile(bench.unit() + "/flash.bin");
+
+        if (swap) {
+            QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p.exitCode(), 74);
+            const QByteArray err = p.readAllStandardError();
+            QVERIFY2(err.endsWith(phase == "Erase"
+                                      ? "dfu-util: Error during special command \"ERASE_PAGE\" "
+                                        "get_status\n"
+                                      : "dfu-util: Error during download get_status\n"),
+                     err.constData());
+            QVERIFY(flash == readFile(otherBench.unit() + "/flash.bin"));
+            QCOMPARE(bench.listedSerials(), QStringList{"0BADC0DE0001"});
+            return;
+        }
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        if (phase == "Erase") {
+            QVERIFY(flash == oldFlash);
+        } else {
+            // Erased, then the image's first blocks: the file holds them and nothing more.
+            const QByteArray image = readFile(embeddedImage());
+            QVERIFY2(flash.size() >= progressBytes(out, phase) && flash.size() < image.size(),
+                     qPrintable(QString::number(flash.size())));
+            QVERIFY(flash == image.left(flash.size()));
+        }
+    }
+
+    void stateDirectoryIsPrivate_data()
+    {
+        QTest::addColumn<QString>("where"); // explicit, runtime, cache
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QByteArray>("refusal"); // empty: the state is used
+        QTest::newRow("an explicit private directory is used") << "explicit"
+                                                               << "" << QByteArray();
+        QTest::newRow("an explicit directory of another user is refused")
+            << "explicit"
+            << "foreign" << QByteArray("it is owned by another user");
+        QTest::newRow("an explicit directory the group may write to is refused")
+            << "explicit"
+            << "group-writable" << QByteArray("others may write to it");
+        QTest::newRow("an explicit directory everybody may write to is refused")
+            << "explicit"
+            << "world-writable" << QByteArray("others may write to it");
+        QTest::newRow("an explicit directory that is a symbolic link is refused")
+            << "explicit"
+            << "link" << QByteArray("it is a symbolic link");
+        QTest::newRow("a state whose units are a symbolic link is refused")
+            << "explicit"
+            << "units-link" << QByteArray("it holds a symbolic link");
+        QTest::newRow("by default the state is created privately in XDG_RUNTIME_DIR")
+            << "runtime"
+            << "" << QByteArray();
+        QTest::newRow("a default directory planted as a symbolic link is refused")
+            << "runtime"
+            << "link" << QByteArray("it is a symbolic link");
+        QTest::newRow("a default directory planted by another user is refused")
+            << "runtime"
+            << "foreign" << QByteArray("it is owned by another user");
+        QTest::newRow("an XDG_RUNTIME_DIR others may write to is passed over for ~/.cache")
+            << "cache"
+            << "" << QByteArray();
+        QTest::newRow("an image cache of another user is refused")
+            << "runtime"
+            << "foreign-images" << QByteArray("it is owned by another user");
+    }
+
+    void stateDirectoryIsPrivate()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, change);
+        QFETCH(QByteArray, refusal);
+        Bench bench;
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString runtime = home.filePath("runtime");
+        QVERIFY(QDir().mkpath(runtime));
+        QCOMPARE(::chmod(QFile::encodeName(runtime), where == "cache" ? 0777 : 0700), 0);
+        bench.env.remove("XDG_CACHE_HOME");
+        bench.env.insert("HOME", home.path());
+        bench.env.insert("XDG_RUNTIME_DIR", runtime);
+
+        QString state = bench.state();
+        if (where != "explicit") {
+            bench.env.remove("KELVARO_SIM_STATE");
+            state = where == "runtime" ? runtime + "/kelvaro-simulator"
+                                       : home.filePath(".cache/kelvaro-simulator");
+        }
+        // What the directory might be made to point at, and a file an attacker would like
+        // overwritten.
+        const QString victim = home.filePath("victim");
+        QVERIFY(QDir().mkpath(victim));
+        const auto mode = [](const QString& path, int m) {
+            return ::chmod(QFile::encodeName(path), static_cast<mode_t>(m)) == 0;
+        };
+        const auto otherOwner = [&](const QString& path) {
+            // As root the directory really gets another owner; else the expected owner changes.
+            if (::geteuid() == 0)
+                return ::chown(QFile::encodeName(path), 4242, static_cast<gid_t>(-1)) == 0;
+            bench.env.insert("KELVARO_SIM_OWNER_UID", QString::number(::geteuid() + 1));
+            return true;
+        };
+        QString refused = state;
+        if (change == "foreign" || change == "group-writable" || change == "world-writable") {
+            QVERIFY(QDir().mkpath(state));
+            QVERIFY(mode(state, change == "group-writable"   ? 0770
+                                : change == "world-writable" ? 0777
+                                                             : 0700));
+            if (change == "foreign")
+                QVERIFY(otherOwner(state));
+        } else if (change == "link") {
+            QDir(state).removeRecursively();
+            QVERIFY(QFile::link(victim, state));
+        } else if (change == "units-link") {
+            QVERIFY(QFile::link(victim, state + "/units"));
+        } else if (change == "foreign-images") {
+            refused = runtime + "/kelvaro-simulator-images";
+            QVERIFY(QDir().mkpath(refused));
+            QVERIFY(mode(refused, 0700));
+            if (::geteuid() == 0)
+                QVERIFY(otherOwner(refused));
+            else
+                QSKIP("the image cache's owner can only be changed as root");
+        }
+
+        const Run r = bench.tool("list", listing);
+        if (refusal.isEmpty()) {
+            QCOMPARE(r.code, 0);
+            QCOMPARE(r.err, QByteArray());
+            QVERIFY2(r.out.contains("serial=\"3276357E3036\""), r.out.constData());
+            QVERIFY(QFileInfo(state + "/units/unit1").isDir());
+            QCOMPARE(QFileInfo(state).permissions() & (QFile::WriteGroup | QFile::WriteOther |
+                                                       QFile::ReadGroup | QFile::ReadOther),
+                     QFileDevice::Permissions());
+            return;
+        }
+        QCOMPARE(r.code, 77);
+        const QByteArray what =
+            change == "foreign-images" ? "the image cache " : "the state directory ";
+        QCOMPARE(r.err, "dfu-util_simulator.sh: refusing " + what + QFile::encodeName(refused) +
+                            ": " + refusal + "\n");
+        QCOMPARE(r.out, QByteArray());
+        // Nothing of the script's went where the link points ("io" is the bench's own).
+        QStringList planted =
+            QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        planted.removeAll("io");
+        QCOMPARE(planted, QStringList());
+    }
+
+    void plantedLinksInTheStateAreReplacedNotFollowed_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("the configuration's name") << "config";
+        QTest::newRow("the unit's return time") << "units/unit1/return_at";
+    }
+
+    void plantedLinksInTheStateAreReplacedNotFollowed()
+    {
+        QFETCH(QString, file);
+        Bench bench;
+        QVERIFY(bench.setup("older_revision"));
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath("victim");
+        QVERIFY(writeFile(victim, "precious"));
+        QFile::remove(bench.state() + "/" + file);
+        QVERIFY(QFile::link(victim, bench.state() + "/" + file));
+
+        if (file == "config")
+            QVERIFY(bench.setup("same_revision"));
+        else
+            QCOMPARE(bench.tool("download_FW", fwWrite + QStringList{embeddedImage()}).code, 0);
+        QCOMPARE(readFile(victim), QByteArray("precious"));
+        QVERIFY(!QFileInfo(bench.state() + "/" + file).isSymLink());
+    }
+
     void theStateFileSwitchesToFastTimings()
     {
         // Without --fast-progress, a state with fast_progress uses the fast return delay
@@ -723,7 +1051,7 @@ private slots:
         Bench bench;
         QVERIFY(bench.setup("older_revision"));
         QVERIFY(writeFile(bench.state() + "/fast_progress", QByteArray()));
-        const Run w = bench.script(QStringList{"--dfu-util-command", "download_FW"} + write +
+        const Run w = bench.script(QStringList{"--dfu-util-command", "download_FW"} + fwWrite +
                                    QStringList{embeddedImage()});
         QCOMPARE(w.code, 0);
         const QByteArray returnAt = readFile(bench.unit() + "/return_at").trimmed();
