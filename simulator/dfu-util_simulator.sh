@@ -684,7 +684,7 @@ print_memory_layout() { # alt
     local k
     printf 'DfuSe interface name: "%s"\n' "${ALT_IFNAME[$1]}"
     for ((k = 0; k < ALT_BARE_SEGMENTS[$1]; k++)); do
-        printf "Non-valid multiplier ' ', assuming bytes\n" >&2
+        warnx "Non-valid multiplier ' ', assuming bytes"
     done
 }
 

@@ -31,6 +31,7 @@ trap 'rm -rf -- "$work"' EXIT
 export KELVARO_SIM_STATE=$work/state
 export LD_LIBRARY_PATH=$library_dir
 unit=$KELVARO_SIM_STATE/units/unit1
+mkdir -m 700 "$KELVARO_SIM_STATE" # the emulator refuses a state others may write to
 mkdir -p "$unit"
 echo 3276357E3036 >"$unit/serial"
 head -c 512 /dev/zero | tr '\0' '\377' >"$unit/otp.bin"
