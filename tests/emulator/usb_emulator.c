@@ -18,6 +18,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -504,6 +505,10 @@ static int default_state_dir(char* out, size_t cap)
     const char* runtime = getenv("XDG_RUNTIME_DIR");
     const char* cache = getenv("XDG_CACHE_HOME");
     const char* home = getenv("HOME");
+    if (!home || home[0] != '/') {
+        const struct passwd* pw = getpwuid(getuid());
+        home = pw ? pw->pw_dir : NULL;
+    }
     int n;
     if (runtime && runtime[0] == '/' && private_dir_ok(runtime, expected_owner()))
         n = snprintf(out, cap, "%s/kelvaro-simulator", runtime);
