@@ -215,6 +215,7 @@ private slots:
     void serialSelectsTheUnit();
 
     void aSwapIsNeverSeenHalfDone();
+    void aListingWaitsForASwapInProgress();
 
     void stateDirectory_data();
     void stateDirectory();
@@ -673,7 +674,7 @@ void TestEmulator::interruptedWrite()
     EmulatorFixture emu(QString(), EmulatorFixture::ExtractFirmware);
     QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
     QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otpBlock(), oldFlash()));
-    QVERIFY(emu.setWriteDurationMs(8000));
+    QVERIFY(emu.setWriteDurationMs(12000));
 
     QProcess tool;
     tool.start(workdir::dfuUtilPath(), writeArguments(serial1));
@@ -824,7 +825,7 @@ void TestEmulator::aSwapIsNeverSeenHalfDone()
         }
     });
     QStringList bad;
-    for (int i = 0; i < 400 && (i < 40 || swaps < 40); ++i) {
+    for (int i = 0; i < 2000 && (i < 200 || swaps < 200); ++i) {
         const ToolResult result = runTool(ToolCommand::List);
         const QStringList lines = foundLines(result.output);
         const bool whole =
@@ -839,8 +840,32 @@ void TestEmulator::aSwapIsNeverSeenHalfDone()
     stop = true;
     swapper.join();
     QCOMPARE(failures.load(), 0);
-    QVERIFY(swaps.load() > 40);
+    QVERIFY(swaps.load() >= 200);
     QCOMPARE(bad, QStringList());
+}
+
+void TestEmulator::aListingWaitsForASwapInProgress()
+{
+    EmulatorFixture emu(QString(), EmulatorFixture::NoFirmware);
+    QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
+    QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otpBlock()));
+
+    // Half a swap: the old unit is gone, the new one is not there yet.
+    ExclusiveStateLock lock(emu.statePath());
+    QVERIFY(lock.isLocked());
+    QVERIFY(QDir(emu.unit()).removeRecursively());
+    QProcess tool;
+    tool.start(workdir::dfuUtilPath(),
+               {QStringLiteral("-d"), QStringLiteral("0483"), QStringLiteral("-l")});
+    QTRY_VERIFY_WITH_TIMEOUT(lock.hasWaiter(), 10000);
+    QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial2, otpBlock()));
+    lock.release();
+
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode(), 0);
+    const QStringList lines = foundLines(QString::fromLatin1(tool.readAllStandardOutput()));
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.filter(QString::fromLatin1(serial2)).size(), 4);
 }
 
 void TestEmulator::stateDirectory_data()

@@ -12,6 +12,10 @@
 #include <QtTest>
 
 #include "testfiles.h"
+#include "unitstate.h"
+
+#include <atomic>
+#include <thread>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -834,6 +838,59 @@ private slots:
         QCOMPARE(bench.listedSerials().size(), 2);
     }
 
+    void aSwapIsNeverSeenHalfDone()
+    {
+        // While the unit is swapped for another back and forth, every listing shows one of
+        // the two, never none and never both.
+        Bench bench;
+        QVERIFY(bench.setup("older_revision"));
+        std::atomic<bool> stop{false};
+        std::atomic<int> swaps{0}, failures{0};
+        std::thread swapper([&] {
+            while (!stop) {
+                const bool odd = swaps % 2;
+                if (!bench.setup(odd ? "older_revision" : "other_product",
+                                 odd ? "3276357E3036" : "0BADC0DE0001"))
+                    ++failures;
+                ++swaps;
+            }
+        });
+        QStringList bad;
+        for (int i = 0; i < 400 && (i < 40 || swaps < 20); ++i) {
+            const QStringList serials = bench.listedSerials();
+            if (serials != QStringList{"3276357E3036"} && serials != QStringList{"0BADC0DE0001"})
+                bad << QStringLiteral("listing %1: %2").arg(i).arg(serials.join(','));
+        }
+        stop = true;
+        swapper.join();
+        QCOMPARE(failures.load(), 0);
+        QVERIFY(swaps.load() >= 20);
+        QCOMPARE(bad, QStringList());
+    }
+
+    void aListingWaitsForASwapInProgress()
+    {
+        Bench bench, other;
+        QVERIFY(bench.setup("older_revision"));
+        QVERIFY(other.setup("other_product", "0BADC0DE0001"));
+
+        // Half a swap: the old unit is gone, the new one is not there yet.
+        ExclusiveStateLock lock(bench.state());
+        QVERIFY(lock.isLocked());
+        QVERIFY(QDir(bench.unit()).removeRecursively());
+        QProcess p;
+        bench.start(p, QStringList{"--dfu-util-command", "list", "--fast-progress"} + listing);
+        QTRY_VERIFY_WITH_TIMEOUT(lock.hasWaiter(), 10000);
+        QVERIFY(QDir().rename(other.unit(), bench.unit()));
+        lock.release();
+
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        const QByteArray out = p.readAllStandardOutput();
+        QCOMPARE(out.count("Found DFU"), 4);
+        QCOMPARE(out.count("serial=\"0BADC0DE0001\""), 4);
+    }
+
     void interruptedWrite_data()
     {
         QTest::addColumn<QString>("phase");
@@ -855,7 +912,7 @@ private slots:
         QVERIFY(bench.setup("older_revision"));
         QVERIFY(otherBench.setup("other_product"));
         const QByteArray oldFlash = readFile(bench.unit() + "/flash.bin");
-        QVERIFY(writeFile(bench.unit() + "/download_ms", "8000\n"));
+        QVERIFY(writeFile(bench.unit() + "/download_ms", "12000\n"));
 
         QProcess p;
         bench.start(p, QStringList{"--dfu-util-command", "download_FW", "-S", "3276357E3036"} +

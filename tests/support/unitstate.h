@@ -28,6 +28,51 @@
 #ifdef Q_OS_UNIX
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#endif
+
+#ifdef Q_OS_UNIX
+// Holds the lock of a state directory exclusively, as a swap of units does, for a test that
+// checks what a listing does meanwhile.
+class ExclusiveStateLock
+{
+public:
+    explicit ExclusiveStateLock(const QString& state) : m_file(state + QStringLiteral("/lock"))
+    {
+        m_locked = m_file.open(QIODevice::ReadWrite) && ::flock(m_file.handle(), LOCK_EX) == 0;
+    }
+    ~ExclusiveStateLock() { release(); }
+    ExclusiveStateLock(const ExclusiveStateLock&) = delete;
+    ExclusiveStateLock& operator=(const ExclusiveStateLock&) = delete;
+
+    bool isLocked() const { return m_locked; }
+    void release()
+    {
+        if (m_locked)
+            ::flock(m_file.handle(), LOCK_UN);
+        m_locked = false;
+    }
+
+    // True while some process waits for this lock (a blocked entry in /proc/locks).
+    bool hasWaiter() const
+    {
+        struct stat st;
+        if (::fstat(m_file.handle(), &st) != 0)
+            return false;
+        QFile locks(QStringLiteral("/proc/locks"));
+        if (!locks.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino)) + ' ';
+        for (const QByteArray& line : locks.readAll().split('\n'))
+            if (line.contains("->") && line.contains(inode))
+                return true;
+        return false;
+    }
+
+private:
+    QFile m_file;
+    bool m_locked = false;
+};
 #endif
 
 class UnitStateDirectory
