@@ -445,7 +445,6 @@ leave_dfu_mode() {
     now_ms
     rm -f -- "$d/dfu_mode"
     put_file "$d/return_at" "$((REPLY + delay))"$'\n'
-
 }
 
 has_fault() { [[ -e $1/faults/$2 ]]; }
