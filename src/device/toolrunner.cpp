@@ -3,14 +3,30 @@
 #include <QByteArray>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMetaEnum>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QProcess>
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
+#define KELVARO_HAVE_SPAWN 1
+#else
+#define KELVARO_HAVE_SPAWN 0
 #endif
 
 QString toolDirectory;
@@ -38,34 +54,14 @@ QMap<ToolCommand, ToolCommandEntry> makeCommandTable()
 [[maybe_unused]] const bool commandTableFilled = (commandTable(), true);
 
 std::atomic<int> timeoutMs{30000};
+std::atomic<ToolLauncher> launcher{KELVARO_HAVE_SPAWN ? ToolLauncher::Spawn
+                                                      : ToolLauncher::QProcess};
 
 thread_local ToolStopProbe threadProbe;
+thread_local ToolProgressSink threadSink;
 
-constexpr int waitSliceMs = 100;
-
-// The tool runs in its own process group so that ending it also ends whatever
-// it started itself.
-class ToolProcess : public QProcess
-{
-public:
-    void killAll()
-    {
-#ifdef Q_OS_UNIX
-        const qint64 pid = processId();
-        if (pid > 0)
-            ::kill(-static_cast<pid_t>(pid), SIGKILL);
-#endif
-        kill();
-    }
-
-protected:
-#ifdef Q_OS_UNIX
-    void setupChildProcess() override
-    {
-        ::setpgid(0, 0);
-    }
-#endif
-};
+// Longest wait between two consultations of the stop probe.
+constexpr int probeSliceMs = 100;
 
 // Listings run at every poll; they are announced only when the debug stream is
 // more verbose than by default.
@@ -89,6 +85,401 @@ const char* exitStatusName(QProcess::ExitStatus status)
     return QMetaEnum::fromType<QProcess::ExitStatus>().valueToKey(status);
 }
 
+// What both ways of starting a tool hand back.
+struct RawRun
+{
+    bool started = false;
+    bool ended = false; // ended by the runner (stop or abort)
+    bool crashed = false;
+    int exitCode = 0;
+    QByteArray output;
+    QByteArray errorOutput;
+};
+
+// The waiting rules every run follows: the time-out lines, the stop probe, and
+// that a firmware write is never ended.
+class RunWatch
+{
+public:
+    explicit RunWatch(ToolCommand command) : m_mayEnd(command != ToolCommand::DownloadFw)
+    {
+        m_timer.start();
+    }
+
+    // How long to wait before the next look, in milliseconds.
+    int nextWaitMs() const
+    {
+        if (m_overdue)
+            return probeSliceMs;
+        return static_cast<int>(qBound<qint64>(1, m_timeout - m_timer.elapsed(), probeSliceMs));
+    }
+
+    // Logs the time-out lines once the run is overdue; then asks the probe.
+    // True when the tool must be ended now.
+    bool mustEnd(const QByteArray& outputSoFar)
+    {
+        if (!m_overdue && m_timer.elapsed() >= m_timeout) {
+            // Shown in the log only; the result carries the complete output.
+            qInfo() << "waitForFinished(): Process did not finish in time, exit status:"
+                    << exitStatusName(QProcess::NormalExit)
+                    << "and output:" << decodeOutput(outputSoFar);
+            qInfo() << "will wait again, forever";
+            m_overdue = true;
+        }
+        const ToolStop stop = threadProbe ? threadProbe() : ToolStop::None;
+        const bool end = stop == ToolStop::Abort || (stop == ToolStop::Stop && m_overdue);
+        if (end && !m_mayEnd) {
+            if (!m_refused)
+                qInfo() << "A firmware write is never ended early: waiting for it to finish";
+            m_refused = true;
+            return false;
+        }
+        return end;
+    }
+
+private:
+    QElapsedTimer m_timer;
+    const qint64 m_timeout = toolTimeoutMs();
+    const bool m_mayEnd;
+    bool m_overdue = false;
+    bool m_refused = false;
+};
+
+// Hands the progress reports in the output to the thread's sink as they arrive.
+class ProgressFeed
+{
+public:
+    void feed(const QByteArray& chunk)
+    {
+        if (!threadSink || chunk.isEmpty())
+            return;
+        for (const auto& report : m_parser.feed(chunk))
+            threadSink(report.first, report.second);
+    }
+
+private:
+    ToolProgressParser m_parser;
+};
+
+// The tool runs in its own process group, so that ending it also ends whatever it
+// started itself, and a terminal's Ctrl+C aimed at this program does not reach
+// it; it ignores SIGPIPE, so a closed output pipe cannot end it.
+class ToolProcess : public QProcess
+{
+public:
+    void killAll()
+    {
+#ifdef Q_OS_UNIX
+        const qint64 pid = processId();
+        if (pid > 0)
+            ::kill(-static_cast<pid_t>(pid), SIGKILL);
+#endif
+        kill();
+    }
+
+protected:
+#ifdef Q_OS_UNIX
+    void setupChildProcess() override
+    {
+        ::setpgid(0, 0);
+        ::signal(SIGPIPE, SIG_IGN);
+    }
+#endif
+};
+
+RawRun runWithQProcess(const QString& program, const QStringList& arguments, RunWatch& watch)
+{
+    ToolProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(program, arguments, QIODevice::ReadWrite);
+
+    RawRun run;
+    ProgressFeed progress;
+    qint64 fed = 0;
+    for (;;) {
+        const bool finished = process.waitForFinished(watch.nextWaitMs());
+        if (threadSink) {
+            const QByteArray soFar = process.peek(process.bytesAvailable());
+            progress.feed(soFar.mid(static_cast<int>(fed)));
+            fed = soFar.size();
+        }
+        if (finished)
+            break;
+        if (process.state() == QProcess::NotRunning) {
+            if (process.error() == QProcess::FailedToStart) {
+                run.output = process.readAllStandardOutput();
+                return run;
+            }
+            break;
+        }
+        if (watch.mustEnd(process.peek(process.bytesAvailable()))) {
+            process.killAll();
+            process.waitForFinished(-1);
+            run.ended = true;
+            break;
+        }
+    }
+    run.started = true;
+    run.output = process.readAllStandardOutput();
+    run.errorOutput = process.readAllStandardError();
+    run.crashed = process.exitStatus() == QProcess::CrashExit;
+    run.exitCode = process.exitCode();
+    return run;
+}
+
+#if KELVARO_HAVE_SPAWN
+
+bool makePipe(int fds[2])
+{
+#if defined(__linux__)
+    return ::pipe2(fds, O_CLOEXEC) == 0;
+#else
+    if (::pipe(fds) != 0)
+        return false;
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+    return true;
+#endif
+}
+
+void setNonBlocking(int fd)
+{
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+void closeFd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// The write ends of the wake-up pipes of the runs that are waiting now.
+QMutex wakeMutex;
+std::vector<int> wakeFds;
+
+// A run's own wake-up pipe, known to wakeToolRuns() while the run waits.
+class WakePipe
+{
+public:
+    WakePipe()
+    {
+        if (!makePipe(m_fds))
+            m_fds[0] = m_fds[1] = -1;
+        for (int fd : m_fds)
+            if (fd >= 0)
+                setNonBlocking(fd);
+        if (m_fds[1] >= 0) {
+            QMutexLocker lock(&wakeMutex);
+            wakeFds.push_back(m_fds[1]);
+        }
+    }
+    ~WakePipe()
+    {
+        if (m_fds[1] >= 0) {
+            QMutexLocker lock(&wakeMutex);
+            wakeFds.erase(std::remove(wakeFds.begin(), wakeFds.end(), m_fds[1]), wakeFds.end());
+        }
+        closeFd(m_fds[0]);
+        closeFd(m_fds[1]);
+    }
+    WakePipe(const WakePipe&) = delete;
+    WakePipe& operator=(const WakePipe&) = delete;
+
+    int readEnd() const { return m_fds[0]; }
+    void drain() const
+    {
+        char buffer[64];
+        while (::read(m_fds[0], buffer, sizeof buffer) > 0) {
+        }
+    }
+
+private:
+    int m_fds[2] = {-1, -1};
+};
+
+// Reads what the pipe holds now into the buffer; closes the pipe at its end.
+// Returns the bytes read.
+QByteArray readAvailable(int& fd, QByteArray& buffer)
+{
+    QByteArray fresh;
+    while (fd >= 0) {
+        char chunk[16384];
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0) {
+            fresh.append(chunk, static_cast<int>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            closeFd(fd);
+        break;
+    }
+    buffer += fresh;
+    return fresh;
+}
+
+// Tells when the child has ended; -1 where the system has no such descriptor.
+int openPidFd(pid_t pid)
+{
+#if defined(SYS_pidfd_open)
+    const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+    if (fd >= 0)
+        ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    return static_cast<int>(fd);
+#else
+    Q_UNUSED(pid);
+    return -1;
+#endif
+}
+
+// A spawned child keeps the signals its parent ignores ignored, and that is the
+// only way to make it ignore SIGPIPE. Where SIGPIPE has its default action, this
+// program ignores it from the first run on (it then sees write errors instead of
+// dying of a closed pipe); where it handles SIGPIPE, it ignores it just while it
+// starts a tool.
+QMutex spawnMutex;
+
+class SigpipeIgnored
+{
+public:
+    SigpipeIgnored()
+    {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        m_restore = ::sigaction(SIGPIPE, &ignore, &m_previous) == 0 &&
+                    m_previous.sa_handler != SIG_DFL && m_previous.sa_handler != SIG_IGN;
+    }
+    ~SigpipeIgnored()
+    {
+        if (m_restore)
+            ::sigaction(SIGPIPE, &m_previous, nullptr);
+    }
+    SigpipeIgnored(const SigpipeIgnored&) = delete;
+    SigpipeIgnored& operator=(const SigpipeIgnored&) = delete;
+
+private:
+    struct sigaction m_previous = {};
+    bool m_restore = false;
+};
+
+RawRun runWithSpawn(const QString& program, const QStringList& arguments, RunWatch& watch)
+{
+    RawRun run;
+    int out[2] = {-1, -1};
+    int err[2] = {-1, -1};
+    if (!makePipe(out) || !makePipe(err)) {
+        closeFd(out[0]);
+        closeFd(out[1]);
+        return run;
+    }
+
+    const QByteArray path = QFile::encodeName(program);
+    std::vector<QByteArray> words;
+    words.reserve(static_cast<size_t>(arguments.size()) + 1);
+    words.push_back(path);
+    for (const QString& argument : arguments)
+        words.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+
+    pid_t pid = -1;
+    int spawned = 0;
+    {
+        QMutexLocker lock(&spawnMutex);
+        const SigpipeIgnored ignored;
+        spawned =
+            ::posix_spawnp(&pid, path.constData(), &actions, &attributes, argv.data(), environ);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    closeFd(out[1]);
+    closeFd(err[1]);
+    if (spawned != 0) {
+        closeFd(out[0]);
+        closeFd(err[0]);
+        return run;
+    }
+    run.started = true;
+    setNonBlocking(out[0]);
+    setNonBlocking(err[0]);
+
+    WakePipe wake;
+    int pidFd = openPidFd(pid);
+    ProgressFeed progress;
+    int status = 0;
+    bool reaped = false;
+    while (!reaped) {
+        pollfd fds[4];
+        nfds_t count = 0;
+        const auto watchFd = [&](int fd) {
+            if (fd >= 0)
+                fds[count++] = {fd, POLLIN, 0};
+        };
+        watchFd(wake.readEnd());
+        watchFd(out[0]);
+        watchFd(err[0]);
+        watchFd(pidFd);
+        const int ready = ::poll(fds, count, watch.nextWaitMs());
+        if (ready < 0 && errno != EINTR) {
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            reaped = true;
+            break;
+        }
+        wake.drain();
+        progress.feed(readAvailable(out[0], run.output));
+        readAvailable(err[0], run.errorOutput);
+
+        // Without a process descriptor, look at the child after every wake-up.
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno == ECHILD)) {
+            reaped = done == pid;
+            break;
+        }
+        if (watch.mustEnd(run.output)) {
+            ::kill(-pid, SIGKILL);
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            run.ended = true;
+            reaped = true;
+        }
+    }
+    // What the tool wrote before it ended (a process it left behind may hold the
+    // pipes open: take what is there now).
+    progress.feed(readAvailable(out[0], run.output));
+    readAvailable(err[0], run.errorOutput);
+    closeFd(out[0]);
+    closeFd(err[0]);
+    closeFd(pidFd);
+
+    if (!reaped || !WIFEXITED(status))
+        run.crashed = true;
+    else
+        run.exitCode = WEXITSTATUS(status);
+    return run;
+}
+
+#endif // KELVARO_HAVE_SPAWN
+
 } // namespace
 
 QMap<ToolCommand, ToolCommandEntry>& commandTable()
@@ -107,6 +498,53 @@ void setThreadToolStopProbe(ToolStopProbe probe)
     threadProbe = std::move(probe);
 }
 
+void wakeToolRuns()
+{
+#if KELVARO_HAVE_SPAWN
+    QMutexLocker lock(&wakeMutex);
+    for (int fd : wakeFds) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1); // full pipe: awake anyway
+    }
+#endif
+}
+
+void setThreadToolProgressSink(ToolProgressSink sink)
+{
+    threadSink = std::move(sink);
+}
+
+QVector<QPair<QString, int>> ToolProgressParser::feed(const QByteArray& chunk)
+{
+    // "Erase   \t[=====     ]  20%  147456 bytes", "Download\t[...", "Upload  \t[..."
+    static const QByteArray phases[] = {"Erase", "Download", "Upload"};
+    QVector<QPair<QString, int>> reports;
+    m_partial += chunk;
+    int start = 0;
+    for (int i = 0; i < m_partial.size(); ++i) {
+        const char c = m_partial.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        const QByteArray line = m_partial.mid(start, i - start);
+        start = i + 1;
+        const int open = line.indexOf('[');
+        const int close = line.indexOf(']', open);
+        const int percent = line.indexOf('%', close);
+        if (open < 0 || close < 0 || percent < 0)
+            continue;
+        const QByteArray phase = line.left(open).trimmed();
+        bool known = false;
+        for (const QByteArray& name : phases)
+            known = known || phase == name;
+        bool ok = false;
+        const int value = line.mid(close + 1, percent - close - 1).trimmed().toInt(&ok);
+        if (known && ok && value >= 0 && value <= 100)
+            reports.append({QString::fromLatin1(phase), value});
+    }
+    m_partial.remove(0, start);
+    return reports;
+}
+
 int toolTimeoutMs()
 {
     return timeoutMs.load();
@@ -115,6 +553,18 @@ int toolTimeoutMs()
 void setToolTimeoutMs(int ms)
 {
     timeoutMs.store(ms);
+}
+
+ToolLauncher toolLauncher()
+{
+    return launcher.load();
+}
+
+void setToolLauncher(ToolLauncher chosen)
+{
+    if (chosen == ToolLauncher::Spawn && !KELVARO_HAVE_SPAWN)
+        return;
+    launcher.store(chosen);
 }
 
 ToolResult runTool(ToolCommand command, const QStringList& extraArgs)
@@ -127,57 +577,41 @@ ToolResult runTool(ToolCommand command, const QStringList& extraArgs)
         toolDirectory.isEmpty() ? entry.program : toolDirectory + QLatin1Char('/') + entry.program;
     const QStringList arguments = entry.arguments + extraArgs;
 
+    const bool announced = command != ToolCommand::List || announceListings();
     if (command != ToolCommand::List)
         qInfo() << "Start " << program << arguments;
-    else if (announceListings())
+    else if (announced)
         qDebug() << "Start " << program << arguments;
 
-    ToolProcess process;
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(program, arguments, QIODevice::ReadWrite);
-
-    const int timeout = toolTimeoutMs();
-    QElapsedTimer timer;
-    timer.start();
-    bool overdue = false;
-    bool failedToStart = false;
-    bool killed = false;
-    for (;;) {
-        const int slice =
-            overdue ? waitSliceMs
-                    : static_cast<int>(qBound<qint64>(1, timeout - timer.elapsed(), waitSliceMs));
-        if (process.waitForFinished(slice))
-            break;
-        if (process.state() == QProcess::NotRunning) {
-            failedToStart = process.error() == QProcess::FailedToStart;
-            break;
-        }
-        if (!overdue && timer.elapsed() >= timeout) {
-            // Shown in the log only; the result carries the complete output.
-            const QString soFar = decodeOutput(process.peek(process.bytesAvailable()));
-            qInfo() << "waitForFinished(): Process did not finish in time, exit status:"
-                    << exitStatusName(process.exitStatus()) << "and output:" << soFar;
-            qInfo() << "will wait again, forever";
-            overdue = true;
-        }
-        const ToolStop stop = threadProbe ? threadProbe() : ToolStop::None;
-        if (stop == ToolStop::Abort || (stop == ToolStop::Stop && overdue)) {
-            process.killAll();
-            process.waitForFinished(-1);
-            killed = true;
-            break;
-        }
-    }
+    RunWatch watch(command);
+#if KELVARO_HAVE_SPAWN
+    const RawRun run = toolLauncher() == ToolLauncher::Spawn
+                           ? runWithSpawn(program, arguments, watch)
+                           : runWithQProcess(program, arguments, watch);
+#else
+    const RawRun run = runWithQProcess(program, arguments, watch);
+#endif
 
     ToolResult result;
-    result.output = decodeOutput(process.readAllStandardOutput());
+    result.output = decodeOutput(run.output);
+    result.errorOutput = decodeOutput(run.errorOutput);
     result.exitCode = -1;
-    if (!killed && !failedToStart && process.exitStatus() == QProcess::NormalExit)
-        result.exitCode = process.exitCode();
+    if (run.started && !run.ended && !run.crashed)
+        result.exitCode = run.exitCode;
 
-    if (killed || failedToStart || process.exitStatus() == QProcess::CrashExit ||
-        result.exitCode != 0)
-        qInfo() << "Exit with" << result.exitCode << "from" << program << arguments
-                << "returned:" << result.output;
+    if (result.exitCode != 0) {
+        QDebug line = qInfo();
+        line << "Exit with" << result.exitCode << "from" << program << arguments
+             << "returned:" << result.output;
+        if (!result.errorOutput.isEmpty())
+            line << "Standard error:" << result.errorOutput;
+    } else if (!result.errorOutput.isEmpty()) {
+        if (command != ToolCommand::List)
+            qInfo() << "Standard error of" << program << arguments
+                    << "printed:" << result.errorOutput;
+        else if (announced)
+            qDebug() << "Standard error of" << program << arguments
+                     << "printed:" << result.errorOutput;
+    }
     return result;
 }

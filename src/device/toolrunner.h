@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -28,7 +31,9 @@ struct ToolCommandEntry
 struct ToolResult
 {
     int32_t exitCode = 0; // -1 when the tool crashed, was killed or could not be started
-    QString output;       // standard output up to the first NUL byte
+    QString output;       // standard output up to the first NUL byte (decides every result)
+    QString errorOutput;  // standard error up to the first NUL byte (logged; explains, never
+                          // decides)
 };
 
 // Process-wide command table, filled before main() runs. Looking up a missing
@@ -40,7 +45,8 @@ ToolCommandEntry& commandEntry(ToolCommand command);
 extern QString toolDirectory;
 
 // What a running tool's caller wants: go on, stop when the run is overdue
-// (past its time-out), or end the tool now.
+// (past its time-out), or end the tool now. A firmware write (DownloadFw) is
+// never ended: it always runs to its end.
 enum class ToolStop
 {
     None,
@@ -50,12 +56,46 @@ enum class ToolStop
 using ToolStopProbe = std::function<ToolStop()>;
 
 // The probe the calling thread's tool runs consult (at least every 100 ms while
-// they wait). Each thread has its own; the default never stops.
+// they wait, and at once after wakeToolRuns()). Each thread has its own; the
+// default never stops.
 void setThreadToolStopProbe(ToolStopProbe probe);
+
+// Makes every tool run that is waiting consult its stop probe now; call it after
+// changing what a probe answers (a stop or abort request). Safe from any thread.
+void wakeToolRuns();
+
+// Called in the calling thread for every progress report the tool prints while it
+// runs (dfu-util's "Erase", "Download" and "Upload" bars), as it prints it. Each
+// thread has its own; none by default.
+using ToolProgressSink = std::function<void(const QString& phase, int percent)>;
+void setThreadToolProgressSink(ToolProgressSink sink);
+
+// Finds dfu-util's progress reports in its standard output: feed it the output
+// in chunks as they arrive; it returns the reports complete in them (phase and
+// percent) and keeps a partial line for the next chunk. A report ends with a
+// carriage return or a newline.
+class ToolProgressParser
+{
+public:
+    QVector<QPair<QString, int>> feed(const QByteArray& chunk);
+
+private:
+    QByteArray m_partial;
+};
 
 // First wait for a tool run, 30000 ms unless changed (tests shorten it).
 int toolTimeoutMs();
 void setToolTimeoutMs(int ms);
+
+// How tools are started. On POSIX systems posix_spawn by default, which does not
+// copy the calling process; QProcess elsewhere, and on request (tests run both).
+enum class ToolLauncher
+{
+    Spawn,
+    QProcess,
+};
+ToolLauncher toolLauncher();
+void setToolLauncher(ToolLauncher launcher); // Spawn is ignored where it is not available
 
 // Runs the tool for the command with the row's fixed arguments followed by extraArgs.
 ToolResult runTool(ToolCommand command, const QStringList& extraArgs = {});

@@ -9,6 +9,7 @@
 #include <thread>
 
 Q_DECLARE_METATYPE(ToolCommand)
+Q_DECLARE_METATYPE(ToolStop)
 
 namespace {
 
@@ -26,6 +27,14 @@ QStringList outputLines(const QString& output)
 qint64 readPid(const StandInTools& tools, const QString& name)
 {
     return tools.readFile(name).trimmed().toLongLong();
+}
+
+// Standard output of the real dfu-util 0.11, recorded byte for byte against the
+// emulated boot loader.
+QByteArray recorded(const QString& name)
+{
+    QFile file(QStringLiteral(KELVARO_SOURCE_DIR "/tests/device/recorded/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -57,6 +66,17 @@ private slots:
     void stopProbeEndsAnOverdueTool();
     void probeBelongsToTheCallingThread();
 
+    void standardErrorIsKeptApart_data();
+    void standardErrorIsKeptApart();
+
+    void firmwareWriteIsNeverEnded_data();
+    void firmwareWriteIsNeverEnded();
+    void toolSurvivesAClosedOutputPipe();
+
+    void progressOfRecordedRuns_data();
+    void progressOfRecordedRuns();
+    void progressReachesTheSinkWhileTheToolRuns();
+
 private:
     StandInTools* m_tools = nullptr;
     ToolRunnerStateGuard* m_guard = nullptr;
@@ -65,6 +85,9 @@ private:
 void TestToolRunner::init()
 {
     m_guard = new ToolRunnerStateGuard;
+#ifdef TOOLRUNNER_WITH_QPROCESS
+    setToolLauncher(ToolLauncher::QProcess);
+#endif
     m_tools = new StandInTools;
     QVERIFY(m_tools->isValid());
 }
@@ -75,6 +98,7 @@ void TestToolRunner::cleanup()
     m_tools = nullptr;
     delete m_guard;
     m_guard = nullptr;
+    setThreadToolProgressSink({});
 }
 
 void TestToolRunner::argumentsFollowTheCommandTable_data()
@@ -349,6 +373,200 @@ void TestToolRunner::probeBelongsToTheCallingThread()
     QCOMPARE(other.output, QStringLiteral("done\n"));
 
     QCOMPARE(runTool(ToolCommand::Version).exitCode, -1);
+}
+
+void TestToolRunner::standardErrorIsKeptApart_data()
+{
+    QTest::addColumn<ToolCommand>("command");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("infoLines"); // after the start line; %1 = program, arguments
+
+    QTest::newRow("a failing run shows standard error on its exit line")
+        << ToolCommand::Version
+        << QByteArray("echo 'Cannot open DFU device 0483:df11' >&2; printf 'listing'; exit 74")
+        << 74
+        << QStringList{"Exit with 74 from %1 returned: \"listing\" Standard error: \"Cannot "
+                       "open DFU device 0483:df11\\n\""};
+    QTest::newRow("a good run logs standard error on a line of its own")
+        << ToolCommand::Version << QByteArray("echo 'Warning: no suffix' >&2; echo done") << 0
+        << QStringList{"Standard error of %1 printed: \"Warning: no suffix\\n\""};
+    QTest::newRow("a good listing keeps standard error out of the log")
+        << ToolCommand::List << QByteArray("echo 'Cannot open DFU device' >&2") << 0
+        << QStringList();
+    QTest::newRow("standard error ends before a NUL byte")
+        << ToolCommand::Version << QByteArray("printf 'a\\000b' >&2; exit 2") << 2
+        << QStringList{"Exit with 2 from %1 returned: \"\" Standard error: \"a\""};
+}
+
+void TestToolRunner::standardErrorIsKeptApart()
+{
+    QFETCH(ToolCommand, command);
+    QFETCH(QByteArray, body);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, infoLines);
+
+    m_tools->script("dfu-util", body);
+    toolDirectory = m_tools->path();
+    MessageCapture capture;
+    const ToolResult result = runTool(command);
+
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY(!result.errorOutput.isEmpty());
+    QVERIFY(!result.output.contains(result.errorOutput));
+    QVERIFY(!result.errorOutput.contains("listing") && !result.errorOutput.contains("done"));
+    const QString runText = debugText(m_tools->file("dfu-util")) + " " +
+                            debugText(commandTable().value(command).arguments);
+    QStringList expected;
+    for (const QString& line : infoLines)
+        expected << line.arg(runText);
+    QStringList lines = capture.texts(QtInfoMsg);
+    if (command != ToolCommand::List)
+        lines.removeFirst(); // the start line
+    QCOMPARE(lines, expected);
+}
+
+void TestToolRunner::firmwareWriteIsNeverEnded_data()
+{
+    QTest::addColumn<ToolStop>("request");
+    QTest::addColumn<int>("timeoutMs");
+    QTest::newRow("an abort during the write") << ToolStop::Abort << 30000;
+    QTest::newRow("a stop after the write's time-out") << ToolStop::Stop << 100;
+}
+
+void TestToolRunner::firmwareWriteIsNeverEnded()
+{
+    QFETCH(ToolStop, request);
+    QFETCH(int, timeoutMs);
+
+    // Writes in steps; each step waits until the runner has been asked to end it.
+    const QByteArray asked = m_tools->file("asked").toUtf8();
+    m_tools->script("dfu-util", "for block in 1 2 3 4; do\n"
+                                "  while [ ! -e " +
+                                    asked +
+                                    " ]; do sleep 0.05; done\n"
+                                    "  rm -f " +
+                                    asked +
+                                    "; echo \"block $block\"\n"
+                                    "done; echo 'Download done.'; exit 0");
+    toolDirectory = m_tools->path();
+    setToolTimeoutMs(timeoutMs);
+    MessageCapture capture;
+    int probes = 0;
+    setThreadToolStopProbe([&] {
+        ++probes;
+        // A stop ends only an overdue run: ask for it once the run is overdue.
+        if (request == ToolStop::Abort || !capture.matching("will wait again").isEmpty())
+            QFile(QString::fromUtf8(asked)).open(QIODevice::WriteOnly);
+        return request;
+    });
+
+    const ToolResult result = runTool(ToolCommand::DownloadFw, {"/w/firmware.bin"});
+
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.output, QStringLiteral("block 1\nblock 2\nblock 3\nblock 4\nDownload done.\n"));
+    QVERIFY(probes >= 4);
+    QVERIFY(capture.matching("Exit with").isEmpty());
+    QCOMPARE(capture.matching("A firmware write is never ended early").size(), 1);
+}
+
+void TestToolRunner::toolSurvivesAClosedOutputPipe()
+{
+    // The tool leaves a process behind that goes on writing to the output pipe after
+    // the run has ended and the runner has closed its end, as after the program's death.
+    const QByteArray dir = m_tools->path().toUtf8();
+    commandEntry(ToolCommand::DownloadFw).program = m_tools->script(
+        "writer.sh", "cut -d' ' -f5 /proc/$$/stat > " + dir +
+                         "/group\n"
+                         "echo $$ > " +
+                         dir +
+                         "/pid\n"
+                         "( while [ ! -e " +
+                         dir +
+                         "/closed ]; do sleep 0.05; done\n"
+                         "  i=0; while [ $i -lt 20 ]; do echo progress; i=$((i+1)); done\n"
+                         "  echo survived > " +
+                         dir +
+                         "/result ) &\n"
+                         "echo started");
+    const ToolResult result = runTool(ToolCommand::DownloadFw, {"/w/firmware.bin"});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(m_tools->writeFile("closed", ""));
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_tools->readFile("result"), QByteArray("survived\n"), 10000);
+    // In a process group of its own: a terminal's Ctrl+C for this program does not reach it.
+    QCOMPARE(readPid(*m_tools, "group"), readPid(*m_tools, "pid"));
+}
+
+void TestToolRunner::progressOfRecordedRuns_data()
+{
+    QTest::addColumn<QString>("recording");
+    QTest::addColumn<QStringList>("phases"); // in order, each from 0 % to 100 % by 4 %
+
+    QTest::newRow("a write erases, then downloads")
+        << "dfu-util-0.11-write.stdout" << QStringList{"Erase", "Download"};
+    QTest::newRow("a read-back uploads")
+        << "dfu-util-0.11-readback.stdout" << QStringList{"Upload"};
+}
+
+void TestToolRunner::progressOfRecordedRuns()
+{
+    QFETCH(QString, recording);
+    QFETCH(QStringList, phases);
+    const QByteArray output = recorded(recording);
+    QVERIFY(!output.isEmpty());
+
+    QVector<QPair<QString, int>> expected;
+    for (const QString& phase : phases)
+        for (int percent = 0; percent <= 100; percent += 4)
+            expected.append({phase, percent});
+
+    // Whatever the chunks the pipe delivers, the reports are the same.
+    for (const int chunk : {1, 7, 100, 4096, int(output.size())}) {
+        ToolProgressParser parser;
+        QVector<QPair<QString, int>> reports;
+        for (int at = 0; at < output.size(); at += chunk)
+            reports += parser.feed(output.mid(at, chunk));
+        QCOMPARE(reports, expected);
+    }
+}
+
+void TestToolRunner::progressReachesTheSinkWhileTheToolRuns()
+{
+    // The stand-in prints the recorded write up to the middle of the download and
+    // then waits until the sink has seen a download report before it prints the rest.
+    const QByteArray output = recorded("dfu-util-0.11-write.stdout");
+    const int middle = output.indexOf("Download\t[============");
+    QVERIFY(middle > 0);
+    QVERIFY(m_tools->writeFile("first", output.left(middle)));
+    QVERIFY(m_tools->writeFile("rest", output.mid(middle)));
+    const QByteArray dir = m_tools->path().toUtf8();
+    m_tools->script("dfu-util", "cat " + dir +
+                                    "/first\n"
+                                    "i=0; while [ ! -e " +
+                                    dir +
+                                    "/seen ] && [ $i -lt 200 ]; do\n"
+                                    "  sleep 0.05; i=$((i+1)); done\n"
+                                    "[ -e " +
+                                    dir +
+                                    "/seen ] || echo 'not seen in time'\n"
+                                    "cat " +
+                                    dir + "/rest");
+    toolDirectory = m_tools->path();
+    QVector<QPair<QString, int>> reports;
+    setThreadToolProgressSink([&](const QString& phase, int percent) {
+        reports.append({phase, percent});
+        if (phase == QLatin1String("Download") && percent == 44)
+            m_tools->writeFile("seen", "");
+    });
+
+    const ToolResult result = runTool(ToolCommand::DownloadFw, {"/w/firmware.bin"});
+
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(!result.output.contains("not seen in time"), "reports came only at the end");
+    QCOMPARE(result.output.toUtf8(), output);
+    QCOMPARE(reports.size(), 2 * 26);
+    QCOMPARE(reports.last(), (QPair<QString, int>("Download", 100)));
 }
 
 QTEST_GUILESS_MAIN(TestToolRunner)
