@@ -6,6 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
 void removeFileIfPresent(const QString& path)
 {
     const QFileInfo info(path);
@@ -48,19 +53,31 @@ int32_t fileSizeOrMinusOne(const QString& path)
 
 bool filesEqual(const QString& a, const QString& b)
 {
-    const int32_t sa = fileSizeOrMinusOne(a);
-    if (sa <= 0)
-        return false;
-    const int32_t sb = fileSizeOrMinusOne(b);
-    if (sb != sa)
-        return false;
+    // One pass over both files with buffers kept between calls.
     QFile fa(a);
-    QFile fb(b);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+    if (!fa.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    const QByteArray da = fa.readAll();
-    const QByteArray db = fb.readAll();
-    return da.size() == db.size() && da == db;
+    const qint64 size = fa.size();
+    if (size <= 0 || size > std::numeric_limits<int32_t>::max())
+        return false;
+    QFile fb(b);
+    if (!fb.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || fb.size() != size)
+        return false;
+
+    constexpr qint64 chunk = 256 * 1024;
+    thread_local std::vector<char> bufferA(chunk);
+    thread_local std::vector<char> bufferB(chunk);
+    for (qint64 done = 0; done < size;) {
+        const qint64 want = std::min(chunk, size - done);
+        if (fa.read(bufferA.data(), want) != want || fb.read(bufferB.data(), want) != want)
+            return false;
+        if (std::memcmp(bufferA.data(), bufferB.data(), static_cast<size_t>(want)) != 0)
+            return false;
+        done += want;
+    }
+    // Both must end here: a file that grew while it was read is not equal.
+    char extra;
+    return fa.read(&extra, 1) == 0 && fb.read(&extra, 1) == 0;
 }
 
 bool uploadAndVerify(const QString& reference, const QString& readBack)

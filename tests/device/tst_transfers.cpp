@@ -169,6 +169,18 @@ void TestTransfers::filesEqual_data()
     QTest::newRow("two empty files are not equal") << QByteArray("") << QByteArray("") << false;
     QTest::newRow("a missing first file is not equal") << QByteArray() << data << false;
     QTest::newRow("a missing second file is not equal") << data << QByteArray() << false;
+
+    // Images of the firmware's size are compared in several reads.
+    QByteArray image(733656, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = static_cast<char>(i * 7 + i / 251);
+    QTest::newRow("identical images are equal") << image << image << true;
+    QTest::newRow("images differing in their last byte are not equal")
+        << image << flipped(image, image.size() - 1) << false;
+    QTest::newRow("images differing only past the first read are not equal")
+        << image << flipped(image, 300000) << false;
+    QTest::newRow("an image one byte shorter is not equal")
+        << image << image.left(image.size() - 1) << false;
 }
 
 void TestTransfers::filesEqual()
