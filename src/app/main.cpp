@@ -1,9 +1,20 @@
+#include "app/runmode.h"
 #include "app/shell.h"
 
 #include <QApplication>
+#include <QStringList>
 
 int main(int argc, char* argv[])
 {
+    // --help, -h and --version are answered before anything needs a display or the
+    // working directory.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const int answered = answerInfoOptions(arguments);
+    if (answered >= 0)
+        return answered;
+
     int code = 0;
     {
         QApplication app(argc, argv);

@@ -1,8 +1,15 @@
 #include "app/runmode.h"
 
+#include "device/selftest.h"
+#include "info/fwinfo.h"
+#include "info/productinfo.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
 
 namespace simulator {
 bool use = false;
@@ -10,6 +17,17 @@ bool use = false;
 namespace log_window {
 bool use = false;
 }
+
+namespace {
+
+// --help (-h) and --version.
+QList<QCommandLineOption> infoOptions()
+{
+    return {QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}),
+            QCommandLineOption(QStringLiteral("version"))};
+}
+
+} // namespace
 
 QString osName(OS os)
 {
@@ -51,6 +69,8 @@ void parseCommandLine(const QStringList& arguments)
         QStringList{QStringLiteral("l"), QStringLiteral("use-log-window")},
         QStringLiteral("Enable use of log window (open it with Ctrl-l)"));
     parser.addOptions({useSimulator, noUseSimulator, useLogWindow});
+    // Answered by answerInfoOptions() before; declared so that errors name only unknown options.
+    parser.addOptions(infoOptions());
 
     // Reports an unknown option (or a value given to a flag) and exits with a failure status.
     parser.process(arguments);
@@ -66,6 +86,69 @@ void parseCommandLine(const QStringList& arguments)
         simulator::use = false;
     if (parser.isSet(useLogWindow))
         log_window::use = true;
+}
+
+int answerInfoOptions(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    const QList<QCommandLineOption> info = infoOptions();
+    parser.addOptions(info);
+    // The program's own flags are declared too, so that "-l --help" or "-sh" ask for help.
+    parser.addOptions({QCommandLineOption(QStringList{"s", "use-simulator"}),
+                       QCommandLineOption(QStringList{"S", "no-use-simulator"}),
+                       QCommandLineOption(QStringList{"l", "use-log-window"})});
+    if (!parser.parse(arguments))
+        return -1;
+
+    QString text;
+    if (parser.isSet(info.at(0)))
+        text = usageText(arguments.isEmpty() ? QStringLiteral("kelvaro-upgrade")
+                                             : QFileInfo(arguments.first()).fileName());
+    else if (parser.isSet(info.at(1)))
+        text = versionText();
+    else
+        return -1;
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+QString usageText(const QString& programName)
+{
+    return QStringLiteral(
+               "Usage: %1 [options]\n"
+               "Upgrades the firmware of a Kelvaro flash unit connected over USB in its DFU "
+               "boot mode.\n"
+               "\n"
+               "Options:\n"
+               "  -s, --use-simulator     Use simulated device interaction.\n"
+               "  -S, --no-use-simulator  Disable use of simulated device interaction.\n"
+               "  -l, --use-log-window    Enable use of log window (open it with Ctrl-l)\n"
+               "  -h, --help              Show this help and exit.\n"
+               "      --version           Show the versions of the program, the embedded\n"
+               "                          firmware and the carried dfu-util, and exit.\n"
+               "\n"
+               "Keys in the main window:\n"
+               "  Escape or Q  halt the device handling (the window stays open)\n"
+               "  A            toggle the install button\n"
+               "  Ctrl+L       show or hide the log window\n")
+        .arg(programName);
+}
+
+QString versionText()
+{
+    // Read from the resource itself: the working directory does not exist yet.
+    const FwInfo firmware = readFwInfoFile(QStringLiteral(":resources/firmware.bin"));
+    const QString firmwareLine = firmware.valid ? QStringLiteral("%1 \"%2\", revision %3")
+                                                      .arg(typeFullName(firmware.product.type),
+                                                           firmware.name, firmware.revision)
+                                                : QStringLiteral("no firmware information found");
+    // The build checks that the carried tool prints exactly this banner.
+    return QStringLiteral("kelvaro-upgrade %1\n"
+                          "Embedded firmware: %2\n"
+                          "Carried tool: %3\n")
+        .arg(QStringLiteral(KELVARO_VERSION), firmwareLine,
+             expectedToolBanner.section(QLatin1Char('\n'), 0, 0));
 }
 
 void logRunModeLine()

@@ -56,6 +56,14 @@ void parseCommandLine(QCoreApplication& app);
 // The same for an explicit argument list (first element: the program name).
 void parseCommandLine(const QStringList& arguments);
 
+// Answers --help (-h) with the usage and --version with the versions of the program,
+// the embedded firmware and the carried dfu-util, on standard output, and returns 0.
+// Returns -1 when the arguments ask for neither; arguments that do not parse are also
+// left to parseCommandLine(), which reports them. Needs no application object.
+int answerInfoOptions(const QStringList& arguments);
+QString usageText(const QString& programName);
+QString versionText();
+
 // Build report lines (info level).
 void logRunModeLine();
 void logPlatformLine();

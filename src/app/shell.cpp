@@ -132,11 +132,10 @@ void startUp(const ShellOptions& options)
     if (simulator::use)
         useSimulatorCommands(options.fastSimulator);
     else
-        toolDirectory = workdir::tempDir.path();
+        toolDirectory = workdir::tempDir().path();
     logPlatformLine();
 
-    extractPayload({workdir::firmware_dfu, workdir::firmware_bin, workdir::dfu_util}, true);
-    makeExecutable(workdir::dfuUtilPath());
+    prepareWorkingDirectory(); // ends the program when the directory cannot be made or filled
     toolExecutionTest();
 
     const FwInfo desired = desiredFwInfo();

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdlib>
+
 namespace {
 QString dfuUtilFileName()
 {
@@ -19,8 +21,27 @@ QString dfuUtilFileName()
 
 namespace workdir {
 
-// Constructed in this order before main() runs; destroyed in reverse order after it returns.
-QTemporaryDir tempDir(QDir::tempPath() + QStringLiteral("/upgrade_XXXXXX"));
+QString baseDirectory()
+{
+    // The toolkit's value is the canonical path, so empty when TMPDIR (or /tmp) is missing.
+    const QString resolved = QDir::tempPath();
+    if (!resolved.isEmpty())
+        return resolved;
+    const QString given = qEnvironmentVariable("TMPDIR");
+    return QDir::cleanPath(given.isEmpty() ? QStringLiteral("/tmp") : given);
+}
+
+QString templatePath()
+{
+    return baseDirectory() + QStringLiteral("/upgrade_XXXXXX");
+}
+
+QTemporaryDir& tempDir()
+{
+    // Made on the first call; removed with its content when the process ends.
+    static QTemporaryDir dir(templatePath());
+    return dir;
+}
 
 QMap<FileId, QString> fileNames{
     {dfu_util, dfuUtilFileName()},
@@ -40,29 +61,88 @@ const QString dfuUtilExe = dfuUtilFileName();
 
 QString path(const QString& name)
 {
-    return tempDir.path() + QLatin1Char('/') + name;
+    if (!tempDir().isValid())
+        return QString();
+    return tempDir().path() + QLatin1Char('/') + name;
 }
 
 QString dfuUtilPath()
 {
-    return QStringLiteral("%1/%2").arg(tempDir.path(), dfuUtilExe);
+    if (!tempDir().isValid())
+        return QString();
+    return QStringLiteral("%1/%2").arg(tempDir().path(), dfuUtilExe);
 }
 
 } // namespace workdir
 
-bool extractPayload(const QList<workdir::FileId>& ids, bool strict)
+namespace {
+
+// A plain copy as QFile::copy makes it (never over an existing file, with the
+// resource's read-only permissions, nothing left behind on failure), but one that
+// keeps the system's reason when it fails.
+bool copyResource(const QString& name, QString* reason)
 {
-    if (!workdir::tempDir.isValid()) {
-        qInfo() << "Failed to create temporary directory:" << workdir::tempDir.errorString();
+    QFile in(QStringLiteral(":resources/") + name);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *reason = in.errorString();
+        return false;
+    }
+    QFile out(workdir::path(name));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        *reason = out.errorString();
+        return false;
+    }
+    const QByteArray content = in.readAll();
+    // A short write (the disk fills up) sets no error; the next write tells why.
+    qint64 written = 0;
+    while (written < content.size()) {
+        const qint64 n = out.write(content.constData() + written, content.size() - written);
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    if (written < content.size() || !out.flush()) {
+        *reason = out.errorString();
+        out.close();
+        out.remove();
+        return false;
+    }
+    out.close();
+    if (!out.setPermissions(in.permissions())) {
+        *reason = out.errorString();
+        out.remove();
+        return false;
+    }
+    return true;
+}
+
+[[noreturn]] void endProgram(const QString& text)
+{
+    qFatal("%s", qPrintable(text));
+    std::abort(); // not reached: a fatal message ends the process
+}
+
+} // namespace
+
+bool extractPayload(const QList<workdir::FileId>& ids, bool strict, QString* failure)
+{
+    QTemporaryDir& dir = workdir::tempDir();
+    if (!dir.isValid()) {
+        qInfo() << "Failed to create temporary directory:" << dir.errorString();
+        if (failure)
+            *failure = dir.errorString();
         return false;
     }
     bool allCopied = true;
     for (const workdir::FileId id : ids) {
         const QString name = workdir::fileNames[id];
-        if (QFile::copy(QStringLiteral(":resources/") + name, workdir::path(name))) {
+        QString reason;
+        if (copyResource(name, &reason)) {
             qDebug() << "Extracted " << name;
         } else {
             qInfo() << "Failed to extract " << name;
+            if (failure && allCopied)
+                *failure = name + QStringLiteral(": ") + reason;
             allCopied = false;
         }
     }
@@ -79,4 +159,28 @@ bool makeExecutable(const QString& path)
     qDebug() << "Changing file permissions to make it executable:" << path;
     const QFileDevice::Permissions execBits(0x111);
     return file.setPermissions(file.permissions() | execBits);
+}
+
+void prepareWorkingDirectory()
+{
+    QTemporaryDir& dir = workdir::tempDir();
+    if (!dir.isValid())
+        endProgram(QStringLiteral("Cannot create the working directory \"%1\": %2. "
+                                  "Set TMPDIR to an existing, writable directory.")
+                       .arg(workdir::templatePath(), dir.errorString()));
+
+    QString failure;
+    if (!extractPayload({workdir::firmware_dfu, workdir::firmware_bin, workdir::dfu_util}, true,
+                        &failure)) {
+        // The fatal message ends the process without running destructors.
+        dir.remove();
+        endProgram(QStringLiteral("Cannot fill the working directory \"%1\": %2. "
+                                  "Free some space there or set TMPDIR to another directory.")
+                       .arg(dir.path(), failure));
+    }
+    if (!makeExecutable(workdir::dfuUtilPath())) {
+        dir.remove();
+        endProgram(QStringLiteral("Cannot mark \"%1\" executable in the working directory \"%2\".")
+                       .arg(workdir::dfuUtilExe, dir.path()));
+    }
 }

@@ -6,8 +6,9 @@
 #include <QTemporaryDir>
 
 // The private working directory that receives the extracted payload and the
-// files the DFU tool reads and writes. Created before main() runs and removed
-// with everything in it when the process ends.
+// files the DFU tool reads and writes. Created on first use (the start-up makes
+// it right after reading the command line, so --help and --version never do) and
+// removed with everything in it when the process ends.
 namespace workdir {
 
 enum FileId
@@ -20,7 +21,16 @@ enum FileId
     uploaded_OTP = 5,
 };
 
-extern QTemporaryDir tempDir;
+// The directory object, created on first call under baseDirectory(); invalid (with
+// an error text) when the directory cannot be made.
+QTemporaryDir& tempDir();
+// Where the directory is made: the system's temporary path, or, when TMPDIR names
+// nothing that exists, that name as given (so creating there fails and never lands
+// at the file-system root).
+QString baseDirectory();
+// baseDirectory() + "/upgrade_XXXXXX".
+QString templatePath();
+
 extern QMap<FileId, QString> fileNames;
 
 extern const QString firmwareDfu;    // "firmware.dfu"
@@ -30,15 +40,23 @@ extern const QString uploadedFwInfo; // "uploaded_FW_info.bin"
 extern const QString uploadedOtp;    // "uploaded_OTP.bin"
 extern const QString dfuUtilExe;     // "dfu-util.exe" on Windows, "dfu-util" elsewhere
 
-// The working directory's path, "/", and the file name.
+// The working directory's path, "/", and the file name; empty text when the
+// directory could not be created.
 QString path(const QString& name);
-// "%1/%2" with the working directory's path and dfuUtilExe.
+// "%1/%2" with the working directory's path and dfuUtilExe; empty text when the
+// directory could not be created.
 QString dfuUtilPath();
 
 } // namespace workdir
 
-// Copies the named resources into the working directory, in order.
-bool extractPayload(const QList<workdir::FileId>& ids, bool strict);
+// Copies the named resources into the working directory, in order; never over an
+// existing file. The first failure is described in *failure ("<name>: <reason>").
+bool extractPayload(const QList<workdir::FileId>& ids, bool strict, QString* failure = nullptr);
 
 // Adds the three execute bits to the file's permissions.
 bool makeExecutable(const QString& path);
+
+// Creates the working directory, extracts the firmware files and the DFU tool and
+// marks the tool executable. When any of it fails, removes what was made and ends
+// the program with a fatal message that names the directory and the reason.
+void prepareWorkingDirectory();

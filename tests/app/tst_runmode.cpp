@@ -1,8 +1,11 @@
 #include "app/runmode.h"
 
 #include "messagecapture.h"
+#include "toolbanner.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestRunMode : public QObject
@@ -32,8 +35,10 @@ private slots:
         const QString bigSOnly = "Initial value of 'simulator::use'=false, isSet('-s')=false, "
                                  "isSet('-S')=true";
 
-        QTest::newRow("no arguments leave both flags off") << QStringList{} << false << false << none;
-        QTest::newRow("short -s turns the simulator on") << QStringList{"-s"} << true << false << sOnly;
+        QTest::newRow("no arguments leave both flags off")
+            << QStringList{} << false << false << none;
+        QTest::newRow("short -s turns the simulator on")
+            << QStringList{"-s"} << true << false << sOnly;
         QTest::newRow("long --use-simulator turns the simulator on")
             << QStringList{"--use-simulator"} << true << false << sOnly;
         QTest::newRow("-S alone leaves the simulator off")
@@ -44,10 +49,12 @@ private slots:
             << QStringList{"-S", "-s"} << false << false << both;
         QTest::newRow("both long forms leave the simulator off")
             << QStringList{"--use-simulator", "--no-use-simulator"} << false << false << both;
-        QTest::newRow("-l sets only the log-window flag") << QStringList{"-l"} << false << true << none;
+        QTest::newRow("-l sets only the log-window flag")
+            << QStringList{"-l"} << false << true << none;
         QTest::newRow("--use-log-window sets only the log-window flag")
             << QStringList{"--use-log-window"} << false << true << none;
-        QTest::newRow("compacted -sl sets both flags") << QStringList{"-sl"} << true << true << sOnly;
+        QTest::newRow("compacted -sl sets both flags")
+            << QStringList{"-sl"} << true << true << sOnly;
     }
 
     void optionsSetTheFlags()
@@ -114,27 +121,98 @@ private slots:
 #endif
     }
 
-    void commandLineErrorsEndTheProgramWithFailure_data()
+    // The built program, run with a private TMPDIR. Help and version are answered without a
+    // display: the platform is forced to X11 with no X server, so any application object that
+    // needs one would end the program instead. Command-line errors are reported by the
+    // regular parsing, which runs after the application object exists.
+    void theProgramAnswersItsCommandLine_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("an unknown short option") << QStringList{"-x"};
-        QTest::newRow("--help, which is not declared") << QStringList{"--help"};
-        QTest::newRow("a value attached to a flag option") << QStringList{"--use-simulator=yes"};
+        QTest::addColumn<bool>("display"); // offscreen platform rather than none at all
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("outLines"); // in this order on standard output
+        QTest::addColumn<QString>("errText");      // within standard error (empty: no output)
+
+        const QStringList usage{"Usage: kelvaro-upgrade [options]",
+                                "  -s, --use-simulator     Use simulated device interaction.",
+                                "  -S, --no-use-simulator  Disable use of simulated device "
+                                "interaction.",
+                                "  -l, --use-log-window    Enable use of log window (open it "
+                                "with Ctrl-l)",
+                                "  -h, --help ",
+                                "      --version ",
+                                "Keys in the main window:",
+                                "  Escape or Q  halt the device handling",
+                                "  A            toggle the install button",
+                                "  Ctrl+L       show or hide the log window"};
+        const QStringList version{"kelvaro-upgrade " KELVARO_VERSION,
+                                  "Embedded firmware: Kelvaro K30 \"Dulo\", revision 24",
+                                  "Carried tool: " +
+                                      QString(KELVARO_LINUX_TOOL_BANNER).section('\n', 0, 0)};
+
+        QTest::newRow("--help prints the usage")
+            << QStringList{"--help"} << false << 0 << usage << QString();
+        QTest::newRow("-h prints the usage")
+            << QStringList{"-h"} << false << 0 << usage << QString();
+        QTest::newRow("-h among the other flags still prints the usage")
+            << QStringList{"-sl", "-h"} << false << 0 << usage << QString();
+        QTest::newRow("--version prints the program, firmware and tool versions")
+            << QStringList{"--version"} << false << 0 << version << QString();
+        QTest::newRow("an unknown short option fails")
+            << QStringList{"-x"} << true << 1 << QStringList() << "Unknown option 'x'.";
+        QTest::newRow("an unknown option beside --help still fails")
+            << QStringList{"--help", "--frobnicate"} << true << 1 << QStringList()
+            << "kelvaro-upgrade: Unknown option 'frobnicate'.";
+        QTest::newRow("a value attached to a flag option fails")
+            << QStringList{"--use-simulator=yes"} << true << 1 << QStringList()
+            << "Unexpected value after '--use-simulator'.";
+        QTest::newRow("a value attached to --version fails")
+            << QStringList{"--version=2"} << true << 1 << QStringList()
+            << "Unexpected value after '--version'.";
     }
 
-    void commandLineErrorsEndTheProgramWithFailure()
+    void theProgramAnswersItsCommandLine()
     {
         QFETCH(QStringList, args);
+        QFETCH(bool, display);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, outLines);
+        QFETCH(QString, errText);
+
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TMPDIR", tmp.path());
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("QT_QPA_PLATFORM", display ? "offscreen" : "xcb");
         program.setProcessEnvironment(env);
         program.start(KELVARO_PROGRAM, args);
         QVERIFY(program.waitForFinished(20000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QVERIFY(program.exitCode() != 0);
-        // The parser's own error report; no window was ever created.
-        QVERIFY(!program.readAllStandardError().isEmpty());
+        const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit, qPrintable(err));
+        QCOMPARE(program.exitCode(), exitCode);
+        // Each expected text begins a line, in this order.
+        const QStringList lines = out.split('\n');
+        int at = 0;
+        for (const QString& expected : outLines) {
+            while (at < lines.size() && !lines.at(at).startsWith(expected))
+                ++at;
+            QVERIFY2(at < lines.size(),
+                     qPrintable("missing or out of order: " + expected + "\n" + out));
+            ++at;
+        }
+        if (outLines.isEmpty())
+            QCOMPARE(out, QString());
+        if (errText.isEmpty())
+            QCOMPARE(err, QString());
+        else
+            QVERIFY2(err.contains(errText), qPrintable(err));
+        // No working directory was made (the toolkit may make its runtime directory there).
+        QCOMPARE(QDir(tmp.path()).entryList({"upgrade_*"}, QDir::AllEntries), QStringList());
     }
 };
 

@@ -295,7 +295,7 @@ void TestFwInfo::debugStreamWritesTextUnquoted()
 
 void TestFwInfo::desiredInfoIsReadOnce()
 {
-    QVERIFY(workdir::tempDir.isValid());
+    QVERIFY(workdir::tempDir().isValid());
     const QString path = workdir::path(workdir::firmwareBin);
     QVERIFY(QFile::copy(":resources/firmware.bin", path));
 

@@ -142,7 +142,7 @@ int startUpMessagesInOrder(MessageCapture& capture)
         }
         at = found + 1;
     }
-    CHILD_VERIFY(toolDirectory == workdir::tempDir.path());
+    CHILD_VERIFY(toolDirectory == workdir::tempDir().path());
     // The window was shown before the worker started.
     CHILD_VERIFY(mainWindow->isVisible());
     CHILD_VERIFY(statusText().contains("'Micro B' plug"));
@@ -192,7 +192,7 @@ int upgradeFromClickToDone(MessageCapture& capture)
 int realDeviceUpgrade(MessageCapture& capture)
 {
     const int result = upgradeFromClickToDone(capture);
-    CHILD_VERIFY(toolDirectory == workdir::tempDir.path());
+    CHILD_VERIFY(toolDirectory == workdir::tempDir().path());
     CHILD_VERIFY(indexOfPrefix(capture.texts(), "Result of execution test: status was ok and "
                                                 "output: \"as expected\"") >= 0);
     CHILD_VERIFY(capture.texts().filter("dfu-util_simulator").isEmpty());
@@ -382,7 +382,7 @@ int runScenario(const QString& name)
         argv << nullptr;
         int argc = storage.size();
         QApplication app(argc, argv.data());
-        std::printf("WORKDIR %s\n", qPrintable(workdir::tempDir.path()));
+        std::printf("WORKDIR %s\n", qPrintable(workdir::tempDir().path()));
         std::fflush(stdout);
         MessageCapture capture;
         const int result = s.run(capture);

@@ -61,7 +61,7 @@ public:
         qputenv("LD_LIBRARY_PATH", libraryPath);
 
         useRealToolCommands();
-        toolDirectory = workdir::tempDir.path();
+        toolDirectory = workdir::tempDir().path();
         QFile fast(statePath() + QStringLiteral("/fast_progress"));
         if (!fast.open(QIODevice::WriteOnly)) {
             m_error = QStringLiteral("cannot write ") + fast.fileName();
