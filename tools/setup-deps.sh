@@ -12,10 +12,21 @@ KELVARO_PACKAGES=(
     xvfb xauth xdotool x11-utils libx11-dev
 )
 
+# What making and checking the Debian package needs besides (tools/check-package.sh):
+# dpkg-shlibdeps, the desktop entry and metainfo validators, lintian.
+# shellcheck disable=SC2034 # used by the scripts that source this file
+KELVARO_PACKAGING_PACKAGES=(
+    dpkg-dev desktop-file-utils appstream lintian
+)
+
+# kelvaro_missing_packages [PACKAGE...]: those not installed (default: KELVARO_PACKAGES).
 kelvaro_missing_packages() {
     local missing=()
     local p
-    for p in "${KELVARO_PACKAGES[@]}"; do
+    if [ "$#" -eq 0 ]; then
+        set -- "${KELVARO_PACKAGES[@]}"
+    fi
+    for p in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$p")
         fi
@@ -23,9 +34,10 @@ kelvaro_missing_packages() {
     echo "${missing[@]:-}"
 }
 
+# kelvaro_install_deps [PACKAGE...]: installs those missing (default: KELVARO_PACKAGES).
 kelvaro_install_deps() {
     local missing
-    missing="$(kelvaro_missing_packages)"
+    missing="$(kelvaro_missing_packages "$@")"
     if [ -z "${missing// /}" ]; then
         return 0
     fi
