@@ -17,6 +17,8 @@ int main(int argc, char* argv[])
 
     int code = 0;
     {
+        // Ties the windows to the installed desktop entry (Wayland app id, KDE task bar).
+        QGuiApplication::setDesktopFileName(QStringLiteral("example.kelvaro.upgrade"));
         QApplication app(argc, argv);
         startUp();
         code = QApplication::exec();
