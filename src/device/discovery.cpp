@@ -30,8 +30,11 @@ ParsedDfuListing parseDfuListing(const QString& output)
     int matchingLines = 0;
     const QStringList lines = output.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
     for (const QString& line : lines) {
-        if (!linePattern().match(line).hasMatch())
+        if (!linePattern().match(line).hasMatch()) {
+            if (line.startsWith(QLatin1String("Found DFU: ")))
+                parsed.foreignLines.append(line.trimmed());
             continue;
+        }
         const QRegularExpressionMatch serial = serialPattern().match(line);
         if (!serial.hasMatch()) {
             qDebug() << line;
@@ -59,10 +62,59 @@ DfuListing listDfuDevices()
 {
     DfuListing listing;
     const ToolResult result = runTool(ToolCommand::List);
+    listing.exitCode = result.exitCode;
+    listing.errorOutput = result.errorOutput;
     if (result.exitCode != 0)
         return listing;
     const ParsedDfuListing parsed = parseDfuListing(result.output);
     listing.status = parsed.kind == DfuListingKind::one_dfu_device ? 0 : 1;
     listing.serials = parsed.serials;
+    listing.kind = parsed.kind;
+    listing.foreignLines = parsed.foreignLines;
     return listing;
+}
+
+ListingProblem listingProblem(const DfuListing& listing, QString* detail)
+{
+    QString text;
+    ListingProblem problem = ListingProblem::None;
+    // The lines dfu-util writes when it cannot open a device, e.g. "Cannot open
+    // DFU device 0483:df11 found on devnum 7 (LIBUSB_ERROR_ACCESS)".
+    QStringList denied;
+    for (const QString& line : listing.errorOutput.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("LIBUSB_ERROR_ACCESS")))
+            denied.append(line.trimmed());
+    }
+    if (listing.status == 0) {
+        problem = ListingProblem::None;
+    } else if (listing.exitCode != 0) {
+        problem = ListingProblem::ToolFailed;
+        text = listing.exitCode == -1
+                   ? QStringLiteral("the DFU tool could not be run")
+                   : QStringLiteral("the DFU tool exited with code %1").arg(listing.exitCode);
+        const QString error = listing.errorOutput.trimmed();
+        if (!error.isEmpty())
+            text += QStringLiteral(": ") + error;
+    } else if (!denied.isEmpty()) {
+        problem = ListingProblem::AccessDenied;
+        text = denied.join(QLatin1Char('\n'));
+    } else if (listing.kind == DfuListingKind::multiple_dfu_devices) {
+        problem = ListingProblem::MultipleUnits;
+        QStringList distinct;
+        for (const QString& serial : listing.serials)
+            if (!distinct.contains(serial))
+                distinct.append(serial);
+        text = QStringLiteral("units with serial numbers ") + distinct.join(QStringLiteral(", "));
+    } else if (listing.kind == DfuListingKind::invalid_dfu_device) {
+        problem = ListingProblem::ForeignDevice;
+        text = QStringLiteral("DFU device with serial number %1 does not show the unit's four "
+                              "memory areas")
+                   .arg(listing.serials.value(0));
+    } else if (!listing.foreignLines.isEmpty()) {
+        problem = ListingProblem::ForeignDevice;
+        text = listing.foreignLines.first();
+    }
+    if (detail)
+        *detail = text;
+    return problem;
 }

@@ -11,17 +11,37 @@ enum class DfuListingKind : int
     multiple_dfu_devices = 3,
 };
 
+// Why a listing shows no unit that can be used, as far as the listing tells.
+enum class ListingProblem : int
+{
+    None = 0,          // a unit is there, or nothing at all is
+    AccessDenied = 1,  // a DFU device could not be opened (no USB permission)
+    MultipleUnits = 2, // more than one unit in DFU mode
+    ForeignDevice = 3, // a DFU device that is not a supported unit
+    ToolFailed = 4,    // the listing tool could not run or failed
+};
+
 struct DfuListing
 {
     int32_t status = 1; // 0 only for exactly one unit
     QStringList serials;
+    // What the worker needs to tell the user why no unit can be used.
+    DfuListingKind kind = DfuListingKind::no_dfu_device;
+    int32_t exitCode = 0;
+    QStringList foreignLines; // DFU devices the line pattern does not select
+    QString errorOutput;      // the tool's standard error
 };
 
 struct ParsedDfuListing
 {
     DfuListingKind kind = DfuListingKind::no_dfu_device;
     QStringList serials;
+    QStringList foreignLines; // "Found DFU: " lines of devices that are not a unit
 };
 
 ParsedDfuListing parseDfuListing(const QString& output);
 DfuListing listDfuDevices();
+
+// The problem a listing shows, with a short explanation in `detail` (the tool's
+// own words where it has any). None whenever the listing holds exactly one unit.
+ListingProblem listingProblem(const DfuListing& listing, QString* detail = nullptr);

@@ -18,26 +18,78 @@ void removeFileIfPresent(const QString& path)
         QFile::remove(path);
 }
 
-FwInfo uploadFwInfo()
+QStringList unitArguments(const QString& serial)
+{
+    // The command rows end with "-U" or "-D", whose file name comes next, so the
+    // unit's serial goes after it.
+    if (serial.isEmpty())
+        return {};
+    return {QStringLiteral("-S"), serial};
+}
+
+FwInfo uploadFwInfo(const QString& serial)
 {
     const QString path = workdir::path(workdir::uploadedFwInfo);
     removeFileIfPresent(path);
-    const ToolResult result = runTool(ToolCommand::UploadFwInfo, {path});
+    const ToolResult result =
+        runTool(ToolCommand::UploadFwInfo, QStringList{path} + unitArguments(serial));
     if (result.exitCode != 0)
         return FwInfo();
     return readFwInfoFile(path);
 }
 
-int downloadFirmware(const QString& imagePath)
+ToolResult writeFirmware(const QString& imagePath, const QString& serial)
 {
-    return runTool(ToolCommand::DownloadFw, {imagePath}).exitCode;
+    return runTool(ToolCommand::DownloadFw, QStringList{imagePath} + unitArguments(serial));
 }
 
-int uploadFirmware(const QString& path, int32_t byteCount)
+int downloadFirmware(const QString& imagePath, const QString& serial)
+{
+    return writeFirmware(imagePath, serial).exitCode;
+}
+
+QString writeFailure(const ToolResult& result)
+{
+    const QString& out = result.output;
+    const bool written = out.contains(QLatin1String("File downloaded successfully"));
+    if (result.exitCode == 0 && written)
+        return QString();
+    // After the leave request the boot loader resets into the new firmware; real
+    // boot loaders often drop off the bus before answering the last status
+    // request, and dfu-util then ends with an error although the whole image was
+    // written. The unit's return with the image's revision decides.
+    if (result.exitCode > 0 && written &&
+        out.contains(QLatin1String("Submitting leave request...")))
+        return QString();
+
+    // The tool's last error line explains; the decision is made above.
+    QString reason;
+    const QStringList lines = result.errorOutput.split(QLatin1Char('\n'));
+    for (auto it = lines.crbegin(); it != lines.crend() && reason.isEmpty(); ++it) {
+        QString line = it->trimmed();
+        if (line.isEmpty() || line.contains(QLatin1String("Warning")) ||
+            line.contains(QLatin1String("DFU suffix")))
+            continue;
+        if (line.startsWith(QLatin1String("dfu-util: ")))
+            line = line.mid(10);
+        reason = line;
+    }
+    if (result.exitCode == 0 && reason.isEmpty())
+        reason = QStringLiteral("the DFU tool did not report the file as downloaded");
+    if (reason.isEmpty())
+        reason = result.exitCode == -1
+                     ? QStringLiteral("the DFU tool could not be run or did not end normally")
+                     : QStringLiteral("the DFU tool exited with code %1").arg(result.exitCode);
+    return reason;
+}
+
+int uploadFirmware(const QString& path, int32_t byteCount, const QString& serial)
 {
     removeFileIfPresent(path);
     const QString range = QStringLiteral("0x08000000:%1").arg(byteCount);
-    return runTool(ToolCommand::UploadFw, {QStringLiteral("-s"), range, QStringLiteral("-U"), path})
+    return runTool(ToolCommand::UploadFw,
+                   QStringList{QStringLiteral("-s"), range, QStringLiteral("-U"), path} +
+                       unitArguments(serial))
         .exitCode;
 }
 
@@ -80,12 +132,12 @@ bool filesEqual(const QString& a, const QString& b)
     return fa.read(&extra, 1) == 0 && fb.read(&extra, 1) == 0;
 }
 
-bool uploadAndVerify(const QString& reference, const QString& readBack)
+bool uploadAndVerify(const QString& reference, const QString& readBack, const QString& serial)
 {
     const int32_t n = fileSizeOrMinusOne(reference);
     if (n <= 0)
         return false;
-    if (uploadFirmware(readBack, n) != 0)
+    if (uploadFirmware(readBack, n, serial) != 0)
         return false;
     return filesEqual(reference, readBack);
 }

@@ -1,13 +1,27 @@
 #pragma once
 
+#include "device/toolrunner.h"
 #include "info/fwinfo.h"
 
 #include <QString>
 
+// Every transfer that takes a serial number addresses only the unit with that
+// serial (the tool's "-S"); an empty serial addresses whichever unit the tool finds.
+
 void removeFileIfPresent(const QString& path);
-FwInfo uploadFwInfo();
-int downloadFirmware(const QString& imagePath);
-int uploadFirmware(const QString& path, int32_t byteCount);
+FwInfo uploadFwInfo(const QString& serial = QString());
+// Writes the image and makes the unit leave DFU mode; the tool's whole result.
+ToolResult writeFirmware(const QString& imagePath, const QString& serial);
+int downloadFirmware(const QString& imagePath, const QString& serial = QString());
+// Empty when the tool's result shows a good write, else what went wrong (the
+// tool's own words where it has any).
+QString writeFailure(const ToolResult& result);
+int uploadFirmware(const QString& path, int32_t byteCount, const QString& serial = QString());
 int32_t fileSizeOrMinusOne(const QString& path);
 bool filesEqual(const QString& a, const QString& b);
-bool uploadAndVerify(const QString& reference, const QString& readBack);
+bool uploadAndVerify(const QString& reference, const QString& readBack,
+                     const QString& serial = QString());
+
+// The arguments that make a tool run address the unit with this serial number
+// (nothing for an empty serial). They follow the command's own arguments.
+QStringList unitArguments(const QString& serial);

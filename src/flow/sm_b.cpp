@@ -12,7 +12,8 @@ QString SM_B::desiredRevision;
 SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
     : QStateMachine(nullptr), B1(new QState(this)), B2(new QState(this)), B3(new QState(this)),
       B4(new QState(this)), B6(new QState(this)), B7(new QState(this)), B8(new QState(this)),
-      B9(new QState(this)), worker(*worker)
+      B9(new QState(this)), B10(new QState(this)), B11(new QState(this)), B12(new QState(this)),
+      B13(new QState(this)), worker(*worker)
 {
     SM_B::desiredType = desiredType;
     SM_B::desiredRevision = desiredRevision;
@@ -25,26 +26,71 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
     B7->setObjectName(QStringLiteral("B7: FW in dev. differs"));
     B8->setObjectName(QStringLiteral("B8: Invalid (DFU-SE) dev. conn."));
     B9->setObjectName(QStringLiteral("B9: Conn. to (DFU-SE) dev. with Empty OTP."));
+    B10->setObjectName(QStringLiteral("B10: FW downloaded"));
+    B11->setObjectName(QStringLiteral("B11: Waiting for the dev. to restart"));
+    B12->setObjectName(QStringLiteral("B12: FW download failed"));
+    B13->setObjectName(QStringLiteral("B13: Dev. did not return after download"));
     setInitialState(B1);
 
     // The unit announcement: the first transition whose guard holds is taken.
-    const auto announce = [this](QState* target, GuardedTransition::Guard guard) {
+    // Out of B1 the record is taken on leaving B1; out of the other states on
+    // the transition itself.
+    const auto announceFrom = [this](QState* source, QState* target,
+                                     GuardedTransition::Guard guard) {
         auto* t = new GuardedTransition(&this->worker, SIGNAL(sig_DevConn(DeviceInfo)),
-                                        std::move(guard), B1);
+                                        std::move(guard), source);
         t->takeArguments = [this](const QList<QVariant>& arguments) {
             announcedDevice =
                 arguments.isEmpty() ? DeviceInfo() : arguments.first().value<DeviceInfo>();
         };
         t->setTargetState(target);
+        if (source != B1)
+            connect(t, &QAbstractTransition::triggered, this, [this] { takeAnnouncedDevice(); });
+        return t;
     };
-    announce(B9, [this] { return device_is_blank(); });
-    announce(B8, [this] { return device_has_other_product(); });
-    announce(B2, [this] { return device_has_other_revision(); });
-    announce(B4, [this] { return device_has_same_revision(); });
+    // Any unit, judged against the image; `also` must hold first.
+    const auto announceAnyUnit = [this, announceFrom](QState* source, std::function<bool()> also) {
+        announceFrom(source, B9, [this, also] { return also() && device_is_blank(); });
+        announceFrom(source, B8, [this, also] { return also() && device_has_other_product(); });
+        announceFrom(source, B2, [this, also] { return also() && device_has_other_revision(); });
+        announceFrom(source, B4, [this, also] { return also() && device_has_same_revision(); });
+    };
+    announceAnyUnit(B1, [] { return true; });
 
     B2->addTransition(this, &SM_B::sig_DoDownload, B3);
     B2->addTransition(worker, &SM_A::sig_NoDevConn, B1);
+    // The write never started (the unit left, or the worker dropped the request).
     B3->addTransition(worker, &SM_A::sig_NoDevConn, B1);
+    B3->addTransition(worker, &SM_A::sig_FwDownloaded, B10);
+    // A good write ends with the worker's new cycle; a failed one is reported first.
+    auto* failed = new GuardedTransition(worker, SIGNAL(sig_FwDownloadFailed(QString)),
+                                         GuardedTransition::Guard(), B10);
+    failed->takeArguments = [this](const QList<QVariant>& arguments) {
+        writeFailure = arguments.isEmpty() ? QString() : arguments.first().toString();
+    };
+    failed->setTargetState(B12);
+    B10->addTransition(worker, &SM_A::sig_NoDevConn, B11);
+    // Waiting for the written unit: back with the image's revision it is
+    // verified, back with another it failed; another unit is announced as usual.
+    announceFrom(B11, B4, [this] {
+        return announcedDevice.serial == writtenSerial && returned_with_desired_revision();
+    });
+    auto* cameBackWrong =
+        announceFrom(B11, B12, [this] { return announcedDevice.serial == writtenSerial; });
+    connect(cameBackWrong, &QAbstractTransition::triggered, this, [this] {
+        writeFailure = QStringLiteral("the unit came back with firmware revision \"%1\" "
+                                      "instead of \"%2\"")
+                           .arg(announcedDevice.fwRevision, SM_B::desiredRevision);
+        qInfo().noquote() << "Firmware write failed:" << writeFailure;
+    });
+    announceAnyUnit(B11, [this] { return announcedDevice.serial != writtenSerial; });
+    restartTimer.setSingleShot(true);
+    B11->addTransition(&restartTimer, &QTimer::timeout, B13);
+    B12->addTransition(this, &SM_B::sig_DoDownload, B3);
+    B12->addTransition(worker, &SM_A::sig_NoDevConn, B1);
+    announceAnyUnit(B13, [] { return true; });
+
+    B4->addTransition(worker, &SM_A::sig_NoDevConn, B1);
     B4->addTransition(worker, &SM_A::sig_FwUploadedMatches, B6);
     B4->addTransition(worker, &SM_A::sig_FwUploadedDiffers, B7);
     B6->addTransition(worker, &SM_A::sig_NoDevConn, B1);
@@ -58,27 +104,25 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
         emit sig_UpgradeImpossible();
         connectedDevice = DeviceInfo();
     });
-    connect(B1, &QState::exited, this, [this] {
-        connectedDevice = announcedDevice;
-        qInfo().noquote() << "Device connected with:\n" << deviceInfoText(connectedDevice);
-        emit sig_DeviceConnected();
-    });
+    connect(B1, &QState::exited, this, [this] { takeAnnouncedDevice(); });
     connect(B2, &QState::entered, this, [this] {
         emit sig_UpgradePossible();
         emit sig_DifferingRevision();
     });
+    // Requests name the announced unit; the worker carries them out on no other.
     connect(B3, &QState::entered, this,
-            [this] { this->worker.setRequest(WorkerRequest::Download); });
-    // B3 is left when the worker starts a new cycle. If the unit went away
-    // before the worker took the download, the request must not be carried
-    // over to whatever unit is connected next.
+            [this] { this->worker.setRequest(WorkerRequest::Download, connectedDevice.serial); });
+    // If the unit went away before the worker took the download, the request
+    // must not outlive it.
     connect(B3, &QState::exited, this, [this] {
-        if (this->worker.pendingRequest() == WorkerRequest::Download)
-            this->worker.setRequest(WorkerRequest::None);
+        this->worker.withdrawRequest(WorkerRequest::Download, connectedDevice.serial);
     });
     connect(B4, &QState::entered, this, [this] {
         emit sig_UploadingVerifying();
-        this->worker.setRequest(WorkerRequest::UploadVerify);
+        this->worker.setRequest(WorkerRequest::UploadVerify, connectedDevice.serial);
+    });
+    connect(B4, &QState::exited, this, [this] {
+        this->worker.withdrawRequest(WorkerRequest::UploadVerify, connectedDevice.serial);
     });
     connect(B6, &QState::entered, this, [this] { emit sig_FwMatches(); });
     connect(B7, &QState::entered, this, [this] {
@@ -90,6 +134,41 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
         emit sig_UpgradeImpossible();
         emit sig_DifferingRevision();
     });
+    connect(B10, &QState::entered, this, [this] {
+        writtenSerial = connectedDevice.serial;
+        writeFailure.clear();
+    });
+    connect(B11, &QState::entered, this, [this] {
+        emit sig_UnitRestarting();
+        restartTimer.start(restartTimeoutMs);
+    });
+    connect(B11, &QState::exited, this, [this] { restartTimer.stop(); });
+    connect(B12, &QState::entered, this, [this] {
+        emit sig_UpgradePossible();
+        emit sig_WriteFailed(writeFailure);
+    });
+    connect(B13, &QState::entered, this, [this] {
+        writeFailure =
+            QStringLiteral("the unit did not come back within %1 s").arg(restartTimeoutMs / 1000.0);
+        qInfo().noquote() << "Firmware write failed:" << writeFailure;
+        connectedDevice = DeviceInfo();
+        emit sig_UpgradeImpossible();
+        emit sig_WriteFailed(writeFailure);
+    });
+}
+
+void SM_B::takeAnnouncedDevice()
+{
+    connectedDevice = announcedDevice;
+    qInfo().noquote() << "Device connected with:\n" << deviceInfoText(connectedDevice);
+    emit sig_DeviceConnected();
+}
+
+bool SM_B::returned_with_desired_revision() const
+{
+    // The guards in the order of B1's, so the trace lines are the same.
+    return !device_is_blank() && !device_has_other_product() && !device_has_other_revision() &&
+           device_has_same_revision();
 }
 
 void SM_B::do_download()
@@ -144,8 +223,10 @@ void SM_B::addDebugConnections()
     traceSignal(&SM_B::sig_FwDiffers, "FwDiffers");
     traceSignal(&SM_B::sig_DeviceConnected, "DeviceConnected");
     traceSignal(&SM_B::sig_InvalidProduct, "InvalidProduct");
+    traceSignal(&SM_B::sig_UnitRestarting, "UnitRestarting");
+    traceSignal(&SM_B::sig_WriteFailed, "WriteFailed");
 
-    for (QState* state : {B1, B2, B3, B4, B6, B7, B8, B9}) {
+    for (QState* state : {B1, B2, B3, B4, B6, B7, B8, B9, B10, B11, B12, B13}) {
         const QString text = QStringLiteral("SM_B: entered %1").arg(state->objectName());
         connect(state, &QState::entered, this, [text] { qDebug() << text; });
     }

@@ -6,6 +6,7 @@
 #include <QState>
 #include <QStateMachine>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 
@@ -29,6 +30,15 @@ public:
     QState* const B7; // "B7: FW in dev. differs"
     QState* const B8; // "B8: Invalid (DFU-SE) dev. conn."
     QState* const B9; // "B9: Conn. to (DFU-SE) dev. with Empty OTP."
+    // After a write: the tool's verdict, the unit's return, and the two failures.
+    QState* const B10; // "B10: FW downloaded"
+    QState* const B11; // "B11: Waiting for the dev. to restart"
+    QState* const B12; // "B12: FW download failed"
+    QState* const B13; // "B13: Dev. did not return after download"
+
+    // How long B11 waits for the written unit to come back in DFU mode (it
+    // restarts in about 4 s). Read when B11 is entered.
+    int restartTimeoutMs = 30000;
 
     // The announced unit; empty while no unit is announced.
     DeviceInfo connectedDevice;
@@ -55,12 +65,27 @@ signals:
     void sig_FwDiffers();
     void sig_DeviceConnected();
     void sig_InvalidProduct();
+    // The write finished well; waiting for the unit to come back in DFU mode.
+    void sig_UnitRestarting();
+    // The tool reported a failure, the unit came back without the image's
+    // revision, or it did not come back within restartTimeoutMs.
+    void sig_WriteFailed(QString reason);
 
 public slots:
     void do_download();
 
 private:
+    // Takes the record carried by sig_DevConn into connectedDevice, logs it and
+    // emits sig_DeviceConnected (on leaving B1, or B11/B13 for an announcement).
+    void takeAnnouncedDevice();
+    // The written unit came back as the image's product with its revision.
+    bool returned_with_desired_revision() const;
+
     SM_A& worker;
     // The record carried by the sig_DevConn being judged.
     DeviceInfo announcedDevice;
+    // The unit last written (B10 to B13) and why its write failed.
+    QString writtenSerial;
+    QString writeFailure;
+    QTimer restartTimer;
 };

@@ -7,15 +7,17 @@
 
 #include <QDebug>
 
-ToolResult checkDevice(DeviceInfo& info)
+ToolResult checkDevice(DeviceInfo& info, const QString& serial)
 {
     const QString otpPath = workdir::path(workdir::uploadedOtp);
     removeFileIfPresent(otpPath);
-    ToolResult result = runTool(ToolCommand::UploadOtp, {otpPath});
+    ToolResult result =
+        runTool(ToolCommand::UploadOtp, QStringList{otpPath} + unitArguments(serial));
     if (result.exitCode != 0)
         return result;
 
     const OtpInfo otp = readOtpInfoFile(otpPath);
+    info.serial = serial;
     info.otp = otp;
     if (otp.blank)
         qInfo().noquote() << result.output << "OTP is blank.\n";
@@ -24,7 +26,7 @@ ToolResult checkDevice(DeviceInfo& info)
     info.deviceType = otp.product.type;
     qInfo() << otpInfoText(otp);
 
-    const FwInfo fw = uploadFwInfo();
+    const FwInfo fw = uploadFwInfo(serial);
     info.fw = fw;
 
     if (isSameProduct(fw.product, otp.product)) {

@@ -28,6 +28,7 @@ struct DeviceInfo
     OtpInfo otp;
     FwInfo fw;
     uint8_t deviceType = 0;
+    QString serial; // the listing's serial number of the unit read; not in the text form
 };
 
 FwInfo parseFwInfo(const QByteArray& bytes);

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <chrono>
 
 namespace sm_a {
 std::atomic<bool> firstPass{true};
@@ -16,8 +17,6 @@ std::atomic<bool> debugRepeat{false};
 } // namespace sm_a
 
 namespace {
-
-constexpr int32_t sleepSliceMs = 100;
 
 // Installs the worker's stop probe for the tool runs of the current thread and
 // removes it when the thread body returns.
@@ -44,6 +43,20 @@ private:
     std::mutex& mutex;
 };
 
+// Hands the tool's progress reports of the current thread to `report` while it
+// lives (the write and the read-back).
+class ToolProgressScope
+{
+public:
+    explicit ToolProgressScope(ToolProgressSink report)
+    {
+        setThreadToolProgressSink(std::move(report));
+    }
+    ~ToolProgressScope() { setThreadToolProgressSink(ToolProgressSink()); }
+    ToolProgressScope(const ToolProgressScope&) = delete;
+    ToolProgressScope& operator=(const ToolProgressScope&) = delete;
+};
+
 } // namespace
 
 SM_A::SM_A(const QString& rawImagePath, const QString& readBackPath, QObject* parent)
@@ -61,10 +74,16 @@ SM_A::~SM_A()
     std::lock_guard<std::mutex> lock(mutex);
 }
 
-void SM_A::setRequest(WorkerRequest newRequest)
+void SM_A::setRequest(WorkerRequest newRequest, const QString& serial)
 {
     std::lock_guard<std::mutex> lock(mutex);
     request = static_cast<int32_t>(newRequest);
+    requestSerial = newRequest == WorkerRequest::None ? QString() : serial;
+}
+
+void SM_A::setRequest(WorkerRequest newRequest)
+{
+    setRequest(newRequest, QString());
 }
 
 WorkerRequest SM_A::pendingRequest()
@@ -73,10 +92,29 @@ WorkerRequest SM_A::pendingRequest()
     return static_cast<WorkerRequest>(request);
 }
 
-void SM_A::requestStop()
+QString SM_A::pendingRequestSerial()
 {
     std::lock_guard<std::mutex> lock(mutex);
-    stop = true;
+    return QString(requestSerial.constData(), requestSerial.size()); // shares nothing
+}
+
+void SM_A::withdrawRequest(WorkerRequest withdrawn, const QString& serial)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (request == static_cast<int32_t>(withdrawn) && requestSerial == serial) {
+        request = static_cast<int32_t>(WorkerRequest::None);
+        requestSerial.clear();
+    }
+}
+
+void SM_A::requestStop()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stop = true;
+    }
+    wakeUp.notify_all();
+    wakeToolRuns();
 }
 
 bool SM_A::stopRequested()
@@ -87,24 +125,36 @@ bool SM_A::stopRequested()
 
 void SM_A::abort()
 {
-    requestStop();
-    aborted.store(true);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stop = true;
+        aborted.store(true);
+    }
+    wakeUp.notify_all();
+    wakeToolRuns();
+}
+
+bool SM_A::writing() const
+{
+    return writeRunning.load();
+}
+
+bool SM_A::beginWrite()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (aborted.load())
+        return false;
+    writeRunning.store(true);
+    return true;
 }
 
 bool SM_A::sleepMs(int32_t ms, Sleep mode)
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        if (aborted.load())
-            return false;
-        if (mode == Sleep::UntilStopped && stopRequested())
-            return false;
-        const qint64 left = ms - timer.elapsed();
-        if (left <= 0)
-            return true;
-        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, sleepSliceMs)));
-    }
+    std::unique_lock<std::mutex> lock(mutex);
+    const bool endedEarly =
+        wakeUp.wait_for(lock, std::chrono::milliseconds(std::max<int32_t>(ms, 0)),
+                        [&] { return aborted.load() || (mode == Sleep::UntilStopped && stop); });
+    return !endedEarly;
 }
 
 bool SM_A::listingShowsKnownUnit()
@@ -114,15 +164,33 @@ bool SM_A::listingShowsKnownUnit()
            listing.serials.first() == connectedSerial;
 }
 
+void SM_A::reportListingProblem(const DfuListing& listing)
+{
+    QString detail;
+    const ListingProblem problem = listingProblem(listing, &detail);
+    if (problem == lastProblem)
+        return;
+    lastProblem = problem;
+    if (problem != ListingProblem::None)
+        qInfo().noquote() << "No unit can be used:" << detail;
+    emit sig_ListingProblem(static_cast<int>(problem), detail);
+}
+
 void SM_A::run()
 {
     ToolStopProbeScope probe(
         [this] {
+            // A firmware write always runs to its end.
+            if (writeRunning.load())
+                return ToolStop::None;
             if (aborted.load())
                 return ToolStop::Abort;
             return stopRequested() ? ToolStop::Stop : ToolStop::None;
         },
         mutex);
+    const ToolProgressSink progress = [this](const QString& phase, int percent) {
+        emit sig_Progress(phase, percent);
+    };
 
     enum class State
     {
@@ -162,6 +230,7 @@ void SM_A::run()
             const DfuListing listing = listDfuDevices();
             if (aborted.load())
                 return;
+            reportListingProblem(listing);
             if (listing.status != 0 || listing.serials.size() != 1) {
                 state = State::A0;
             } else if (listing.serials.first() == connectedSerial) {
@@ -170,7 +239,7 @@ void SM_A::run()
                 emit sig_readingInfo();
                 emit sig_NoDevConn();
                 connectedSerial = listing.serials.first();
-                const ToolResult result = checkDevice(deviceInfo);
+                const ToolResult result = checkDevice(deviceInfo, connectedSerial);
                 if (aborted.load())
                     return;
                 if (result.exitCode != 0) {
@@ -184,41 +253,81 @@ void SM_A::run()
             break;
         }
 
-        case State::A4:
+        case State::A4: {
             emit sig_A4_entered();
             if (stopRequested())
                 return;
             if (!sleepMs(connectedPollMs, Sleep::UntilDone))
                 return;
-            switch (pendingRequest()) {
-            case WorkerRequest::Download:
-                state = State::A5;
-                break;
-            case WorkerRequest::UploadVerify:
-                state = State::A6;
-                break;
-            default:
+            WorkerRequest taken = WorkerRequest::None;
+            QString forUnit;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                taken = static_cast<WorkerRequest>(request);
+                forUnit = requestSerial;
+                request = static_cast<int32_t>(WorkerRequest::None);
+                requestSerial.clear();
+            }
+            if (taken == WorkerRequest::None) {
                 state = State::A2;
-                break;
+            } else if (forUnit != connectedSerial) {
+                qInfo().noquote() << QStringLiteral("Request for unit \"%1\" dropped: the "
+                                                    "connected unit is \"%2\"")
+                                         .arg(forUnit, connectedSerial);
+                emit sig_RequestDropped();
+                state = State::A0;
+            } else {
+                state = taken == WorkerRequest::Download ? State::A5 : State::A6;
             }
             break;
+        }
 
-        case State::A5:
-            setRequest(WorkerRequest::None);
+        case State::A5: {
             emit sig_A5_entered();
+            // The unit must still be the only one connected: the write addresses
+            // it by its serial number, and nothing else may be attached beside it.
+            if (!listingShowsKnownUnit()) {
+                if (aborted.load())
+                    return;
+                qInfo().noquote() << QStringLiteral(
+                                         "Write for unit \"%1\" dropped: it is no longer the "
+                                         "only unit connected")
+                                         .arg(connectedSerial);
+                emit sig_RequestDropped();
+                state = State::A0;
+                break;
+            }
+            if (!beginWrite())
+                return;
             emit sig_FwDownloading();
-            downloadFirmware(rawImagePath);
+            ToolResult result;
+            {
+                ToolProgressScope reporting(progress);
+                result = writeFirmware(rawImagePath, connectedSerial);
+            }
+            writeRunning.store(false);
+            emit sig_FwDownloaded();
+            const QString failure = writeFailure(result);
+            if (!failure.isEmpty()) {
+                qInfo().noquote() << "Firmware write failed:" << failure;
+                emit sig_FwDownloadFailed(failure);
+            }
             if (aborted.load())
                 return;
-            emit sig_FwDownloaded();
-            state = State::A0;
+            // After a good write the unit leaves DFU mode and the next cycle
+            // starts afresh; after a failed one it stays and is kept.
+            state = failure.isEmpty() ? State::A0 : State::A2;
             break;
+        }
 
         case State::A6: {
-            setRequest(WorkerRequest::None);
             emit sig_A6_entered();
             emit sig_FwUploading();
-            const bool matches = uploadAndVerify(rawImagePath, readBackPath);
+            bool matches = false;
+            {
+                ToolProgressScope reporting(progress);
+                matches = uploadAndVerify(rawImagePath, readBackPath, connectedSerial);
+            }
             if (aborted.load())
                 return;
             if (matches) {
@@ -232,19 +341,30 @@ void SM_A::run()
             break;
         }
 
-        case State::A7:
+        case State::A7: {
             emit sig_A7_entered();
             emit sig_scanning();
             // A unit that failed its check is not read again while it stays
-            // listed; a stop request ends the hold.
-            do {
+            // listed, but only for a while: a quick re-plug may escape the
+            // listings. A stop request ends the hold.
+            QElapsedTimer held;
+            held.start();
+            for (;;) {
                 if (!sleepMs(connectedPollMs, Sleep::UntilStopped))
                     return;
-            } while (listingShowsKnownUnit() && !aborted.load());
+                if (!listingShowsKnownUnit() || aborted.load())
+                    break;
+                if (held.elapsed() >= failedCheckHoldMs.load()) {
+                    qInfo().noquote()
+                        << QStringLiteral("Reading unit \"%1\" again").arg(connectedSerial);
+                    break;
+                }
+            }
             if (aborted.load())
                 return;
             state = State::A0;
             break;
+        }
         }
     }
 }
