@@ -230,7 +230,9 @@ void SM_A::run()
             const DfuListing listing = listDfuDevices();
             if (aborted.load())
                 return;
-            reportListingProblem(listing);
+            // A listing a stop request ended tells nothing about the units.
+            if (!stopRequested())
+                reportListingProblem(listing);
             if (listing.status != 0 || listing.serials.size() != 1) {
                 state = State::A0;
             } else if (listing.serials.first() == connectedSerial) {

@@ -52,6 +52,35 @@ public:
         add(&SM_A::sig_A5_entered, "A5");
         add(&SM_A::sig_A6_entered, "A6");
         add(&SM_A::sig_A7_entered, "A7");
+        add(&SM_A::sig_RequestDropped, "RequestDropped");
+        QObject::connect(
+            worker, &SM_A::sig_FwDownloadFailed, worker,
+            [this](const QString& message) {
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_errors.append(message);
+                }
+                append(QStringLiteral("FwDownloadFailed"));
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            worker, &SM_A::sig_ListingProblem, worker,
+            [this](int problem, const QString& detail) {
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_problems.append(problem);
+                    m_problemDetails.append(detail);
+                }
+                append(QStringLiteral("ListingProblem"));
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            worker, &SM_A::sig_Progress, worker,
+            [this](const QString& phase, int percent) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_progress.append(phase + QLatin1Char(' ') + QString::number(percent));
+            },
+            Qt::DirectConnection);
         QObject::connect(
             worker, &SM_A::sig_DevConn, worker,
             [this](const DeviceInfo& info) {
@@ -118,7 +147,28 @@ public:
             out.append(info);
         return out;
     }
-    // The messages carried by sig_DeviceError, in order.
+    // The problems carried by sig_ListingProblem (as ListingProblem values) and
+    // their explanations, in order.
+    QVector<int> problems() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QVector<int> out;
+        for (int problem : m_problems)
+            out.append(problem);
+        return out;
+    }
+    QStringList problemDetails() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return copyOf(m_problemDetails, 0);
+    }
+    // The reports of sig_Progress ("Download 42"), in order; not among the names.
+    QStringList progress() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return copyOf(m_progress, 0);
+    }
+    // The messages carried by sig_DeviceError and sig_FwDownloadFailed, in order.
     QStringList errors() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -157,6 +207,9 @@ private:
     QStringList m_names;
     QVector<DeviceInfo> m_devices;
     QStringList m_errors;
+    QVector<int> m_problems;
+    QStringList m_problemDetails;
+    QStringList m_progress;
     std::function<void(const QString&)> m_hook;
 };
 

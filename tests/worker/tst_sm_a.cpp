@@ -21,6 +21,21 @@ const QString readBackPath()
     return workdir::path(workdir::uploadedFw);
 }
 
+// The serial numbers of the prepared units (simulator/README.md).
+const QString serial1 = QStringLiteral("3276357E3036");
+const QString serial2 = QStringLiteral("3574364C3034");
+
+QByteArray fileContent(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray embeddedImage()
+{
+    return fileContent(SimulatorFixture::firmwarePath());
+}
+
 // A worker on a simulated unit with short poll intervals, and its trace.
 struct WorkerRun
 {
@@ -46,10 +61,15 @@ struct WorkerRun
         QFile f(sim.unit(unit) + QStringLiteral("/dfu_mode"));
         return f.open(QIODevice::WriteOnly);
     }
-    bool writeUnitFile(const QString& name, const QByteArray& content) const
+    bool writeUnitFile(const QString& name, const QByteArray& content,
+                       const QString& unit = QStringLiteral("unit1")) const
     {
-        QFile f(sim.unit() + QLatin1Char('/') + name);
+        QFile f(sim.unit(unit) + QLatin1Char('/') + name);
         return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+    }
+    QByteArray flash(const QString& unit = QStringLiteral("unit1")) const
+    {
+        return fileContent(sim.unit(unit) + QStringLiteral("/flash.bin"));
     }
     // Processes still running on behalf of this run (tool runs and what they started).
     QVector<int> leftoverProcesses() const
@@ -109,6 +129,24 @@ private:
     ToolCommandEntry m_saved;
 };
 
+// Replaces the program of one command while it exists (its arguments stay).
+class ReplacedProgram
+{
+public:
+    ReplacedProgram(ToolCommand command, const QString& program)
+        : m_command(command), m_saved(commandEntry(command))
+    {
+        commandEntry(command).program = program;
+    }
+    ~ReplacedProgram() { commandEntry(m_command) = m_saved; }
+    ReplacedProgram(const ReplacedProgram&) = delete;
+    ReplacedProgram& operator=(const ReplacedProgram&) = delete;
+
+private:
+    ToolCommand m_command;
+    ToolCommandEntry m_saved;
+};
+
 class ToolTimeout
 {
 public:
@@ -143,9 +181,15 @@ private slots:
     void unitIsReadOnceAndForgottenWhenUnplugged();
     void twoUnitsAreNeitherRead();
     void failedCheckHoldsUntilTheUnitWasAbsent();
+    void failedCheckIsReadAgainAfterTheHold();
     void requestIsCarriedOut_data();
     void requestIsCarriedOut();
     void requestIsTakenOnlyWhileAUnitIsKnown();
+    void requestForAnotherUnitIsDropped_data();
+    void requestForAnotherUnitIsDropped();
+    void listingProblemIsReportedWhenItChanges_data();
+    void listingProblemIsReportedWhenItChanges();
+    void abortLetsARunningWriteFinish();
     void stopEndsTheThread_data();
     void stopEndsTheThread();
 };
@@ -308,22 +352,54 @@ void TestSmA::failedCheckHoldsUntilTheUnitWasAbsent()
     QCOMPARE(run.trace.count("readingInfo"), 2);
 }
 
+void TestSmA::failedCheckIsReadAgainAfterTheHold()
+{
+    // A unit re-plugged between two listings is never missing from one; the
+    // hold ends after a while anyway, so the user can recover by re-plugging.
+    WorkerRun run(QStringLiteral("otp_read_fails"));
+    QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
+    run.worker->failedCheckHoldMs = 300;
+    run.worker->start();
+    QTRY_COMPARE(run.trace.count("DeviceError"), 1);
+    QVERIFY(QFile::remove(run.sim.unit() + QStringLiteral("/faults/otp_read_fails")));
+
+    QTRY_COMPARE(run.trace.count("DevConn"), 1);
+    const QStringList names = run.trace.names();
+    QVERIFY2(indexOfSequence(names, {"DeviceError", "A7", "scanning", "A0", "A1", "NoDevConn", "A2",
+                                     "scanning", "readingInfo", "NoDevConn", "DevConn"}) >= 0,
+             qPrintable(names.join(' ')));
+    QCOMPARE(run.trace.devices().first().serial, serial1);
+}
+
 void TestSmA::requestIsCarriedOut_data()
 {
     QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("fault"); // switched on for unit1 once it has been read
     QTest::addColumn<WorkerRequest>("request");
     QTest::addColumn<QStringList>("expected");
-    QTest::addColumn<QString>("debugLine");
+    QTest::addColumn<QString>("debugLine"); // for a verification; the failure for a write
 
+    const QStringList written{"A5", "FwDownloading", "FwDownloaded", "A0", "A1", "NoDevConn"};
+    const QStringList failed{
+        "A5", "FwDownloading", "FwDownloaded", "FwDownloadFailed", "A2", "scanning", "A4"};
     QTest::newRow("a download request writes the image and starts over at A0")
-        << "older_revision" << WorkerRequest::Download
-        << QStringList{"A5", "FwDownloading", "FwDownloaded", "A0", "A1", "NoDevConn"} << QString();
+        << "older_revision" << QString() << WorkerRequest::Download << written << QString();
+    QTest::newRow("a write whose last status request fails after the leave counts as good")
+        << "older_revision"
+        << "vanish_after_leave" << WorkerRequest::Download << written << QString();
+    QTest::newRow("a write that fails at the erase is reported and the unit kept")
+        << "older_revision"
+        << "erase_error" << WorkerRequest::Download << failed
+        << "ERASE_PAGE not correctly executed";
+    QTest::newRow("a write that fails at a block is reported and the unit kept")
+        << "older_revision"
+        << "write_error" << WorkerRequest::Download << failed << "Failed to write whole chunk";
     QTest::newRow("a verification of a matching unit reports the match and keeps the unit")
-        << "same_revision" << WorkerRequest::UploadVerify
+        << "same_revision" << QString() << WorkerRequest::UploadVerify
         << QStringList{"A6", "FwUploading", "FwUploadedMatches", "A2", "scanning", "A4"}
         << "Uploaded FW matches";
     QTest::newRow("a verification of a unit whose flash differs reports the difference")
-        << "readback_differs" << WorkerRequest::UploadVerify
+        << "readback_differs" << QString() << WorkerRequest::UploadVerify
         << QStringList{"A6", "FwUploading", "FwUploadedDiffers", "A2", "scanning", "A4"}
         << "Uploaded FW does not match";
 }
@@ -331,6 +407,7 @@ void TestSmA::requestIsCarriedOut_data()
 void TestSmA::requestIsCarriedOut()
 {
     QFETCH(QString, config);
+    QFETCH(QString, fault);
     QFETCH(WorkerRequest, request);
     QFETCH(QStringList, expected);
     QFETCH(QString, debugLine);
@@ -340,18 +417,44 @@ void TestSmA::requestIsCarriedOut()
     QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
     run.worker->start();
     QTRY_COMPARE(run.trace.count("DevConn"), 1);
+    QCOMPARE(run.trace.devices().first().serial, serial1);
+    if (!fault.isEmpty())
+        QVERIFY(run.sim.setFault(QStringLiteral("unit1"), fault));
 
     const int asked = run.trace.size();
-    run.worker->setRequest(request);
+    run.worker->setRequest(request, serial1);
     QTRY_VERIFY2(indexOfSequence(run.trace.since(asked), expected) >= 0,
                  qPrintable(run.trace.since(asked).join(' ')));
     QCOMPARE(run.worker->pendingRequest(), WorkerRequest::None);
     QCOMPARE(run.trace.since(asked).count("A5") + run.trace.since(asked).count("A6"), 1);
+    QVERIFY(!run.worker->writing());
 
-    if (request == WorkerRequest::Download) {
+    // Every transfer named the unit; only the listings address no unit.
+    const QStringList starts = capture.matching("Start ");
+    QVERIFY(starts.size() >= 3);
+    for (const QString& line : starts)
+        if (!line.contains(QLatin1String("setup_prepared_config")))
+            QVERIFY2(line.contains(QStringLiteral("\"-S\", \"%1\"").arg(serial1)),
+                     qPrintable(line));
+
+    if (request == WorkerRequest::Download && expected.contains("FwDownloadFailed")) {
+        QCOMPARE(run.trace.errors().size(), 1);
+        QVERIFY2(run.trace.errors().first().contains(debugLine),
+                 qPrintable(run.trace.errors().first()));
+        QVERIFY(run.flash() != embeddedImage());
+        // The unit stays known: it is not read again, and a new request is taken.
+        QTest::qWait(200);
+        QCOMPARE(run.trace.count("readingInfo"), 1);
+        QVERIFY(QFile::remove(run.sim.unit() + QStringLiteral("/faults/") + fault));
+        run.worker->setRequest(WorkerRequest::Download, serial1);
+        QTRY_COMPARE(run.trace.count("DevConn"), 2);
+        QCOMPARE(run.trace.devices().last().fwRevision, desiredFwInfo().revision);
+    } else if (request == WorkerRequest::Download) {
         // The raw image went to the unit, which comes back with the new firmware.
         QTRY_COMPARE(run.trace.count("DevConn"), 2);
         QCOMPARE(run.trace.devices().last().fwRevision, desiredFwInfo().revision);
+        QCOMPARE(run.trace.count("FwDownloadFailed"), 0);
+        QCOMPARE(run.flash(), embeddedImage());
     } else {
         QCOMPARE(capture.matching(debugLine), QStringList{debugLine});
         // The unit is kept: it is not read again.
@@ -364,7 +467,7 @@ void TestSmA::requestIsTakenOnlyWhileAUnitIsKnown()
     WorkerRun run(QStringLiteral("older_revision"));
     QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
     QVERIFY(run.unplug());
-    run.worker->setRequest(WorkerRequest::Download);
+    run.worker->setRequest(WorkerRequest::Download, serial1);
     run.worker->start();
     QTRY_VERIFY(run.trace.count("A0") >= 4);
     QCOMPARE(run.worker->pendingRequest(), WorkerRequest::Download);
@@ -375,6 +478,156 @@ void TestSmA::requestIsTakenOnlyWhileAUnitIsKnown()
     QTRY_COMPARE(run.trace.count("FwDownloaded"), 1);
     const QStringList names = run.trace.names();
     QVERIFY(names.indexOf("DevConn") < names.indexOf("A5"));
+}
+
+void TestSmA::requestForAnotherUnitIsDropped_data()
+{
+    // Two units of the same kind with their own serials; unit2 starts unplugged.
+    QTest::addColumn<WorkerRequest>("request");
+    QTest::addColumn<QString>("forUnit");      // the request's serial
+    QTest::addColumn<bool>("swapBeforeWrite"); // unit1 swapped for unit2 as the write begins
+    QTest::addColumn<QString>("readAfresh");   // serial of the unit announced afterwards
+
+    QTest::newRow("a verification for a unit that is not connected is dropped")
+        << WorkerRequest::UploadVerify << serial2 << false << serial1;
+    QTest::newRow("a download for a unit that is not connected is dropped")
+        << WorkerRequest::Download << serial2 << false << serial1;
+    QTest::newRow("a download without a unit is dropped")
+        << WorkerRequest::Download << QString() << false << serial1;
+    QTest::newRow("a unit swapped after the click gets no write and is read afresh")
+        << WorkerRequest::Download << serial1 << true << serial2;
+}
+
+void TestSmA::requestForAnotherUnitIsDropped()
+{
+    QFETCH(WorkerRequest, request);
+    QFETCH(QString, forUnit);
+    QFETCH(bool, swapBeforeWrite);
+    QFETCH(QString, readAfresh);
+
+    WorkerRun run(QStringLiteral("two_units"));
+    QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
+    QVERIFY(run.unplug(QStringLiteral("unit2")));
+    const QByteArray flash1 = run.flash(QStringLiteral("unit1"));
+    const QByteArray flash2 = run.flash(QStringLiteral("unit2"));
+    if (swapBeforeWrite) {
+        // The swap happens in the worker thread as it enters A5, after it took
+        // the request and before anything was written.
+        WorkerRun* r = &run;
+        run.trace.setOnRecord([r](const QString& name) {
+            if (name == "A5") {
+                r->unplug(QStringLiteral("unit1"));
+                r->plug(QStringLiteral("unit2"));
+            }
+        });
+    }
+    run.worker->start();
+    QTRY_COMPARE(run.trace.count("DevConn"), 1);
+    QCOMPARE(run.trace.devices().first().serial, serial1);
+
+    const int asked = run.trace.size();
+    run.worker->setRequest(request, forUnit);
+    QTRY_COMPARE(run.trace.count("DevConn"), 2);
+    const QStringList after = run.trace.since(asked);
+    const QStringList dropped{"RequestDropped", "A0",          "A1",        "NoDevConn", "A2",
+                              "scanning",       "readingInfo", "NoDevConn", "DevConn"};
+    QVERIFY2(indexOfSequence(after, dropped) >= 0, qPrintable(after.join(' ')));
+    QCOMPARE(after.count("A6"), 0);
+    QCOMPARE(after.count("FwDownloading"), 0);
+    QCOMPARE(after.count("A5"), swapBeforeWrite ? 1 : 0);
+    QCOMPARE(run.worker->pendingRequest(), WorkerRequest::None);
+    QCOMPARE(run.trace.devices().last().serial, readAfresh);
+    QCOMPARE(run.flash(QStringLiteral("unit1")), flash1);
+    QCOMPARE(run.flash(QStringLiteral("unit2")), flash2);
+}
+
+void TestSmA::listingProblemIsReportedWhenItChanges_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("fault");       // switched on for unit1
+    QTest::addColumn<QString>("standInList"); // shell script replacing the listing tool
+    QTest::addColumn<QString>("program");     // program replacing the listing tool
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<QString>("detail"); // part of the explanation
+
+    const QString foreign = QStringLiteral(
+        "echo 'Found DFU: [0483:df11] ver=0200, devnum=9, cfg=1, intf=0, path=\"1-6\", alt=0, "
+        "name=\"@Internal Flash  /0x08000000/04*016Kg\", serial=\"FFFFFFFEFFFF\"'");
+    QTest::newRow("a unit without USB permission")
+        << "older_revision"
+        << "access_denied" << QString() << QString() << int(ListingProblem::AccessDenied)
+        << "LIBUSB_ERROR_ACCESS";
+    QTest::newRow("two units") << "two_units" << QString() << QString() << QString()
+                               << int(ListingProblem::MultipleUnits) << serial2;
+    QTest::newRow("a DFU device that is not a supported unit")
+        << "no_unit" << QString() << foreign << QString() << int(ListingProblem::ForeignDevice)
+        << "ver=0200";
+    QTest::newRow("a listing tool that cannot run")
+        << "no_unit" << QString() << QString() << "/nonexistent/dfu-util"
+        << int(ListingProblem::ToolFailed) << "could not be run";
+}
+
+void TestSmA::listingProblemIsReportedWhenItChanges()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, fault);
+    QFETCH(QString, standInList);
+    QFETCH(QString, program);
+    QFETCH(int, problem);
+    QFETCH(QString, detail);
+
+    // Outlive the worker, which reads the command table.
+    std::unique_ptr<StandInTool> standIn;
+    std::unique_ptr<ReplacedProgram> replaced;
+    WorkerRun run(config);
+    QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
+    if (!fault.isEmpty())
+        QVERIFY(run.sim.setFault(QStringLiteral("unit1"), fault));
+    if (!standInList.isEmpty())
+        standIn.reset(new StandInTool(ToolCommand::List, standInList));
+    if (!program.isEmpty())
+        replaced.reset(new ReplacedProgram(ToolCommand::List, program));
+
+    run.worker->start();
+    QTRY_VERIFY(run.trace.count("A0") >= 6);
+    QCOMPARE(run.trace.problems(), QVector<int>{problem});
+    QVERIFY2(run.trace.problemDetails().first().contains(detail),
+             qPrintable(run.trace.problemDetails().first()));
+    QCOMPARE(run.trace.count("readingInfo"), 0);
+    if (standIn || replaced)
+        return;
+
+    // Once the cause is gone, one report says so.
+    if (!fault.isEmpty())
+        QVERIFY(QFile::remove(run.sim.unit() + QStringLiteral("/faults/") + fault));
+    if (config == "two_units")
+        QVERIFY(run.unplug(QStringLiteral("unit2")));
+    QTRY_COMPARE(run.trace.count("DevConn"), 1);
+    QCOMPARE(run.trace.problems(), (QVector<int>{problem, int(ListingProblem::None)}));
+    QCOMPARE(run.trace.problemDetails().last(), QString());
+}
+
+void TestSmA::abortLetsARunningWriteFinish()
+{
+    LogRecorder capture;
+    WorkerRun run(QStringLiteral("older_revision"));
+    QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
+    QVERIFY(run.writeUnitFile("download_ms", "1500"));
+    run.worker->start();
+    QTRY_COMPARE(run.trace.count("DevConn"), 1);
+    QVERIFY(!run.worker->writing());
+    run.worker->setRequest(WorkerRequest::Download, serial1);
+    QTRY_COMPARE(run.trace.last(), QStringLiteral("FwDownloading"));
+    QVERIFY(run.worker->writing());
+
+    run.worker->abort();
+    QVERIFY(!run.worker->wait(300));
+    QVERIFY(run.worker->writing());
+    QVERIFY(run.worker->wait(10000));
+    QVERIFY(!run.worker->writing());
+    const QStringList names = run.trace.names();
+    QCOMPARE(names.mid(names.size() - 3), (QStringList{"A5", "FwDownloading", "FwDownloaded"}));
+    QCOMPARE(run.flash(), embeddedImage());
 }
 
 void TestSmA::stopEndsTheThread_data()
@@ -405,12 +658,15 @@ void TestSmA::stopEndsTheThread_data()
     QTest::newRow("a stop lets a listing within its time-out finish")
         << "no_unit" << 400 << slow << QString() << WorkerRequest::None << "scanning"
         << StopBy::Request << QStringList{"A2", "scanning", "A0", "A1"};
-    QTest::newRow("an abort ends a long download at once")
-        << "older_revision" << 50 << QString() << "30000" << WorkerRequest::Download
-        << "FwDownloading" << StopBy::Abort << QStringList{"A5", "FwDownloading"};
     QTest::newRow("an abort ends the idle sleep")
         << "no_unit" << 50 << QString() << QString() << WorkerRequest::None << "NoDevConn"
         << StopBy::Abort << QStringList{"A1", "NoDevConn"};
+    QTest::newRow("an abort ends a long wait in A4 at once")
+        << "older_revision" << 60000 << QString() << QString() << WorkerRequest::None << "A4"
+        << StopBy::Abort << QStringList{"DevConn", "A4"};
+    QTest::newRow("a stop ends a long wait of the A7 hold at once")
+        << "otp_read_fails" << 60000 << QString() << QString() << WorkerRequest::None
+        << "A7 scanning" << StopBy::Request << QStringList{"A7", "scanning"};
     QTest::newRow("deleting the running worker waits for its thread")
         << "same_revision" << 400 << QString() << QString() << WorkerRequest::None << "A4"
         << StopBy::Deletion << QStringList{"A2", "scanning", "A4"};
@@ -433,7 +689,7 @@ void TestSmA::stopEndsTheThread()
     std::unique_ptr<StandInTool> standIn;
 
     // The idle interval is long so that an abort in A1 catches the sleep.
-    WorkerRun run(config, stopBy == StopBy::Abort && request == WorkerRequest::None ? 60000 : 20,
+    WorkerRun run(config, stopBy == StopBy::Abort && config == "no_unit" ? 60000 : 20,
                   connectedPollMs);
     QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
     LogRecorder capture;
@@ -456,11 +712,11 @@ void TestSmA::stopEndsTheThread()
     switch (stopBy) {
     case StopBy::Request:
         run.worker->requestStop();
-        QVERIFY(run.worker->wait(connectedPollMs + 5000));
+        QVERIFY(run.worker->wait(std::min(connectedPollMs, 1000) + 5000));
         break;
     case StopBy::Abort:
         run.worker->abort();
-        QVERIFY(run.worker->wait(connectedPollMs + 5000));
+        QVERIFY(run.worker->wait(std::min(connectedPollMs, 1000) + 5000));
         break;
     case StopBy::Deletion:
         run.worker.reset();
@@ -478,8 +734,10 @@ void TestSmA::stopEndsTheThread()
     if (run.worker) {
         SM_A* worker = run.worker.get();
         QVERIFY(returnsPromptly([worker] {
-            worker->setRequest(WorkerRequest::UploadVerify);
+            worker->setRequest(WorkerRequest::UploadVerify, serial1);
             worker->pendingRequest();
+            worker->withdrawRequest(WorkerRequest::UploadVerify, serial1);
+            worker->writing();
             worker->requestStop();
             worker->stopRequested();
         }));
