@@ -10,10 +10,11 @@ uint8_t SM_B::desiredType = 0;
 QString SM_B::desiredRevision;
 
 SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
-    : QStateMachine(nullptr), B1(new QState(this)), B2(new QState(this)), B3(new QState(this)),
-      B4(new QState(this)), B6(new QState(this)), B7(new QState(this)), B8(new QState(this)),
-      B9(new QState(this)), B10(new QState(this)), B11(new QState(this)), B12(new QState(this)),
-      B13(new QState(this)), worker(*worker)
+    : QStateMachine(nullptr), operating(new QState(this)), B1(new QState(operating)),
+      B2(new QState(operating)), B3(new QState(operating)), B4(new QState(operating)),
+      B6(new QState(operating)), B7(new QState(operating)), B8(new QState(operating)),
+      B9(new QState(operating)), B10(new QState(operating)), B11(new QState(operating)),
+      B12(new QState(operating)), B13(new QState(operating)), worker(*worker)
 {
     SM_B::desiredType = desiredType;
     SM_B::desiredRevision = desiredRevision;
@@ -30,7 +31,19 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
     B11->setObjectName(QStringLiteral("B11: Waiting for the dev. to restart"));
     B12->setObjectName(QStringLiteral("B12: FW download failed"));
     B13->setObjectName(QStringLiteral("B13: Dev. did not return after download"));
-    setInitialState(B1);
+    setInitialState(operating);
+    operating->setInitialState(B1);
+
+    // The machine listens to a signal only while a state with a transition on
+    // it is active; a worker signal emitted right after another (sig_FwDownloaded,
+    // then sig_FwDownloadFailed) could otherwise come before the state that
+    // waits for it is entered, and be lost. These transitions of the state that
+    // holds all others are never taken; they keep every worker signal heard.
+    for (const char* signal : {SIGNAL(sig_NoDevConn()), SIGNAL(sig_DevConn(DeviceInfo)),
+                               SIGNAL(sig_FwDownloaded()), SIGNAL(sig_FwDownloadFailed(QString)),
+                               SIGNAL(sig_FwUploadedMatches()), SIGNAL(sig_FwUploadedDiffers())})
+        new GuardedTransition(
+            worker, signal, [] { return false; }, operating);
 
     // The unit announcement: the first transition whose guard holds is taken.
     // Out of B1 the record is taken on leaving B1; out of the other states on
@@ -70,20 +83,23 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
     };
     failed->setTargetState(B12);
     B10->addTransition(worker, &SM_A::sig_NoDevConn, B11);
-    // Waiting for the written unit: back with the image's revision it is
-    // verified, back with another it failed; another unit is announced as usual.
-    announceFrom(B11, B4, [this] {
-        return announcedDevice.serial == writtenSerial && returned_with_desired_revision();
+    // Waiting for the written unit: back without the image in its flash, the
+    // write failed; back with it, or another unit, it is announced as from B1
+    // (the written unit of this product is then verified in B4).
+    auto* cameBackWrong = announceFrom(B11, B12, [this] {
+        return announcedDevice.serial == writtenSerial && !device_holds_desired_image();
     });
-    auto* cameBackWrong =
-        announceFrom(B11, B12, [this] { return announcedDevice.serial == writtenSerial; });
     connect(cameBackWrong, &QAbstractTransition::triggered, this, [this] {
-        writeFailure = QStringLiteral("the unit came back with firmware revision \"%1\" "
-                                      "instead of \"%2\"")
-                           .arg(announcedDevice.fwRevision, SM_B::desiredRevision);
+        const FwInfo& fw = announcedDevice.fw;
+        writeFailure =
+            fw.revision.isEmpty()
+                ? QStringLiteral("the unit came back without readable firmware")
+                : QStringLiteral("the unit came back with firmware revision \"%1\" instead of "
+                                 "\"%2\"")
+                      .arg(fw.revision, SM_B::desiredRevision);
         qInfo().noquote() << "Firmware write failed:" << writeFailure;
     });
-    announceAnyUnit(B11, [this] { return announcedDevice.serial != writtenSerial; });
+    announceAnyUnit(B11, [] { return true; });
     restartTimer.setSingleShot(true);
     B11->addTransition(&restartTimer, &QTimer::timeout, B13);
     B12->addTransition(this, &SM_B::sig_DoDownload, B3);
@@ -164,11 +180,12 @@ void SM_B::takeAnnouncedDevice()
     emit sig_DeviceConnected();
 }
 
-bool SM_B::returned_with_desired_revision() const
+bool SM_B::device_holds_desired_image() const
 {
-    // The guards in the order of B1's, so the trace lines are the same.
-    return !device_is_blank() && !device_has_other_product() && !device_has_other_revision() &&
-           device_has_same_revision();
+    // What the unit's flash says, whatever its OTP says (a blank OTP hides the
+    // revision from the guards above).
+    const FwInfo& fw = announcedDevice.fw;
+    return fw.product.type == desiredType && fw.revision == desiredRevision;
 }
 
 void SM_B::do_download()

@@ -22,6 +22,10 @@ public:
     // Writes a debug line for every emitted signal and every state entry.
     void addDebugConnections();
 
+private:
+    QState* const operating; // holds the phases below; active while the machine runs
+
+public:
     QState* const B1; // "B1: No (DFU-SE) dev. conn."
     QState* const B2; // "B2: Conn. to (DFU-SE) dev. with diff. FW rev."
     QState* const B3; // "B3: Upgrading FW"
@@ -78,8 +82,8 @@ private:
     // Takes the record carried by sig_DevConn into connectedDevice, logs it and
     // emits sig_DeviceConnected (on leaving B1, or B11/B13 for an announcement).
     void takeAnnouncedDevice();
-    // The written unit came back as the image's product with its revision.
-    bool returned_with_desired_revision() const;
+    // The announced unit's flash holds the image's product type and revision.
+    bool device_holds_desired_image() const;
 
     SM_A& worker;
     // The record carried by the sig_DevConn being judged.

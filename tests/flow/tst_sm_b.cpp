@@ -34,7 +34,8 @@ QStringList times(int n, const QString& line)
 }
 
 // A record as the device check leaves it after a successful OTP read.
-DeviceInfo announcedUnit(uint8_t type, const QString& revision, bool blank = false)
+DeviceInfo announcedUnit(uint8_t type, const QString& revision, bool blank = false,
+                         const QString& serial = QStringLiteral("3276357E3036"))
 {
     DeviceInfo info;
     info.valid = true;
@@ -43,7 +44,26 @@ DeviceInfo announcedUnit(uint8_t type, const QString& revision, bool blank = fal
     info.otp.blank = blank;
     info.otp.valid = !blank;
     info.otp.product.type = type;
+    info.fw.product.type = type;
+    info.fw.revision = revision;
+    info.serial = serial;
     return info;
+}
+
+// The serial numbers of the prepared units (simulator/README.md).
+const QString serial1 = QStringLiteral("3276357E3036");
+const QString serial2 = QStringLiteral("3574364C3034");
+
+QByteArray fileContent(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeContent(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
 }
 
 // A flow machine with a record of the states it entered ("B1", ...), the
@@ -53,9 +73,10 @@ struct Flow
     Flow(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
         : machine(worker, desiredType, desiredRevision)
     {
-        for (QState* state : {machine.B1, machine.B2, machine.B3, machine.B4, machine.B6,
-                              machine.B7, machine.B8, machine.B9}) {
-            const QString label = state->objectName().left(2);
+        for (QState* state :
+             {machine.B1, machine.B2, machine.B3, machine.B4, machine.B6, machine.B7, machine.B8,
+              machine.B9, machine.B10, machine.B11, machine.B12, machine.B13}) {
+            const QString label = state->objectName().section(QLatin1Char(':'), 0, 0);
             QObject::connect(state, &QState::entered, [this, label] { entered << label; });
         }
         const auto record = [this](auto signal, const char* name) {
@@ -69,6 +90,11 @@ struct Flow
         record(&SM_B::sig_FwMatches, "FwMatches");
         record(&SM_B::sig_FwDiffers, "FwDiffers");
         record(&SM_B::sig_InvalidProduct, "InvalidProduct");
+        record(&SM_B::sig_UnitRestarting, "UnitRestarting");
+        QObject::connect(&machine, &SM_B::sig_WriteFailed, [this](const QString& reason) {
+            emitted << QStringLiteral("WriteFailed");
+            reasons << reason;
+        });
         QObject::connect(&machine, &SM_B::sig_DeviceConnected, [this] {
             emitted << QStringLiteral("DeviceConnected");
             atConnect << machine.connectedDevice;
@@ -79,6 +105,7 @@ struct Flow
     SM_B machine;
     QStringList entered;
     QStringList emitted;
+    QStringList reasons; // of sig_WriteFailed
     QVector<DeviceInfo> atConnect;
 };
 
@@ -96,8 +123,14 @@ public:
     virtual ~UnitBackend() = default;
     virtual bool isReady() const = 0;
     virtual QString errorText() const = 0;
-    virtual bool plug() = 0;
-    virtual bool unplug() = 0;
+    virtual bool plug(const QString& unit = QStringLiteral("unit1")) = 0;
+    virtual bool unplug(const QString& unit = QStringLiteral("unit1")) = 0;
+    virtual QString unitPath(const QString& unit = QStringLiteral("unit1")) const = 0;
+    virtual bool setFault(const QString& unit, const QString& fault) = 0;
+    QByteArray flash(const QString& unit = QStringLiteral("unit1")) const
+    {
+        return fileContent(unitPath(unit) + QStringLiteral("/flash.bin"));
+    }
 };
 
 // A unit of a fixture's state directory: the simulator script
@@ -109,15 +142,23 @@ public:
     explicit FixtureBackend(const QString& config) : m_fixture(config) {}
     bool isReady() const override { return m_fixture.isReady(); }
     QString errorText() const override { return m_fixture.errorText(); }
-    bool plug() override
+    bool plug(const QString& unit) override
     {
-        QFile f(dfuMode());
+        QFile f(dfuMode(unit));
         return f.open(QIODevice::WriteOnly);
     }
-    bool unplug() override { return QFile::remove(dfuMode()); }
+    bool unplug(const QString& unit) override { return QFile::remove(dfuMode(unit)); }
+    QString unitPath(const QString& unit) const override { return m_fixture.unit(unit); }
+    bool setFault(const QString& unit, const QString& fault) override
+    {
+        return m_fixture.setFault(unit, fault);
+    }
 
 private:
-    QString dfuMode() const { return m_fixture.unit() + QStringLiteral("/dfu_mode"); }
+    QString dfuMode(const QString& unit) const
+    {
+        return m_fixture.unit(unit) + QStringLiteral("/dfu_mode");
+    }
     Fixture m_fixture;
 };
 
@@ -157,6 +198,31 @@ struct System
     WorkerTrace trace;
     std::unique_ptr<Flow> flow;
 };
+
+// Keeps the GUI thread from processing events until `done` holds (false after 10 s).
+template <typename Pred> bool holdEventsUntil(Pred done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 10000)
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// Makes unit2 of the prepared "two_units" another product (OTP type 36) and
+// takes it out of DFU mode, so that it can be swapped for unit1.
+bool prepareSecondUnitOfAnotherProduct(UnitBackend& backend)
+{
+    const QString otpPath = backend.unitPath(QStringLiteral("unit2")) + QStringLiteral("/otp.bin");
+    QByteArray otp = fileContent(otpPath);
+    if (otp.size() < 5)
+        return false;
+    otp[4] = char(36);
+    return writeContent(otpPath, otp) && backend.unplug(QStringLiteral("unit2"));
+}
 
 // Keeps the GUI thread from processing events until the worker has gone on to
 // its next cycle after announcement number `round` (a removed unit is forgotten
@@ -204,7 +270,9 @@ private slots:
 
     void upgradeScenario_data();
     void upgradeScenario();
-    void unitLeavingDuringVerificationKeepsB4();
+    void unitSwappedWhileTheFlowLags_data();
+    void unitSwappedWhileTheFlowLags();
+    void unitLeavingBeforeTheVerificationIsAnnouncedAfresh();
     void guardsSeeTheAnnouncedRecordThoughTheUnitLeftAtOnce();
 };
 
@@ -292,6 +360,9 @@ void TestSmB::signalsMoveThePhases_data()
 {
     // Steps: "older", "same", "blank", "other" announce a unit; "nodev",
     // "matches", "differs" are the worker's signals; "click" is the install button.
+    // "downloaded", "failed" are the worker's write outcomes; "another" announces a
+    // unit of another product with another serial; "timeout" waits for the
+    // time limit of the unit's return.
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QStringList>("entered");
     QTest::addColumn<WorkerRequest>("request");
@@ -300,23 +371,52 @@ void TestSmB::signalsMoveThePhases_data()
         << "older click" << QStringList{"B1", "B2", "B3"} << WorkerRequest::Download;
     QTest::newRow("removing the unit in B2 returns to B1")
         << "older nodev" << QStringList{"B1", "B2", "B1"} << WorkerRequest::None;
-    QTest::newRow("the new cycle after the download returns from B3 to B1")
+    QTest::newRow("a new cycle before the write began returns from B3 to B1 and withdraws it")
         << "older click nodev" << QStringList{"B1", "B2", "B3", "B1"} << WorkerRequest::None;
-    QTest::newRow("a match in B4 goes to B6")
-        << "same matches" << QStringList{"B1", "B4", "B6"} << WorkerRequest::UploadVerify;
-    QTest::newRow("a difference in B4 goes to B7")
-        << "same differs" << QStringList{"B1", "B4", "B7"} << WorkerRequest::UploadVerify;
-    QTest::newRow("B4 ignores the unit's removal and waits for the verification")
-        << "same nodev click older matches" << QStringList{"B1", "B4", "B6"}
+    QTest::newRow("a good write waits in B11 for the unit to restart")
+        << "older click downloaded nodev nodev" << QStringList{"B1", "B2", "B3", "B10", "B11"}
+        << WorkerRequest::None;
+    QTest::newRow("the written unit back with the image's revision is verified")
+        << "older click downloaded nodev same" << QStringList{"B1", "B2", "B3", "B10", "B11", "B4"}
         << WorkerRequest::UploadVerify;
+    QTest::newRow("the written unit back with its old revision is a failed write")
+        << "older click downloaded nodev older"
+        << QStringList{"B1", "B2", "B3", "B10", "B11", "B12"} << WorkerRequest::None;
+    QTest::newRow("a blank-OTP unit back with the image in its flash is announced as blank")
+        << "blank click downloaded nodev blankwritten"
+        << QStringList{"B1", "B9", "B3", "B10", "B11", "B9"} << WorkerRequest::None;
+    QTest::newRow("a failure the tool reported goes to B12")
+        << "older click downloaded failed nodev0" << QStringList{"B1", "B2", "B3", "B10", "B12"}
+        << WorkerRequest::None;
+    QTest::newRow("a click after a failed write downloads again")
+        << "older click downloaded failed click"
+        << QStringList{"B1", "B2", "B3", "B10", "B12", "B3"} << WorkerRequest::Download;
+    QTest::newRow("removing the unit after a failed write returns to B1")
+        << "older click downloaded failed nodev"
+        << QStringList{"B1", "B2", "B3", "B10", "B12", "B1"} << WorkerRequest::None;
+    QTest::newRow("another unit announced while waiting is judged as in B1")
+        << "older click downloaded nodev another"
+        << QStringList{"B1", "B2", "B3", "B10", "B11", "B8"} << WorkerRequest::None;
+    QTest::newRow("a unit that does not come back in time is a failed write")
+        << "older click downloaded nodev timeout nodev click"
+        << QStringList{"B1", "B2", "B3", "B10", "B11", "B13"} << WorkerRequest::None;
+    QTest::newRow("the next unit announced after that is judged as in B1")
+        << "older click downloaded nodev timeout older"
+        << QStringList{"B1", "B2", "B3", "B10", "B11", "B13", "B2"} << WorkerRequest::None;
+    QTest::newRow("a match in B4 goes to B6")
+        << "same matches" << QStringList{"B1", "B4", "B6"} << WorkerRequest::None;
+    QTest::newRow("a difference in B4 goes to B7")
+        << "same differs" << QStringList{"B1", "B4", "B7"} << WorkerRequest::None;
+    QTest::newRow("removing the unit in B4 returns to B1 and withdraws the verification")
+        << "same nodev" << QStringList{"B1", "B4", "B1"} << WorkerRequest::None;
     QTest::newRow("removing the unit in B6 returns to B1")
         << "same matches nodev" << QStringList{"B1", "B4", "B6", "B1"}
-        << WorkerRequest::UploadVerify;
+        << WorkerRequest::None;
     QTest::newRow("a click in B7 downloads again")
         << "same differs click" << QStringList{"B1", "B4", "B7", "B3"} << WorkerRequest::Download;
     QTest::newRow("removing the unit in B7 returns to B1")
         << "same differs nodev" << QStringList{"B1", "B4", "B7", "B1"}
-        << WorkerRequest::UploadVerify;
+        << WorkerRequest::None;
     QTest::newRow("a click in B8 changes nothing")
         << "other click matches differs" << QStringList{"B1", "B8"} << WorkerRequest::None;
     QTest::newRow("removing the unit in B8 returns to B1")
@@ -339,6 +439,7 @@ void TestSmB::signalsMoveThePhases()
 
     SM_A worker{QString(), QString()};
     Flow flow(&worker, 30, QStringLiteral("24"));
+    flow.machine.restartTimeoutMs = 300;
     flow.machine.start();
     QTRY_VERIFY(flow.machine.isRunning());
 
@@ -352,8 +453,25 @@ void TestSmB::signalsMoveThePhases()
             emit worker.sig_DevConn(announcedUnit(0, QString(), true));
         else if (step == "other")
             emit worker.sig_DevConn(announcedUnit(36, "24"));
+        else if (step == "blankwritten")
+            emit worker.sig_DevConn([] {
+                DeviceInfo info = announcedUnit(0, QString(), true);
+                info.fw.product.type = 30;
+                info.fw.revision = QStringLiteral("24");
+                return info;
+            }());
+        else if (step == "another")
+            emit worker.sig_DevConn(announcedUnit(36, "12", false, QStringLiteral("ABCDEF")));
         else if (step == "nodev")
             emit worker.sig_NoDevConn();
+        else if (step == "nodev0")
+            ; // nothing: after a failed write the worker keeps the unit
+        else if (step == "downloaded")
+            emit worker.sig_FwDownloaded();
+        else if (step == "failed")
+            emit worker.sig_FwDownloadFailed(QStringLiteral("ERASE_PAGE not correctly executed"));
+        else if (step == "timeout")
+            QTRY_COMPARE(flow.state(), QStringLiteral("B13"));
         else if (step == "matches")
             emit worker.sig_FwUploadedMatches();
         else if (step == "differs")
@@ -366,6 +484,24 @@ void TestSmB::signalsMoveThePhases()
     }
     QTRY_COMPARE(flow.entered, entered);
     QCOMPARE(worker.pendingRequest(), request);
+    if (request != WorkerRequest::None)
+        QCOMPARE(worker.pendingRequestSerial(), flow.machine.connectedDevice.serial);
+
+    // What the window is told after a write.
+    const auto after = [&flow](const QString& state) {
+        return flow.emitted.mid(flow.emitted.lastIndexOf(state), 2);
+    };
+    if (entered.contains("B11"))
+        QCOMPARE(flow.emitted.count("UnitRestarting"), 1);
+    if (flow.state() == "B12") {
+        QCOMPARE(after("UpgradePossible"), (QStringList{"UpgradePossible", "WriteFailed"}));
+        QVERIFY(!flow.reasons.last().isEmpty());
+    } else if (flow.state() == "B13") {
+        QCOMPARE(after("UpgradeImpossible"), (QStringList{"UpgradeImpossible", "WriteFailed"}));
+        QCOMPARE(flow.reasons, QStringList{"the unit did not come back within 0.3 s"});
+    } else if (!entered.contains("B12") && !entered.contains("B13")) {
+        QCOMPARE(flow.emitted.count("WriteFailed"), 0);
+    }
 }
 
 void TestSmB::laterAnnouncementsChangeNothing()
@@ -451,13 +587,22 @@ void TestSmB::debugLinesShowSignalsAndStates()
 
 void TestSmB::upgradeScenario_data()
 {
-    // Steps: "B1".."B9" wait for the next state the machine enters; "click" is
+    // Steps: "B1".."B13" wait for the next state the machine enters; "click" is
     // the install button; "plug"/"unplug" put the unit in or out of DFU mode;
     // "noRequest" checks that nothing is pending for the worker.
+    // Setup: words of the "setup" column, applied before the flow starts:
+    //   fault:NAME      switch on a fault of unit1
+    //   noReturn        unit1 does not come back after a write within the time limit
+    //   oldFlashBack    unit1 comes back with the flash it had before the write
+    //   swapAtWrite     unit1 is swapped for unit2 (another product) as the worker
+    //                   enters A5, before anything is written
+    // `failure`: part of the reason of sig_WriteFailed; empty: none emitted.
     QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QStringList>("traceLines");
+    QTest::addColumn<QString>("failure");
 
     const QStringList backends{"simulator", "emulated boot loader"};
     for (const QString& backend : backends) {
@@ -466,31 +611,56 @@ void TestSmB::upgradeScenario_data()
                    << backend;
         };
         row("an older revision is written, comes back new and matches")
-            << "older_revision"
-            << "B1 B2 click B3 B1 B4 B6 unplug B1" << times(5, traceLine(30, 30));
+            << "older_revision" << QString() << "B1 B2 click B3 B10 B11 B4 B6 unplug B1"
+            << times(5, traceLine(30, 30)) << QString();
         row("a unit with the desired revision is verified at once")
-            << "same_revision"
-            << "B1 B4 B6 unplug B1" << times(3, traceLine(30, 30));
+            << "same_revision" << QString() << "B1 B4 B6 unplug B1" << times(3, traceLine(30, 30))
+            << QString();
         row("a write that reads back differently offers the download again")
-            << "readback_differs"
-            << "B1 B2 click B3 B1 B4 B7 click B3 B1 B4 B7" << times(8, traceLine(30, 30));
+            << "readback_differs" << QString()
+            << "B1 B2 click B3 B10 B11 B4 B7 click B3 B10 B11 B4 B7" << times(8, traceLine(30, 30))
+            << QString();
         row("a unit removed after a differing read-back returns to B1")
-            << "readback_differs"
-            << "B1 B2 click B3 B1 B4 B7 unplug B1" << times(5, traceLine(30, 30));
+            << "readback_differs" << QString() << "B1 B2 click B3 B10 B11 B4 B7 unplug B1"
+            << times(5, traceLine(30, 30)) << QString();
         row("a unit with erased flash can be upgraded")
-            << "erased_flash"
-            << "B1 B2 unplug B1" << times(2, traceLine(30, 30));
-        row("a blank OTP shows no trace line") << "blank_otp"
-                                               << "B1 B9 unplug B1" << QStringList();
+            << "erased_flash" << QString() << "B1 B2 unplug B1" << times(2, traceLine(30, 30))
+            << QString();
+        row("a blank OTP shows no trace line")
+            << "blank_otp" << QString() << "B1 B9 unplug B1" << QStringList() << QString();
         row("a blank-OTP unit is written on request")
-            << "blank_otp"
-            << "B1 B9 click B3 B1 B9 unplug B1" << QStringList();
+            << "blank_otp" << QString() << "B1 B9 click B3 B10 B11 B9 unplug B1" << QStringList()
+            << QString();
         row("another product is refused and a click there asks nothing")
-            << "other_product"
-            << "B1 B8 click noRequest unplug B1" << QStringList{traceLine(30, 36)};
+            << "other_product" << QString() << "B1 B8 click noRequest unplug B1"
+            << QStringList{traceLine(30, 36)} << QString();
         row("a product type without catalogue row is refused")
-            << "unknown_type"
-            << "B1 B8 unplug B1" << QStringList{traceLine(30, 0)};
+            << "unknown_type" << QString() << "B1 B8 unplug B1" << QStringList{traceLine(30, 0)}
+            << QString();
+        row("a write that fails at the erase is reported and offered again")
+            << "older_revision"
+            << "fault:erase_error"
+            << "B1 B2 click B3 B10 B12 click B3 B10 B12 unplug B1" << times(2, traceLine(30, 30))
+            << "ERASE_PAGE not correctly executed";
+        row("a write that fails at a block is reported")
+            << "older_revision"
+            << "fault:write_error"
+            << "B1 B2 click B3 B10 B12 unplug B1" << times(2, traceLine(30, 30))
+            << "Failed to write whole chunk";
+        row("a unit that does not come back is a failed write")
+            << "older_revision"
+            << "noReturn"
+            << "B1 B2 click B3 B10 B11 B13" << times(2, traceLine(30, 30)) << "did not come back";
+        row("a unit that comes back with its old revision is a failed write")
+            << "older_revision"
+            << "oldFlashBack"
+            << "B1 B2 click B3 B10 B11 B12 unplug B1" << times(2, traceLine(30, 30))
+            << "revision \"19\"";
+        row("a unit swapped after the click gets no write; the new one is announced")
+            << "two_units"
+            << "swapAtWrite"
+            << "B1 B2 click B3 B1 B8"
+            << QStringList{traceLine(30, 30), traceLine(30, 30), traceLine(30, 36)} << QString();
     }
 }
 
@@ -498,21 +668,56 @@ void TestSmB::upgradeScenario()
 {
     QFETCH(QString, backend);
     QFETCH(QString, config);
+    QFETCH(QString, setup);
     QFETCH(QString, steps);
     QFETCH(QStringList, traceLines);
+    QFETCH(QString, failure);
 
     StdoutCapture out;
     QVERIFY(out.isActive());
     System system(backend, config);
     QVERIFY2(system.ready(), qPrintable(system.backend ? system.backend->errorText()
                                                        : QStringLiteral("no such back end")));
+    UnitBackend* unit = system.backend.get();
     Flow& flow = *system.flow;
+    const QByteArray flashBefore = unit->flash();
+    QByteArray secondFlashBefore;
+    for (const QString& word : setup.split(' ', Qt::SkipEmptyParts)) {
+        if (word.startsWith("fault:")) {
+            QVERIFY(unit->setFault(QStringLiteral("unit1"), word.mid(6)));
+        } else if (word == "noReturn") {
+            QVERIFY(writeContent(unit->unitPath() + "/return_delay_ms", "600000\n"));
+            flow.machine.restartTimeoutMs = 1500;
+        } else if (word == "oldFlashBack") {
+            // The tool has ended when the worker reports the write; the unit then
+            // still waits to come back.
+            system.trace.setOnRecord([unit, flashBefore](const QString& name) {
+                if (name == "FwDownloaded")
+                    writeContent(unit->unitPath() + "/flash.bin", flashBefore);
+            });
+        } else if (word == "swapAtWrite") {
+            QVERIFY(prepareSecondUnitOfAnotherProduct(*unit));
+            secondFlashBefore = unit->flash(QStringLiteral("unit2"));
+            system.trace.setOnRecord([unit](const QString& name) {
+                if (name == "A5") {
+                    unit->unplug(QStringLiteral("unit1"));
+                    unit->plug(QStringLiteral("unit2"));
+                }
+            });
+        } else {
+            QFAIL(qPrintable("unknown setup " + word));
+        }
+    }
     flow.machine.start();
 
     int next = 0;
     for (const QString& step : steps.split(' ')) {
-        if (step.size() == 2 && step.startsWith('B')) {
-            QTRY_VERIFY_WITH_TIMEOUT(flow.entered.size() > next, 15000);
+        if (step.size() >= 2 && step.startsWith('B')) {
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                flow.entered.size() > next,
+                qPrintable(QStringLiteral("waiting for %1 after %2")
+                               .arg(step, flow.entered.join(' '))),
+                15000);
             QVERIFY2(flow.entered.at(next) == step,
                      qPrintable(QStringLiteral("expected %1 after %2, entered %3")
                                     .arg(step, flow.entered.mid(0, next).join(' '),
@@ -521,9 +726,9 @@ void TestSmB::upgradeScenario()
         } else if (step == "click") {
             flow.machine.do_download();
         } else if (step == "plug") {
-            QVERIFY(system.backend->plug());
+            QVERIFY(unit->plug());
         } else if (step == "unplug") {
-            QVERIFY(system.backend->unplug());
+            QVERIFY(unit->unplug());
         } else if (step == "noRequest") {
             QCoreApplication::processEvents();
             QCOMPARE(system.worker->pendingRequest(), WorkerRequest::None);
@@ -533,13 +738,105 @@ void TestSmB::upgradeScenario()
     }
     QCOMPARE(flow.entered.size(), next);
     QCOMPARE(out.lines(guardTrace), traceLines);
+    if (failure.isEmpty()) {
+        QCOMPARE(flow.reasons, QStringList());
+    } else {
+        QVERIFY(!flow.reasons.isEmpty());
+        for (const QString& reason : flow.reasons)
+            QVERIFY2(reason.contains(failure), qPrintable(reason));
+    }
+    if (setup == "swapAtWrite") {
+        // Neither unit was written; the window describes the unit that is there.
+        QCOMPARE(system.trace.count("FwDownloading"), 0);
+        QCOMPARE(unit->flash(), flashBefore);
+        QCOMPARE(unit->flash(QStringLiteral("unit2")), secondFlashBefore);
+        QCOMPARE(flow.machine.connectedDevice.serial, serial2);
+    }
 }
 
-void TestSmB::unitLeavingDuringVerificationKeepsB4()
+void TestSmB::unitSwappedWhileTheFlowLags_data()
+{
+    // unit1 is swapped for unit2 (another product) while the GUI thread does
+    // not process events, so the flow machine asks for a verification or a
+    // download of unit1 when the worker already knows unit2.
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("pending"); // "verification" or "download"
+
+    for (const QString& backend :
+         {QStringLiteral("simulator"), QStringLiteral("emulated boot loader")}) {
+        QTest::newRow(qPrintable(backend + ": a pending verification is not carried out on "
+                                           "the new unit"))
+            << backend << "verification";
+        QTest::newRow(qPrintable(backend + ": a download clicked as the unit is swapped "
+                                           "writes nothing"))
+            << backend << "download";
+    }
+}
+
+void TestSmB::unitSwappedWhileTheFlowLags()
+{
+    QFETCH(QString, backend);
+    QFETCH(QString, pending);
+
+    StdoutCapture out;
+    System system(backend, QStringLiteral("two_units"));
+    QVERIFY2(system.ready(), qPrintable(system.backend->errorText()));
+    UnitBackend* unit = system.backend.get();
+    QVERIFY(prepareSecondUnitOfAnotherProduct(*unit));
+    if (pending == "verification")
+        QVERIFY(writeContent(unit->unitPath() + "/flash.bin",
+                             fileContent(SimulatorFixture::firmwarePath())));
+    const QByteArray flash1 = unit->flash();
+    const QByteArray flash2 = unit->flash(QStringLiteral("unit2"));
+    const auto swap = [unit] {
+        return unit->unplug(QStringLiteral("unit1")) && unit->plug(QStringLiteral("unit2"));
+    };
+    const auto announcedUnits = [&system](int n) {
+        return [&system, n] { return system.trace.count("DevConn") >= n; };
+    };
+    Flow& flow = *system.flow;
+
+    if (pending == "verification") {
+        // The worker announces unit1 and then unit2 before the flow machine has
+        // seen either announcement.
+        QVERIFY(unit->unplug());
+        flow.machine.start();
+        QTRY_VERIFY(system.trace.count("A0") >= 1);
+        QVERIFY(unit->plug());
+        QVERIFY(holdEventsUntil(announcedUnits(1)));
+        QVERIFY(swap());
+        QVERIFY(holdEventsUntil(announcedUnits(2)));
+    } else {
+        // The worker waits long between its request checks; the swap happens as
+        // the click is taken, and the flow learns of it late.
+        system.worker->connectedPollMs = 1000;
+        flow.machine.start();
+        QTRY_COMPARE(flow.state(), QStringLiteral("B2"));
+        QObject::connect(flow.machine.B3, &QState::entered, [&] {
+            QVERIFY(swap());
+            QVERIFY(holdEventsUntil(announcedUnits(2)));
+        });
+        flow.machine.do_download();
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(flow.state() == "B8" && flow.machine.connectedDevice.serial == serial2,
+                             15000);
+    QTest::qWait(300);
+    QCOMPARE(flow.state(), QStringLiteral("B8"));
+    QCOMPARE(flow.machine.connectedDevice.serial, serial2);
+    QCOMPARE(system.trace.count("FwDownloading"), 0);
+    QCOMPARE(system.trace.count("FwUploading"), 0);
+    QCOMPARE(system.worker->pendingRequest(), WorkerRequest::None);
+    QCOMPARE(unit->flash(), flash1);
+    QCOMPARE(unit->flash(QStringLiteral("unit2")), flash2);
+}
+
+void TestSmB::unitLeavingBeforeTheVerificationIsAnnouncedAfresh()
 {
     // The unit with the desired revision leaves right after it was announced,
     // before the flow machine has asked for the verification: the worker's
-    // sig_NoDevConn reaches B4, which keeps waiting for the verification result.
+    // sig_NoDevConn takes B4 back to B1 and withdraws the request; plugged in
+    // again, the unit is announced and verified afresh.
     StdoutCapture out;
     System system(QStringLiteral("simulator"), QStringLiteral("same_revision"));
     QVERIFY2(system.ready(), qPrintable(system.backend->errorText()));
@@ -556,11 +853,12 @@ void TestSmB::unitLeavingDuringVerificationKeepsB4()
     QVERIFY(backend->plug());
     QVERIFY(holdEventsUntilNextCycleAfter(system.trace, 1));
 
-    QTRY_COMPARE(flow.entered, (QStringList{"B1", "B4"}));
-    QCOMPARE(system.worker->pendingRequest(), WorkerRequest::UploadVerify);
+    QTRY_COMPARE(flow.entered, (QStringList{"B1", "B4", "B1"}));
+    QCOMPARE(system.worker->pendingRequest(), WorkerRequest::None);
     QVERIFY(backend->plug());
-    QTRY_COMPARE_WITH_TIMEOUT(flow.entered, (QStringList{"B1", "B4", "B6"}), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(flow.entered, (QStringList{"B1", "B4", "B1", "B4", "B6"}), 15000);
     QCOMPARE(system.trace.count("DevConn"), 2);
+    QCOMPARE(system.trace.count("FwUploading"), 1);
 }
 
 void TestSmB::guardsSeeTheAnnouncedRecordThoughTheUnitLeftAtOnce()
