@@ -68,6 +68,7 @@ private slots:
     void mismatchKeepsTheEarlierRevision();
     void failingOtpRead_data();
     void failingOtpRead();
+    void bothReadsNameTheUnit();
 
 private:
     void prepare(const QByteArray& otp, const QByteArray& fw, const QByteArray& fwCode = "0")
@@ -91,26 +92,29 @@ void TestDeviceCheck::init()
     QVERIFY(m_tools->writeFile("otp_msg", otpToolOutput));
     const QByteArray dir = m_tools->path().toUtf8();
     // Answers the OTP read and the FW info read from files in its own directory.
-    m_tools->script("dfu-util",
-                    "out=''; prev=''\n"
-                    "for a in \"$@\"; do [ \"$prev\" = \"-U\" ] && out=\"$a\"; prev=\"$a\"; done\n"
-                    "[ -e \"$out\" ] && touch " +
-                        dir +
-                        "/target_existed\n"
-                        "case \"$*\" in\n"
-                        "*'-a 2 -s 0x1FFF7800:512 -U'*)\n"
-                        "  [ -f " +
-                        dir + "/otp.bin ] && cp " + dir +
-                        "/otp.bin \"$out\"\n"
-                        "  cat " +
-                        dir + "/otp_msg\n  [ -f " + dir + "/otp_end ] && . " + dir +
-                        "/otp_end\n  exit 0;;\n"
-                        "*'-a 0 -s 0x08000000:2048 -U'*)\n"
-                        "  echo run >> " +
-                        dir + "/fw_runs\n  [ -f " + dir + "/fw.bin ] && cp " + dir +
-                        "/fw.bin \"$out\"\n"
-                        "  exit $(cat " +
-                        dir + "/fw_code);;\nesac\nexit 9");
+    m_tools->script(
+        "dfu-util",
+        "echo \"$*\" >> " + dir +
+            "/calls\n"
+            "out=''; prev=''\n"
+            "for a in \"$@\"; do [ \"$prev\" = \"-U\" ] && out=\"$a\"; prev=\"$a\"; done\n"
+            "[ -e \"$out\" ] && touch " +
+            dir +
+            "/target_existed\n"
+            "case \"$*\" in\n"
+            "*'-a 2 -s 0x1FFF7800:512 -U'*)\n"
+            "  [ -f " +
+            dir + "/otp.bin ] && cp " + dir +
+            "/otp.bin \"$out\"\n"
+            "  cat " +
+            dir + "/otp_msg\n  [ -f " + dir + "/otp_end ] && . " + dir +
+            "/otp_end\n  exit 0;;\n"
+            "*'-a 0 -s 0x08000000:2048 -U'*)\n"
+            "  echo run >> " +
+            dir + "/fw_runs\n  [ -f " + dir + "/fw.bin ] && cp " + dir +
+            "/fw.bin \"$out\"\n"
+            "  exit $(cat " +
+            dir + "/fw_code);;\nesac\nexit 9");
     toolDirectory = m_tools->path();
     // An older read of a programmed unit that must never be decoded again.
     QFile stale(workdir::path(workdir::uploadedOtp));
@@ -264,6 +268,21 @@ void TestDeviceCheck::failingOtpRead()
     QCOMPARE(int(info.deviceType), 0);
     QVERIFY2(!QFile::exists(m_tools->file("fw_runs")), "the FW info was read after a failure");
     QVERIFY(checkLines(capture).isEmpty());
+}
+
+void TestDeviceCheck::bothReadsNameTheUnit()
+{
+    prepare(otpBlock(30), QByteArray(), "74");
+    DeviceInfo info;
+    MessageCapture capture;
+    QCOMPARE(checkDevice(info, QStringLiteral("3276357E3036")).exitCode, 0);
+    QCOMPARE(info.serial, QStringLiteral("3276357E3036"));
+    const QStringList calls =
+        QString::fromUtf8(m_tools->readFile("calls")).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(calls, (QStringList{"-d 0483 -a 2 -s 0x1FFF7800:512 -U " +
+                                     workdir::path(workdir::uploadedOtp) + " -S 3276357E3036",
+                                 "-d 0483 -a 0 -s 0x08000000:2048 -U " +
+                                     workdir::path(workdir::uploadedFwInfo) + " -S 3276357E3036"}));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceCheck)

@@ -63,6 +63,8 @@ private slots:
 
     void listDevices_data();
     void listDevices();
+    void listingProblem_data();
+    void listingProblem();
 };
 
 void TestDiscovery::parseListing_data()
@@ -196,6 +198,73 @@ void TestDiscovery::listDevices()
     const DfuListing listing = listDfuDevices();
     QCOMPARE(listing.status, status);
     QCOMPARE(listing.serials, serials);
+}
+
+void TestDiscovery::listingProblem_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("errorOutput");
+    QTest::addColumn<QByteArray>("exit"); // "missing": no tool at all
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<QString>("detail"); // part of the explanation
+
+    const QString denied = QStringLiteral(
+        "dfu-util: Cannot open DFU device 0483:df11 found on devnum 9 (LIBUSB_ERROR_ACCESS)\n");
+    const int none = int(ListingProblem::None);
+    QTest::newRow("one unit is no problem, whatever else the tool could not open")
+        << banner + unit(serialA) << denied << QByteArray("exit 0") << none << QString();
+    QTest::newRow("nothing connected is no problem")
+        << banner << QString() << QByteArray("exit 0") << none << QString();
+    QTest::newRow("a unit in runtime mode is no problem")
+        << banner + line(0, serialA, "Found Runtime: [0483:df11] ver=2200") << QString()
+        << QByteArray("exit 0") << none << QString();
+    QTest::newRow("a device the tool may not open is an access problem")
+        << banner << denied << QByteArray("exit 0") << int(ListingProblem::AccessDenied)
+        << "found on devnum 9 (LIBUSB_ERROR_ACCESS)";
+    QTest::newRow("two units are named by their serials")
+        << banner + unit(serialA) + unit(serialB) << QString() << QByteArray("exit 0")
+        << int(ListingProblem::MultipleUnits) << serialA + ", " + serialB;
+    QTest::newRow("a DFU device of another release is a foreign device")
+        << banner + line(0, serialA, "Found DFU: [0483:df11] ver=0200") << QString()
+        << QByteArray("exit 0") << int(ListingProblem::ForeignDevice) << "ver=0200";
+    QTest::newRow("a DFU device of another product id is a foreign device")
+        << banner + line(0, serialA, "Found DFU: [0483:df12] ver=2200") << QString()
+        << QByteArray("exit 0") << int(ListingProblem::ForeignDevice) << "[0483:df12]";
+    QTest::newRow("a device with other than four interfaces is a foreign device")
+        << banner + unit(serialA, 2) << QString() << QByteArray("exit 0")
+        << int(ListingProblem::ForeignDevice) << serialA;
+    QTest::newRow("a listing that fails is a tool problem with the tool's words")
+        << banner << "dfu-util: something broke\n"
+        << QByteArray("exit 74") << int(ListingProblem::ToolFailed)
+        << "exited with code 74: dfu-util: something broke";
+    QTest::newRow("a tool that cannot be started is a tool problem")
+        << QString() << QString() << QByteArray("missing") << int(ListingProblem::ToolFailed)
+        << "could not be run";
+}
+
+void TestDiscovery::listingProblem()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, errorOutput);
+    QFETCH(QByteArray, exit);
+    QFETCH(int, problem);
+    QFETCH(QString, detail);
+
+    ToolRunnerStateGuard guard;
+    StandInTools tools;
+    QVERIFY(tools.writeFile("listing.txt", output.toUtf8()));
+    QVERIFY(tools.writeFile("errors.txt", errorOutput.toUtf8()));
+    tools.script("dfu-util", "cat " + tools.file("listing.txt").toUtf8() + "\ncat " +
+                                 tools.file("errors.txt").toUtf8() + " >&2\n" + exit);
+    toolDirectory = exit == "missing" ? tools.file("nowhere") : tools.path();
+
+    const DfuListing listing = listDfuDevices();
+    QString explanation = QStringLiteral("unset");
+    QCOMPARE(int(::listingProblem(listing, &explanation)), problem);
+    if (detail.isEmpty())
+        QCOMPARE(explanation, QString());
+    else
+        QVERIFY2(explanation.contains(detail), qPrintable(explanation));
 }
 
 QTEST_GUILESS_MAIN(TestDiscovery)

@@ -67,6 +67,10 @@ private slots:
     void uploadFwInfo();
     void uploadAndVerify_data();
     void uploadAndVerify();
+    void everyTransferNamesTheUnit_data();
+    void everyTransferNamesTheUnit();
+    void writeFailure_data();
+    void writeFailure();
 
 private:
     QStringList toolArguments() const
@@ -326,6 +330,112 @@ void TestTransfers::uploadAndVerify()
         QCOMPARE(toolArguments().at(5), QStringLiteral("0x08000000:%1").arg(reference.size()));
         QVERIFY(!QFile::exists(m_tools->file("target_existed")));
     }
+}
+
+void TestTransfers::everyTransferNamesTheUnit_data()
+{
+    // The rows end with "-U" or "-D", whose file comes next: the serial follows it.
+    QTest::addColumn<QString>("transfer");
+    QTest::addColumn<QStringList>("tail"); // the arguments after "-a", "0"
+    const QString image = QStringLiteral("IMAGE");
+    QTest::newRow("the write") << "write" << QStringList{"-s", "0x08000000:leave", "-D", image,
+                                                         "-S", "3276357E3036"};
+    QTest::newRow("the read-back")
+        << "readBack"
+        << QStringList{"-s", "0x08000000:300", "-U", "READBACK", "-S", "3276357E3036"};
+    QTest::newRow("the FW info read")
+        << "fwInfo"
+        << QStringList{"-s", "0x08000000:2048", "-U", workdir::path(workdir::uploadedFwInfo),
+                       "-S", "3276357E3036"};
+}
+
+void TestTransfers::everyTransferNamesTheUnit()
+{
+    QFETCH(QString, transfer);
+    QFETCH(QStringList, tail);
+    const QString serial = QStringLiteral("3276357E3036");
+    const QString image = m_tools->file("image.bin");
+    const QString readBack = m_tools->file("uploaded_FW.bin");
+    QVERIFY(m_tools->writeFile("image.bin", "image"));
+    tail.replaceInStrings("IMAGE", image);
+    tail.replaceInStrings("READBACK", readBack);
+
+    if (transfer == "write")
+        QCOMPARE(writeFirmware(image, serial).exitCode, 0);
+    else if (transfer == "readBack")
+        QCOMPARE(uploadFirmware(readBack, 300, serial), 0);
+    else
+        ::uploadFwInfo(serial);
+    QCOMPARE(toolArguments(), QStringList({"-d", "0483", "-a", "0"}) + tail);
+}
+
+void TestTransfers::writeFailure_data()
+{
+    // What dfu-util 0.11 prints (standard output, standard error) for a write
+    // with ":leave", as recorded against the emulated boot loader.
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("errorOutput");
+    QTest::addColumn<QString>("failure"); // empty: a good write
+
+    const QString opening =
+        "dfu-util 0.11\n\nOpening DFU capable USB device...\nDevice ID 0483:df11\n"
+        "DfuSe interface name: \"Internal Flash  \"\n"
+        "Downloading element to address = 0x08000000, size = 733656\n"
+        "\rErase   \t[=========================] 100%       733656 bytes\nErase    done.\n";
+    const QString written = opening +
+                            "\rDownload\t[=========================] 100%       733656 bytes\n"
+                            "Download done.\nFile downloaded successfully\n"
+                            "Submitting leave request...\n";
+    const QString suffixWarnings = "dfu-util: Warning: Invalid DFU suffix signature\n"
+                                   "dfu-util: A valid DFU suffix will be required in a future "
+                                   "dfu-util release\n";
+
+    QTest::newRow("a good write with its suffix warnings")
+        << 0 << written + "Transitioning to dfuMANIFEST state\n"
+        << suffixWarnings << QString();
+    QTest::newRow("a good write whose boot loader left before the last status request")
+        << 74 << written << suffixWarnings + "dfu-util: Error during download get_status\n"
+        << QString();
+    QTest::newRow("an erase error")
+        << 74 << opening.left(opening.indexOf("\rErase"))
+        << suffixWarnings + "dfu-util: ERASE_PAGE not correctly executed\n"
+        << "ERASE_PAGE not correctly executed";
+    QTest::newRow("a write error after the erase")
+        << 74
+        << opening + "\rDownload\t[                         ]   0%            0 bytes failed!\n"
+        << suffixWarnings +
+               "DFU state(10) = dfuERROR, status(3) = Device is unable to write memory\n"
+               "dfu-util: Failed to write whole chunk: -1 of 2048 bytes\n"
+        << "Failed to write whole chunk: -1 of 2048 bytes";
+    QTest::newRow("no unit with that serial") << 74 << "dfu-util 0.11\n\n"
+                                              << "dfu-util: No DFU capable USB device available\n"
+                                              << "No DFU capable USB device available";
+    QTest::newRow("a tool that could not be started")
+        << -1 << QString() << QString() << "could not be run";
+    QTest::newRow("a tool that exits 0 without reporting the file written")
+        << 0 << opening << QString() << "did not report the file as downloaded";
+    QTest::newRow("standard error alone never makes a failed write good")
+        << 74 << opening << "File downloaded successfully\nSubmitting leave request...\n"
+        << "Submitting leave request...";
+}
+
+void TestTransfers::writeFailure()
+{
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(QString, errorOutput);
+    QFETCH(QString, failure);
+
+    ToolResult result;
+    result.exitCode = exitCode;
+    result.output = output;
+    result.errorOutput = errorOutput;
+    const QString reported = ::writeFailure(result);
+    if (failure.isEmpty())
+        QCOMPARE(reported, QString());
+    else
+        QVERIFY2(reported.contains(failure), qPrintable(reported));
 }
 
 QTEST_GUILESS_MAIN(TestTransfers)
