@@ -155,6 +155,8 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
         writeFailure.clear();
     });
     connect(B11, &QState::entered, this, [this] {
+        // As when the unit leaves: nothing to install until it is back.
+        emit sig_UpgradeImpossible();
         emit sig_UnitRestarting();
         restartTimer.start(restartTimeoutMs);
     });

@@ -69,7 +69,8 @@ signals:
     void sig_FwDiffers();
     void sig_DeviceConnected();
     void sig_InvalidProduct();
-    // The write finished well; waiting for the unit to come back in DFU mode.
+    // The write finished well; waiting for the unit to come back in DFU mode
+    // (follows sig_UpgradeImpossible).
     void sig_UnitRestarting();
     // The tool reported a failure, the unit came back without the image's
     // revision, or it did not come back within restartTimeoutMs.

@@ -410,13 +410,11 @@ void TestSmB::signalsMoveThePhases_data()
     QTest::newRow("removing the unit in B4 returns to B1 and withdraws the verification")
         << "same nodev" << QStringList{"B1", "B4", "B1"} << WorkerRequest::None;
     QTest::newRow("removing the unit in B6 returns to B1")
-        << "same matches nodev" << QStringList{"B1", "B4", "B6", "B1"}
-        << WorkerRequest::None;
+        << "same matches nodev" << QStringList{"B1", "B4", "B6", "B1"} << WorkerRequest::None;
     QTest::newRow("a click in B7 downloads again")
         << "same differs click" << QStringList{"B1", "B4", "B7", "B3"} << WorkerRequest::Download;
     QTest::newRow("removing the unit in B7 returns to B1")
-        << "same differs nodev" << QStringList{"B1", "B4", "B7", "B1"}
-        << WorkerRequest::None;
+        << "same differs nodev" << QStringList{"B1", "B4", "B7", "B1"} << WorkerRequest::None;
     QTest::newRow("a click in B8 changes nothing")
         << "other click matches differs" << QStringList{"B1", "B8"} << WorkerRequest::None;
     QTest::newRow("removing the unit in B8 returns to B1")
@@ -491,8 +489,12 @@ void TestSmB::signalsMoveThePhases()
     const auto after = [&flow](const QString& state) {
         return flow.emitted.mid(flow.emitted.lastIndexOf(state), 2);
     };
-    if (entered.contains("B11"))
+    if (entered.contains("B11")) {
+        const int at = flow.emitted.indexOf("UnitRestarting");
+        QVERIFY(at > 0);
+        QCOMPARE(flow.emitted.mid(at - 1, 2), (QStringList{"UpgradeImpossible", "UnitRestarting"}));
         QCOMPARE(flow.emitted.count("UnitRestarting"), 1);
+    }
     if (flow.state() == "B12") {
         QCOMPARE(after("UpgradePossible"), (QStringList{"UpgradePossible", "WriteFailed"}));
         QVERIFY(!flow.reasons.last().isEmpty());
@@ -715,8 +717,8 @@ void TestSmB::upgradeScenario()
         if (step.size() >= 2 && step.startsWith('B')) {
             QTRY_VERIFY2_WITH_TIMEOUT(
                 flow.entered.size() > next,
-                qPrintable(QStringLiteral("waiting for %1 after %2")
-                               .arg(step, flow.entered.join(' '))),
+                qPrintable(
+                    QStringLiteral("waiting for %1 after %2").arg(step, flow.entered.join(' '))),
                 15000);
             QVERIFY2(flow.entered.at(next) == step,
                      qPrintable(QStringLiteral("expected %1 after %2, entered %3")
