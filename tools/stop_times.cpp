@@ -88,7 +88,7 @@ double measure(const Situation& s)
     if (s.longDownload) {
         QFile f(sim.unit() + QStringLiteral("/download_ms"));
         if (f.open(QIODevice::WriteOnly))
-            f.write("30000");
+            f.write("3000");
     }
 
     auto worker = std::make_unique<SM_A>(SimulatorFixture::firmwarePath(),
@@ -97,7 +97,7 @@ double measure(const Situation& s)
     worker->connectedPollMs = 1000;
     WorkerTrace trace(worker.get());
     if (s.longDownload)
-        worker->setRequest(WorkerRequest::Download);
+        worker->setRequest(WorkerRequest::Download, QStringLiteral("3276357E3036")); // unit1
     worker->start();
 
     const QString reached = QString::fromLatin1(s.reached);
@@ -141,7 +141,8 @@ int main(int argc, char** argv)
          "will wait again, forever"},
         {"stop while sleeping in A1 (500 ms)", "no_unit", false, false, false, "NoDevConn"},
         {"abort while sleeping in A1 (500 ms)", "no_unit", false, false, true, "NoDevConn"},
-        {"abort during a 30 s download", "older_revision", false, true, true, "FwDownloading"},
+        // A write is never cut short: the abort waits for its end.
+        {"abort during a 3 s download", "older_revision", false, true, true, "FwDownloading"},
     };
 
     QTextStream out(stdout);
