@@ -437,6 +437,18 @@ void TestSmA::requestIsCarriedOut()
             QVERIFY2(line.contains(QStringLiteral("\"-S\", \"%1\"").arg(serial1)),
                      qPrintable(line));
 
+    // The tool's own progress, during the write or the read-back only.
+    const QStringList progress = run.trace.progress();
+    const QString phase = request == WorkerRequest::Download ? "Download" : "Upload";
+    if (!expected.contains("FwDownloadFailed")) {
+        QVERIFY2(!progress.isEmpty(), "no progress reported");
+        QCOMPARE(progress.last(), phase + " 100");
+        for (const QString& report : progress)
+            QVERIFY2(report.startsWith(phase) ||
+                         (phase == "Download" && report.startsWith("Erase")),
+                     qPrintable(report));
+    }
+
     if (request == WorkerRequest::Download && expected.contains("FwDownloadFailed")) {
         QCOMPARE(run.trace.errors().size(), 1);
         QVERIFY2(run.trace.errors().first().contains(debugLine),
