@@ -199,6 +199,30 @@ struct System
     std::unique_ptr<Flow> flow;
 };
 
+// Replaces the listing command while it exists. Put back only if it is still
+// the replacement: an emulator fixture puts back the whole table itself.
+class ReplacedListing
+{
+public:
+    explicit ReplacedListing(const ToolCommandEntry& replacement)
+        : m_saved(commandEntry(ToolCommand::List)), m_replacement(replacement)
+    {
+        commandEntry(ToolCommand::List) = replacement;
+    }
+    ~ReplacedListing()
+    {
+        const ToolCommandEntry& now = commandEntry(ToolCommand::List);
+        if (now.program == m_replacement.program && now.arguments == m_replacement.arguments)
+            commandEntry(ToolCommand::List) = m_saved;
+    }
+    ReplacedListing(const ReplacedListing&) = delete;
+    ReplacedListing& operator=(const ReplacedListing&) = delete;
+
+private:
+    ToolCommandEntry m_saved;
+    ToolCommandEntry m_replacement;
+};
+
 // Keeps the GUI thread from processing events until `done` holds (false after 10 s).
 template <typename Pred> bool holdEventsUntil(Pred done)
 {
@@ -255,6 +279,18 @@ bool holdEventsUntilNextCycleAfter(const WorkerTrace& trace, int round)
 class TestSmB : public QObject
 {
     Q_OBJECT
+
+public:
+    // The names of ListingProblem, for the scenario steps.
+    enum ListingProblemName
+    {
+        None = int(ListingProblem::None),
+        AccessDenied = int(ListingProblem::AccessDenied),
+        MultipleUnits = int(ListingProblem::MultipleUnits),
+        ForeignDevice = int(ListingProblem::ForeignDevice),
+        ToolFailed = int(ListingProblem::ToolFailed),
+    };
+    Q_ENUM(ListingProblemName)
 
 private slots:
     void initTestCase();
@@ -590,14 +626,18 @@ void TestSmB::debugLinesShowSignalsAndStates()
 void TestSmB::upgradeScenario_data()
 {
     // Steps: "B1".."B13" wait for the next state the machine enters; "click" is
-    // the install button; "plug"/"unplug" put the unit in or out of DFU mode;
-    // "noRequest" checks that nothing is pending for the worker.
+    // the install button; "plug"/"unplug" put the unit in or out of DFU mode
+    // ("unplug2": unit2); "noRequest" checks that nothing is pending for the
+    // worker; "clearFaults" switches unit1's faults off; "problem:NAME" waits for
+    // the worker's latest listing problem to be NAME (None, AccessDenied, ...).
     // Setup: words of the "setup" column, applied before the flow starts:
     //   fault:NAME      switch on a fault of unit1
     //   noReturn        unit1 does not come back after a write within the time limit
     //   oldFlashBack    unit1 comes back with the flash it had before the write
     //   swapAtWrite     unit1 is swapped for unit2 (another product) as the worker
     //                   enters A5, before anything is written
+    //   foreignListing  the listing shows a DFU device that is not a unit
+    //   toolMissing     the listing tool cannot be started
     // `failure`: part of the reason of sig_WriteFailed; empty: none emitted.
     QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("config");
@@ -658,6 +698,22 @@ void TestSmB::upgradeScenario_data()
             << "oldFlashBack"
             << "B1 B2 click B3 B10 B11 B12 unplug B1" << times(2, traceLine(30, 30))
             << "revision \"19\"";
+        row("a unit without USB permission is reported and read once allowed")
+            << "older_revision"
+            << "fault:access_denied"
+            << "B1 problem:AccessDenied clearFaults B2 problem:None" << times(2, traceLine(30, 30))
+            << QString();
+        row("two units are reported and the one left is read")
+            << "two_units" << QString() << "B1 problem:MultipleUnits unplug2 B2 problem:None"
+            << times(2, traceLine(30, 30)) << QString();
+        row("a DFU device that is not a unit is reported")
+            << "no_unit"
+            << "foreignListing"
+            << "B1 problem:ForeignDevice" << QStringList() << QString();
+        row("a listing tool that cannot run is reported")
+            << "older_revision"
+            << "toolMissing"
+            << "B1 problem:ToolFailed" << QStringList() << QString();
         row("a unit swapped after the click gets no write; the new one is announced")
             << "two_units"
             << "swapAtWrite"
@@ -677,6 +733,7 @@ void TestSmB::upgradeScenario()
 
     StdoutCapture out;
     QVERIFY(out.isActive());
+    std::unique_ptr<ReplacedListing> listing; // outlives the worker
     System system(backend, config);
     QVERIFY2(system.ready(), qPrintable(system.backend ? system.backend->errorText()
                                                        : QStringLiteral("no such back end")));
@@ -706,6 +763,19 @@ void TestSmB::upgradeScenario()
                     unit->plug(QStringLiteral("unit2"));
                 }
             });
+        } else if (word == "foreignListing") {
+            // A script in the working directory, where the emulated boot loader's
+            // runs look for their tool.
+            const QString name = QStringLiteral("foreign_listing.sh");
+            const QString script = workdir::path(name);
+            QVERIFY(writeContent(script, "#!/bin/sh\necho 'Found DFU: [0483:df11] ver=0200, "
+                                         "devnum=9, cfg=1, intf=0, path=\"1-6\", alt=0, "
+                                         "name=\"@Internal Flash\", serial=\"FFFFFFFEFFFF\"'\n"));
+            QVERIFY(QFile::setPermissions(script,
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            listing.reset(new ReplacedListing({toolDirectory.isEmpty() ? script : name, {}}));
+        } else if (word == "toolMissing") {
+            listing.reset(new ReplacedListing({QStringLiteral("/nonexistent/dfu-util"), {}}));
         } else {
             QFAIL(qPrintable("unknown setup " + word));
         }
@@ -731,9 +801,21 @@ void TestSmB::upgradeScenario()
             QVERIFY(unit->plug());
         } else if (step == "unplug") {
             QVERIFY(unit->unplug());
+        } else if (step == "unplug2") {
+            QVERIFY(unit->unplug(QStringLiteral("unit2")));
         } else if (step == "noRequest") {
             QCoreApplication::processEvents();
             QCOMPARE(system.worker->pendingRequest(), WorkerRequest::None);
+        } else if (step == "clearFaults") {
+            QVERIFY(QDir(unit->unitPath() + "/faults").removeRecursively());
+        } else if (step.startsWith("problem:")) {
+            const QMetaEnum names = QMetaEnum::fromType<TestSmB::ListingProblemName>();
+            bool known = false;
+            const int wanted = names.keyToValue(qPrintable(step.mid(8)), &known);
+            QVERIFY2(known, qPrintable("unknown problem " + step));
+            QTRY_VERIFY2_WITH_TIMEOUT(!system.trace.problems().isEmpty() &&
+                                          system.trace.problems().last() == wanted,
+                                      qPrintable(step), 15000);
         } else {
             QFAIL(qPrintable("unknown step " + step));
         }
