@@ -23,5 +23,6 @@ bool uploadAndVerify(const QString& reference, const QString& readBack,
                      const QString& serial = QString());
 
 // The arguments that make a tool run address the unit with this serial number
-// (nothing for an empty serial). They follow the command's own arguments.
+// (nothing for an empty serial). They go last, after the file name that follows
+// the command row's closing "-U" or "-D".
 QStringList unitArguments(const QString& serial);
