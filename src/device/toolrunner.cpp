@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -254,8 +255,10 @@ void closeFd(int& fd)
     fd = -1;
 }
 
-// The write ends of the wake-up pipes of the runs that are waiting now.
-QMutex wakeMutex;
+// The write ends of the wake-up pipes of the runs that are waiting now. A
+// standard mutex, so that race checkers see its ordering (wakeToolRuns() is
+// called from other threads than the runs').
+std::mutex wakeMutex;
 std::vector<int> wakeFds;
 
 // A run's own wake-up pipe, known to wakeToolRuns() while the run waits.
@@ -270,14 +273,14 @@ public:
             if (fd >= 0)
                 setNonBlocking(fd);
         if (m_fds[1] >= 0) {
-            QMutexLocker lock(&wakeMutex);
+            std::lock_guard<std::mutex> lock(wakeMutex);
             wakeFds.push_back(m_fds[1]);
         }
     }
     ~WakePipe()
     {
         if (m_fds[1] >= 0) {
-            QMutexLocker lock(&wakeMutex);
+            std::lock_guard<std::mutex> lock(wakeMutex);
             wakeFds.erase(std::remove(wakeFds.begin(), wakeFds.end(), m_fds[1]), wakeFds.end());
         }
         closeFd(m_fds[0]);
@@ -501,7 +504,7 @@ void setThreadToolStopProbe(ToolStopProbe probe)
 void wakeToolRuns()
 {
 #if KELVARO_HAVE_SPAWN
-    QMutexLocker lock(&wakeMutex);
+    std::lock_guard<std::mutex> lock(wakeMutex);
     for (int fd : wakeFds) {
         const char byte = 1;
         [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1); // full pipe: awake anyway
