@@ -1,17 +1,21 @@
 #include "log/logwindow.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTextCodec>
 #include <QTextStream>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -39,6 +43,34 @@ const char* orNull(const QByteArray& text)
 
 } // namespace
 
+bool writeErrorLine(QtMsgType type, const LogContext& context, const QString& msg)
+{
+    const char* format = nullptr;
+    switch (type) {
+    case QtDebugMsg:
+        format = "Debug: %s (%s:%u, %s)\n";
+        break;
+    case QtInfoMsg:
+        format = "Info: %s (%s:%u, %s)\n";
+        break;
+    case QtWarningMsg:
+        format = "Warning: %s (%s:%u, %s)\n";
+        break;
+    case QtCriticalMsg:
+        format = "Critical: %s (%s:%u, %s)\n";
+        break;
+    case QtFatalMsg:
+        format = "Fatal: %s (%s:%u, %s)\n";
+        break;
+    default:
+        return false;
+    }
+    std::fprintf(stderr, format, msg.toLocal8Bit().constData(), orNull(context.file),
+                 static_cast<unsigned>(context.line), orNull(context.function));
+    std::fflush(stderr);
+    return true;
+}
+
 LogContext::LogContext(const QMessageLogContext& context)
     : file(context.file), line(context.line), function(context.function), category(context.category)
 {
@@ -47,8 +79,28 @@ LogContext::LogContext(const QMessageLogContext& context)
 void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg)
 {
     // Runs in the thread that issued the message; the signal carries copies.
-    if (LogWindow* window = logWindow.data())
+    LogWindow* window = logWindow.data();
+    if (!window)
+        return;
+    if (QThread::currentThread() == window->thread()) {
         emit window->sendMessage(type, LogContext(context), msg);
+        return;
+    }
+    // From another thread: queued to the GUI thread while its event loop runs,
+    // written at once when no event loop will deliver it any more.
+    QMutexLocker lock(&window->deliveryMutex);
+    if (window->loopEnded)
+        writeErrorLine(type, LogContext(context), msg);
+    else
+        emit window->sendMessage(type, LogContext(context), msg);
+}
+
+void LogWindow::eventLoopEnded()
+{
+    QMutexLocker lock(&deliveryMutex);
+    // Lines queued before this moment come first, in their order.
+    QCoreApplication::sendPostedEvents(dialog, QEvent::MetaCall);
+    loopEnded = true;
 }
 
 LogWindowDialog::LogWindowDialog() : QDialog(nullptr)
@@ -78,41 +130,29 @@ LogWindowDialog::LogWindowDialog() : QDialog(nullptr)
 
 void LogWindowDialog::outputMessage(QtMsgType type, LogContext context, QString msg)
 {
-    const QByteArray localMsg = msg.toLocal8Bit();
-    const char* file = orNull(context.file);
-    const char* function = orNull(context.function);
-    const unsigned line = static_cast<unsigned>(context.line);
-
-    const char* errorFormat = nullptr;
     QString windowLine;
     switch (type) {
     case QtDebugMsg:
         windowLine = tr("Debug: %1").arg(msg);
-        errorFormat = "Debug: %s (%s:%u, %s)\n";
         break;
     case QtInfoMsg:
         windowLine = tr("%1").arg(msg);
-        errorFormat = "Info: %s (%s:%u, %s)\n";
         break;
     case QtWarningMsg:
         windowLine = tr("Warning: %1").arg(msg);
-        errorFormat = "Warning: %s (%s:%u, %s)\n";
         break;
     case QtCriticalMsg:
         windowLine = tr("CRITICAL: %1").arg(msg);
-        errorFormat = "Critical: %s (%s:%u, %s)\n";
         break;
     case QtFatalMsg:
         windowLine = tr("FATAL: %1").arg(msg);
-        errorFormat = "Fatal: %s (%s:%u, %s)\n";
         break;
     default:
         return;
     }
 
     textBrowser->append(windowLine);
-    std::fprintf(stderr, errorFormat, localMsg.constData(), file, line, function);
-    std::fflush(stderr);
+    writeErrorLine(type, context, msg);
 
     if (type == QtFatalMsg)
         std::abort();
@@ -176,6 +216,9 @@ LogWindow::LogWindow() : QObject(nullptr)
     dialog = new LogWindowDialog;
     connect(this, &LogWindow::sendMessage, dialog, &LogWindowDialog::outputMessage,
             Qt::AutoConnection);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &LogWindow::eventLoopEnded,
+                Qt::DirectConnection);
 }
 
 LogWindow::~LogWindow()
@@ -198,6 +241,26 @@ void LogWindow::toggle_visibility(QMainWindow* mainWindow)
     // Without a main window there is no edge to place the dialog at.
     if (!mainWindow)
         return;
-    const QRect main = mainWindow->geometry();
-    dialog->setGeometry(main.right(), main.top(), dialog->width(), dialog->height());
+    const QScreen* screen =
+        mainWindow->screen() ? mainWindow->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    dialog->setGeometry(logWindowPlace(mainWindow->geometry(), dialog->size(), area));
+}
+
+QRect logWindowPlace(const QRect& main, const QSize& size, const QRect& area)
+{
+    const QRect beside(QPoint(main.right(), main.top()), size);
+    if (!area.isValid() || area.contains(beside))
+        return beside;
+    // Too little room on the right: the left side, else inside the area, lower
+    // right, over the main window.
+    const QSize fitted = size.boundedTo(area.size());
+    QRect r(QPoint(main.left() - fitted.width(), main.top()), fitted);
+    if (r.left() < area.left())
+        r.moveLeft(area.right() - fitted.width() + 1);
+    if (r.bottom() > area.bottom())
+        r.moveBottom(area.bottom());
+    if (r.top() < area.top())
+        r.moveTop(area.top());
+    return r;
 }

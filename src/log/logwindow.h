@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QMetaType>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -75,18 +76,37 @@ public:
 
     LogWindowDialog* dialog = nullptr;
 
+    // Called in the GUI thread when its event loop has ended (the application's
+    // aboutToQuit): lines still queued are written now, and lines from other
+    // threads go straight to standard error from then on, since nothing would
+    // deliver them to the window any more.
+    void eventLoopEnded();
+
+    QMutex deliveryMutex; // orders the switch against messages from other threads
+    bool loopEnded = false;
+
 signals:
     void sendMessage(QtMsgType type, LogContext context, QString msg);
 
 public slots:
     void outputMessage(QtMsgType type, LogContext context, QString msg);
     // Hides the dialog if it is visible; otherwise shows it with its left edge on
-    // the main window's right edge and its top on the main window's top.
+    // the main window's right edge and its top on the main window's top, where the
+    // screen's available area has room for it (see logWindowPlace).
     void toggle_visibility(QMainWindow* mainWindow);
 };
 
+// Where the log dialog of the given size goes: beside the main window (left edge on
+// its right edge, same top) when that lies inside the available area; otherwise on
+// its left side, or else at the area's right edge; always inside the area, and no
+// larger than it.
+QRect logWindowPlace(const QRect& main, const QSize& size, const QRect& area);
+
 // The process-wide log window; null once it is destroyed.
 extern QPointer<LogWindow> logWindow;
+
+// Writes the standard-error line of a message; false for an unknown type.
+bool writeErrorLine(QtMsgType type, const LogContext& context, const QString& msg);
 
 // Message handler that passes every message to logWindow; a message is dropped
 // while no log window exists.

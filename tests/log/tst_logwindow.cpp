@@ -227,6 +227,29 @@ private slots:
         QCOMPARE(error.stop(), expectedError);
     }
 
+    // After the event loop has ended nothing would deliver a queued line: the lines
+    // still queued come first, then every later line goes straight to standard error.
+    void workerMessagesAfterTheEventLoopEndedStillReachStandardError()
+    {
+        StderrCapture error;
+        HandlerScope handler;
+        std::unique_ptr<QThread> early(QThread::create([] { qInfo() << "queued before"; }));
+        early->start();
+        QVERIFY(early->wait(10000));
+
+        m_window->eventLoopEnded();
+        std::unique_ptr<QThread> late(QThread::create([] {
+            qInfo() << "write finished";
+            qWarning() << "SM_A: Waiting in dtor";
+        }));
+        late->start();
+        QVERIFY(late->wait(10000));
+        QCOMPARE(error.stop(), QByteArray("Info: queued before ((null):0, (null))\n"
+                                          "Info: write finished ((null):0, (null))\n"
+                                          "Warning: SM_A: Waiting in dtor ((null):0, (null))\n"));
+        QCOMPARE(browser()->toPlainText(), QString("queued before"));
+    }
+
     void messageWithoutLiveLogWindowIsDropped()
     {
         LogWindowDialog* dialog = m_window->dialog;
@@ -278,8 +301,9 @@ private slots:
 
     void toggleVisibilityPlacesDialogBesideMainWindow()
     {
+        // The offscreen screen is 800 x 600: room for 600 x 400 on the right.
         m_main = std::make_unique<QMainWindow>();
-        m_main->setGeometry(100, 50, 300, 200);
+        m_main->setGeometry(10, 50, 150, 100);
         m_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
         LogWindowDialog* dialog = m_window->dialog;
@@ -300,6 +324,33 @@ private slots:
         m_window->toggle_visibility(m_main.get());
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->geometry(), QRect(besideMain, QSize(450, 250)));
+    }
+
+    void placeInsideTheAvailableArea_data()
+    {
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("room on the right: beside the main window, at its right edge")
+            << QRect(100, 100, 500, 400) << QSize(600, 400) << QRect(599, 100, 600, 400);
+        QTest::newRow("no room on the right (1280 wide): on its left side, where there is room")
+            << QRect(650, 100, 600, 400) << QSize(600, 400) << QRect(50, 100, 600, 400);
+        QTest::newRow("room on neither side: at the area's right edge, over the main window")
+            << QRect(300, 100, 665, 517) << QSize(600, 400) << QRect(680, 100, 600, 400);
+        QTest::newRow("a main window low on screen: moved up to stay whole")
+            << QRect(650, 800, 600, 300) << QSize(600, 400) << QRect(50, 624, 600, 400);
+        QTest::newRow("a dialog larger than the area: as large as the area")
+            << QRect(0, 0, 600, 400) << QSize(1400, 1200) << QRect(0, 0, 1280, 1024);
+    }
+
+    void placeInsideTheAvailableArea()
+    {
+        QFETCH(QRect, main);
+        QFETCH(QSize, size);
+        QFETCH(QRect, place);
+        const QRect area(0, 0, 1280, 1024);
+        QCOMPARE(logWindowPlace(main, size, area), place);
+        QVERIFY(area.contains(logWindowPlace(main, size, area)));
     }
 
     void toggleVisibilityWithoutMainWindowOnlyShows()
