@@ -6,6 +6,7 @@
 #include "info/productinfo.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDebug>
 #include <QDesktopWidget>
 #include <QFontMetrics>
@@ -70,9 +71,19 @@ void MainWindow::placeWidgets()
 {
     setFixedSize(truncated(layoutWidth * scale), truncated(layoutHeight * scale));
     const QSize centred(qRound(layoutWidth * scale), qRound(layoutHeight * scale));
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect screen = primary->geometry();
     const QRect r = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, centred, screen);
-    setGeometry(r.translated(0, qRound(belowCentre * scale)));
+    // The frame the window system adds (known once the window has been shown) must
+    // stay on screen too.
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins margins =
+        isVisible() ? QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                               frame.right() - inner.right(), frame.bottom() - inner.bottom())
+                    : QMargins();
+    const QRect wanted = r.translated(0, qRound(belowCentre * scale)).marginsAdded(margins);
+    setGeometry(fitIntoArea(wanted, primary->availableGeometry()).marginsRemoved(margins));
     if (installButton)
         installButton->setGeometry(scaledRect(buttonRect, scale));
     if (progressBar) {
@@ -121,6 +132,29 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (closeGuard && !closeGuard()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+QRect fitIntoArea(const QRect& window, const QRect& area)
+{
+    QRect r = window;
+    if (r.right() > area.right())
+        r.moveRight(area.right());
+    if (r.bottom() > area.bottom())
+        r.moveBottom(area.bottom());
+    if (r.left() < area.left())
+        r.moveLeft(area.left());
+    if (r.top() < area.top())
+        r.moveTop(area.top());
+    return r;
 }
 
 void createLabels(const AppConfig& config, MainWindow* window, bool simulatorMode)

@@ -5,6 +5,9 @@
 #include <QMainWindow>
 #include <QPushButton>
 
+#include <functional>
+
+class QCloseEvent;
 class QKeyEvent;
 class QLabel;
 class ProgressBar;
@@ -31,9 +34,13 @@ class MainWindow : public QMainWindow
 public:
     MainWindow(const AppConfig& settings, QWidget* parent);
 
-    // Sizes the window, places it 50 (scaled) below the screen centre, and puts the
-    // button and the progress bar (hidden) on their rectangle when they exist.
+    // Sizes the window, places it 50 (scaled) below the screen centre, moved up or
+    // aside as far as needed to stay inside the screen's available area, and puts
+    // the button and the progress bar (hidden) on their rectangle when they exist.
     void placeWidgets();
+
+    // Asked before the window closes through the window system; false keeps it open.
+    std::function<bool()> closeGuard;
 
     const AppConfig& settings;
     double scale = 1.0;
@@ -55,7 +62,12 @@ public slots:
 protected:
     // Q and Escape emit finished, A toggles the install button; modifiers are ignored.
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 };
+
+// The window's rectangle moved into the available area: unchanged when it fits,
+// otherwise moved just as far as needed (to the area's top left when it is larger).
+QRect fitIntoArea(const QRect& window, const QRect& area);
 
 // Creates the labels of the settings on the window (and shows the window).
 void createLabels(const AppConfig& config, MainWindow* window, bool simulatorMode);

@@ -69,6 +69,8 @@ class TestMainWindow : public QObject
 private slots:
     void geometry_data();
     void geometry();
+    void fitIntoTheAvailableArea_data();
+    void fitIntoTheAvailableArea();
     void shippedLabels_data();
     void shippedLabels();
     void firmwareFactsFillTheHeadings_data();
@@ -94,12 +96,14 @@ void TestMainWindow::geometry_data()
     QTest::addColumn<QPoint>("status");
     QTest::addColumn<QList<QRect>>("rings");
 
-    QTest::newRow("at 96 dpi the window is 665 x 517, 50 below centre")
-        << 96 << QSize(665, 517) << QPoint(68, 92) << QRect(207, 417, 250, 40)
+    // On 800 x 600, 50 below centre would end below the screen: moved up until its
+    // frame (2 pixels on the offscreen platform) ends at the screen's bottom.
+    QTest::newRow("at 96 dpi the window is 665 x 517, 50 below centre where it fits")
+        << 96 << QSize(665, 517) << QPoint(68, 81) << QRect(207, 417, 250, 40)
         << QRect(400, 32, 228, 0) << QPoint(37, 483)
         << QList<QRect>{{268, 340, 30, 30}, {373, 303, 26, 26}};
     QTest::newRow("at 120 dpi every length is scaled by 1.25")
-        << 120 << QSize(831, 646) << QPoint(-15, 40) << QRect(258, 521, 312, 50)
+        << 120 << QSize(831, 646) << QPoint(2, 2) << QRect(258, 521, 312, 50)
         << QRect(500, 40, 285, 0) << QPoint(46, 604)
         << QList<QRect>{{336, 426, 36, 36}, {467, 379, 32, 32}};
 }
@@ -124,11 +128,16 @@ void TestMainWindow::geometry()
     QCOMPARE(w->maximumSize(), size);
     QCOMPARE(w->size(), size);
 
-    // Centred on the screen, then moved down once (placing twice does not add up).
+    // Centred on the screen, then moved down once (placing twice does not add up),
+    // and kept inside the available area where it fits.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     if (screen.size() == QSize(800, 600))
         QCOMPARE(w->geometry().topLeft(), topLeftOn800x600);
-    QVERIFY(qAbs(w->geometry().center().x() - screen.center().x()) <= 1);
+    if (size.width() <= area.width())
+        QVERIFY(qAbs(w->geometry().center().x() - screen.center().x()) <= 1);
+    if (size.width() <= area.width() && size.height() <= area.height())
+        QVERIFY(area.contains(w->frameGeometry()));
 
     QCOMPARE(w->installButton->geometry(), button);
     QCOMPARE(w->progressBar->geometry(), button);
@@ -151,6 +160,31 @@ void TestMainWindow::geometry()
         // Rings lie above every other child.
         QCOMPARE(w->childAt(rings.at(i).center()), circles.at(i));
     }
+}
+
+void TestMainWindow::fitIntoTheAvailableArea_data()
+{
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("placed");
+    const QRect large(0, 0, 1920, 1080);
+    QTest::newRow("a window that fits keeps its place")
+        << QRect(627, 332, 665, 517) << large << QRect(627, 332, 665, 517);
+    QTest::newRow("800 x 600: moved up just enough to end at the bottom")
+        << QRect(68, 92, 665, 517) << QRect(0, 0, 800, 600) << QRect(68, 83, 665, 517);
+    QTest::newRow("1366 x 768 at 125 % with a 32 px panel: ends above the panel")
+        << QRect(267, 123, 831, 646) << QRect(0, 0, 1366, 736) << QRect(267, 90, 831, 646);
+    QTest::newRow("a panel on the left: moved right of it")
+        << QRect(-15, 0, 831, 646) << QRect(48, 0, 1232, 1024) << QRect(48, 0, 831, 646);
+    QTest::newRow("larger than the area: its top left corner at the area's")
+        << QRect(-15, 40, 831, 646) << QRect(0, 0, 800, 600) << QRect(0, 0, 831, 646);
+}
+
+void TestMainWindow::fitIntoTheAvailableArea()
+{
+    QFETCH(QRect, window);
+    QFETCH(QRect, area);
+    QTEST(fitIntoArea(window, area), "placed");
 }
 
 void TestMainWindow::shippedLabels_data()
