@@ -1,0 +1,68 @@
+#include "log/unitrecord.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+// Tabs and line breaks inside a field would break the line into columns of its own.
+QString field(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    out.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    out.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return out.isEmpty() ? QStringLiteral("-") : out;
+}
+
+} // namespace
+
+QString UnitRecord::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/upgrade-record.tsv");
+}
+
+UnitRecord::UnitRecord(QString path) : m_path(std::move(path)) {}
+
+QString UnitRecord::line(const UnitRecordEntry& entry)
+{
+    return QStringList{field(entry.time.toUTC().toString(Qt::ISODate)),
+                       field(entry.serial),
+                       field(entry.product),
+                       field(entry.revisionBefore),
+                       field(entry.revisionAfter),
+                       field(entry.result)}
+        .join(QLatin1Char('\t'));
+}
+
+bool UnitRecord::append(const UnitRecordEntry& entry) const
+{
+    const QString text = line(entry);
+    QString problem;
+    if (m_path.isEmpty()) {
+        problem = QStringLiteral("no data directory");
+    } else if (!QDir().mkpath(QFileInfo(m_path).absolutePath())) {
+        problem = QStringLiteral("cannot create its directory");
+    } else {
+        QFile file(m_path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+            problem = file.errorString();
+        } else {
+            const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
+            if (file.write(bytes) != bytes.size() || !file.flush())
+                problem = file.errorString();
+            file.close();
+        }
+    }
+    if (problem.isEmpty()) {
+        qInfo() << "Upgrade record:" << text;
+        return true;
+    }
+    qWarning() << "Upgrade record could not be written to" << m_path << ":" << problem
+               << "; line:" << text;
+    return false;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// One line of the technician's record: what was done to which unit and how it ended.
+struct UnitRecordEntry
+{
+    QDateTime time;         // when it ended
+    QString serial;         // the unit's serial number from the listing
+    QString product;        // the unit's short model name
+    QString revisionBefore; // the firmware revision the unit had before
+    QString revisionAfter;  // the revision written, or the one read back
+    QString result;         // "written", "write failed: ...", "verified", "differs"
+};
+
+// The technician's record: one tab-separated line per write and per verification,
+// appended to a text file. A line that cannot be written is reported in the log;
+// it never stops anything.
+class UnitRecord
+{
+public:
+    // The file in the user's application data directory.
+    static QString defaultPath();
+
+    explicit UnitRecord(QString path = defaultPath());
+
+    const QString& path() const { return m_path; }
+
+    // The line as it is written (without its line feed).
+    static QString line(const UnitRecordEntry& entry);
+
+    // Appends the entry's line; false (with a warning in the log) when it could not.
+    bool append(const UnitRecordEntry& entry) const;
+
+private:
+    QString m_path;
+};

@@ -1,0 +1,102 @@
+#include "log/unitrecord.h"
+
+#include "messagecapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+UnitRecordEntry entry(const QString& serial, const QString& before, const QString& after,
+                      const QString& result, int minute)
+{
+    UnitRecordEntry e;
+    e.time = QDateTime(QDate(2026, 3, 4), QTime(10, minute, 0), Qt::UTC);
+    e.serial = serial;
+    e.product = QStringLiteral("K30");
+    e.revisionBefore = before;
+    e.revisionAfter = after;
+    e.result = result;
+    return e;
+}
+
+QStringList fileLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestUnitRecord : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void twoUpgradesOfTwoUnitsAppendTheirLines()
+    {
+        QTemporaryDir dir;
+        // The data directory does not exist yet on a fresh account.
+        const UnitRecord record(dir.path() + "/data/kelvaro/upgrade-record.tsv");
+        QVERIFY(record.append(entry("3276354B3331", "19", "24", "written", 1)));
+        QVERIFY(record.append(entry("3276354B3331", "19", "24", "verified", 2)));
+        QVERIFY(record.append(entry("327A35593834", "", "24", "written", 3)));
+        QVERIFY(record.append(entry("327A35593834", "", "24", "differs", 4)));
+        QCOMPARE(fileLines(record.path()),
+                 QStringList({"2026-03-04T10:01:00Z\t3276354B3331\tK30\t19\t24\twritten",
+                              "2026-03-04T10:02:00Z\t3276354B3331\tK30\t19\t24\tverified",
+                              "2026-03-04T10:03:00Z\t327A35593834\tK30\t-\t24\twritten",
+                              "2026-03-04T10:04:00Z\t327A35593834\tK30\t-\t24\tdiffers"}));
+        // A second record object on the same file adds to it.
+        QVERIFY(UnitRecord(record.path()).append(entry("X", "24", "24", "verified", 5)));
+        QCOMPARE(fileLines(record.path()).size(), 5);
+    }
+
+    void fieldsCannotBreakTheLineApart()
+    {
+        const QString line =
+            UnitRecord::line(entry("A\tB", "19", "24", "write failed: erase\nerror", 0));
+        QCOMPARE(line.count('\t'), 5);
+        QVERIFY(!line.contains('\n'));
+        QVERIFY(line.endsWith("write failed: erase error"));
+    }
+
+    void unwritableRecordIsLoggedAndReportedFalse_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::newRow("the record's path is a directory") << "isadir";
+        QTest::newRow("its directory cannot be created under a file") << "afile/record.tsv";
+    }
+
+    void unwritableRecordIsLoggedAndReportedFalse()
+    {
+        QFETCH(QString, relative);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("isadir"));
+        QFile file(dir.path() + "/afile");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        MessageCapture capture;
+        const UnitRecord record(dir.path() + "/" + relative);
+        QVERIFY(!record.append(entry("3276354B3331", "19", "24", "written", 1)));
+        const QStringList warnings = capture.texts(QtWarningMsg);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(warnings.first().startsWith("Upgrade record could not be written to"));
+        QVERIFY(warnings.first().contains("3276354B3331"));
+    }
+
+    void defaultPathIsInTheApplicationDataDirectory()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(UnitRecord::defaultPath().startsWith(
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUnitRecord)
+#include "tst_unitrecord.moc"
