@@ -53,4 +53,12 @@ public slots:
     void startAutoProgress();
     // One timer tick: the value follows the elapsed time; ends the run when it is up.
     void increase();
+    // The tool reports its own progress: the time-paced run stops and the bar shows
+    // the reported value from now on (it never moves back within a run).
+    void followToolProgress(int value);
 };
+
+// Where a progress report of the tool puts the bar (0 to 100). A write shows its
+// erase in the first fifth and its download in the rest; a read-back fills the bar
+// with its upload. A phase that does not belong to the run gives -1.
+int toolProgressValue(bool writing, const QString& phase, int percent);

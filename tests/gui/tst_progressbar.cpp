@@ -31,6 +31,9 @@ private slots:
     void negativeDurationOnlyChangesTheFormat();
     void realTimerEndsAShortRunOnce();
     void stoppingTheTimerFreezesTheBar();
+    void toolReportsPlaceTheBar_data();
+    void toolReportsPlaceTheBar();
+    void toolReportsTakeOverFromThePacing();
 };
 
 void TestProgressBar::construction()
@@ -209,6 +212,61 @@ void TestProgressBar::stoppingTheTimerFreezesTheBar()
     QVERIFY(!finished.wait(800));
     QCOMPARE(bar.value(), frozen);
     QCOMPARE(values.count(), 0);
+}
+
+void TestProgressBar::toolReportsPlaceTheBar_data()
+{
+    QTest::addColumn<bool>("writing");
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("value");
+    QTest::newRow("a write's erase fills the first fifth") << true << "Erase" << 50 << 10;
+    QTest::newRow("a write's finished erase") << true << "Erase" << 100 << 20;
+    QTest::newRow("a write's download starts after the erase") << true << "Download" << 0 << 20;
+    QTest::newRow("half the download") << true << "Download" << 50 << 60;
+    QTest::newRow("the whole download fills the bar") << true << "Download" << 100 << 100;
+    QTest::newRow("a read-back's upload fills the whole bar") << false << "Upload" << 37 << 37;
+    QTest::newRow("an upload report during a write does not move it")
+        << true << "Upload" << 37 << -1;
+    QTest::newRow("a download report during a read-back does not move it")
+        << false << "Download" << 37 << -1;
+    QTest::newRow("a percentage beyond 100 counts as 100") << true << "Download" << 130 << 100;
+}
+
+void TestProgressBar::toolReportsPlaceTheBar()
+{
+    QFETCH(bool, writing);
+    QFETCH(QString, phase);
+    QFETCH(int, percent);
+    QTEST(toolProgressValue(writing, phase, percent), "value");
+}
+
+// The reports of one write as dfu-util prints them, in order: the bar follows
+// them, keeps its text, and no longer follows the clock.
+void TestProgressBar::toolReportsTakeOverFromThePacing()
+{
+    ProgressBar bar;
+    qint64 now = 0;
+    bar.clock.setSource([&now] { return now; });
+    bar.startAutoProgress("Upgrading firmware", 90.0);
+    now = 1800;
+    bar.increase();
+    QCOMPARE(bar.value(), 2); // paced while the tool has printed nothing
+
+    const QVector<QPair<QString, int>> reports{{"Erase", 0},     {"Erase", 40},   {"Erase", 100},
+                                               {"Download", 0},  {"Download", 4}, {"Download", 55},
+                                               {"Download", 100}};
+    const QVector<int> expected{2, 8, 20, 20, 23, 64, 100};
+    for (int i = 0; i < reports.size(); ++i) {
+        bar.followToolProgress(toolProgressValue(true, reports[i].first, reports[i].second));
+        QCOMPARE(bar.value(), expected[i]);
+        QVERIFY(!bar.timer->isActive());
+        QCOMPARE(bar.format(), QString("Upgrading firmware"));
+    }
+    // A late tick of the pacing cannot pull the bar back.
+    now = 3000;
+    bar.followToolProgress(toolProgressValue(true, "Download", 90));
+    QCOMPARE(bar.value(), 100);
 }
 
 QTEST_MAIN(TestProgressBar)
