@@ -1,6 +1,7 @@
 #include "app/shell.h"
 
 #include "app/runmode.h"
+#include "app/shellsignals.h"
 #include "app/workdir.h"
 #include "device/selftest.h"
 #include "device/simulatorbackend.h"
@@ -13,12 +14,15 @@
 #include "info/fwinfo.h"
 #include "info/productinfo.h"
 #include "log/logwindow.h"
+#include "log/unitrecord.h"
 #include "worker/sm_a.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDebug>
 #include <QKeySequence>
 #include <QLabel>
+#include <QSet>
 #include <QShortcut>
 #include <QThread>
 #include <QTimer>
@@ -34,6 +38,27 @@ namespace {
 
 int shutdownPauseMs = 2000;
 
+// How the program leaves a running firmware write alone.
+enum class Ending
+{
+    Running,
+    HaltAfterWrite, // Escape or Q came during a write: halt once it has ended
+    Halting,        // a stop is requested; the halt completes when the worker ends
+    Halted,
+    QuitAfterWrite, // closed or signalled during a write: end once it has ended
+};
+Ending ending = Ending::Running;
+int quitCode = 0;
+bool wroteBeforeHalt = false;
+
+UnitRecord* unitRecord = nullptr;
+QLabel* recordLabel = nullptr;
+QSet<QString> verifiedUnits;
+int verifiedWithoutSerial = 0;
+// The unit last written in this run and the revision it had before.
+QString writtenSerial;
+QString revisionBeforeWrite;
+
 void setStatusText(const QString& text)
 {
     // The settings may mark the status entry as not to be created.
@@ -41,9 +66,19 @@ void setStatusText(const QString& text)
         mainWindow->statusLabel->setText(text);
 }
 
+void setStatusSentence(const char* id)
+{
+    setStatusText(appConfig.labelText(QLatin1String(id)));
+}
+
 QString connectedShortName()
 {
     return typeShortName(sm_B->connectedDevice.otp.product.type);
+}
+
+bool writeRunning()
+{
+    return sm_A && sm_A->writing();
 }
 
 void showRevisionStatus()
@@ -56,9 +91,39 @@ void showRevisionStatus()
         setStatusText(appConfig.labelText("status_devRevUnknown").arg(name));
 }
 
+void updateRecordLabel()
+{
+    if (!recordLabel || !sm_B)
+        return;
+    const QString serial = sm_B->connectedDevice.serial;
+    const int count = verifiedUnits.size() + verifiedWithoutSerial;
+    recordLabel->setText(appConfig.labelText("record_info")
+                             .arg(serial.isEmpty() ? QStringLiteral("-") : serial)
+                             .arg(count));
+    recordLabel->adjustSize();
+    recordLabel->show();
+}
+
+void appendRecord(const QString& revisionBefore, const QString& revisionAfter,
+                  const QString& result)
+{
+    if (!unitRecord)
+        return;
+    UnitRecordEntry entry;
+    entry.time = QDateTime::currentDateTimeUtc();
+    entry.serial = sm_B->connectedDevice.serial;
+    entry.product = connectedShortName();
+    entry.revisionBefore = revisionBefore;
+    entry.revisionAfter = revisionAfter;
+    entry.result = result;
+    unitRecord->append(entry); // a failure is logged and changes nothing else
+}
+
 void showDeviceConnected()
 {
+    qInfo() << "Unit serial:" << sm_B->connectedDevice.serial;
     setStatusText(appConfig.labelText("status_devConn").arg(connectedShortName()));
+    updateRecordLabel();
 }
 
 void showNoDevice()
@@ -68,14 +133,42 @@ void showNoDevice()
     mainWindow->progressBar->hide();
 }
 
+// The worker has really started a write.
 void startDownloadProgress()
 {
+    if (sm_B && sm_B->connectedDevice.valid) {
+        writtenSerial = sm_B->connectedDevice.serial;
+        revisionBeforeWrite = sm_B->connectedDevice.fwRevision;
+    }
     mainWindow->progressBar->startAutoProgress("Upgrading firmware", 90.0);
 }
 
 void startVerifyProgress()
 {
     mainWindow->progressBar->startAutoProgress("Uploading & verifying", 0.5);
+}
+
+void followToolProgress(const QString& phase, int percent)
+{
+    if (!mainWindow)
+        return;
+    ProgressBar* bar = mainWindow->progressBar;
+    const bool writingRun = bar->format() == QLatin1String("Upgrading firmware");
+    const bool readingRun = bar->format() == QLatin1String("Uploading & verifying");
+    if (!writingRun && !readingRun)
+        return;
+    const int value = toolProgressValue(writingRun, phase, percent);
+    if (value >= 0)
+        bar->followToolProgress(value);
+}
+
+// The revision the unit had before this run wrote it, else the one it has.
+QString revisionBefore()
+{
+    const QString serial = sm_B->connectedDevice.serial;
+    if (!writtenSerial.isNull() && serial == writtenSerial)
+        return revisionBeforeWrite;
+    return sm_B->connectedDevice.fwRevision;
 }
 
 void showDone()
@@ -85,16 +178,82 @@ void showDone()
     bar->setValue(bar->maximum());
     bar->setFormat("Done. Disconnect USB cable.");
     showRevisionStatus();
+    const QString serial = sm_B->connectedDevice.serial;
+    if (serial.isEmpty())
+        ++verifiedWithoutSerial;
+    else
+        verifiedUnits.insert(serial);
+    appendRecord(revisionBefore(), sm_B->connectedDevice.fwRevision, QStringLiteral("verified"));
+    updateRecordLabel();
 }
 
+// "FW differs" stays in the status line, with the remedy, while the button is offered
+// again in the bar's place; the next click or another unit replaces it.
 void showDiffers()
 {
-    showRevisionStatus();
     ProgressBar* bar = mainWindow->progressBar;
     bar->timer->stop();
     bar->setValue(bar->minimum());
     bar->setFormat("FW differs");
     bar->hide();
+    setStatusText(appConfig.labelText("status_differs").arg(connectedShortName()));
+    appendRecord(revisionBefore(), sm_B->connectedDevice.fwRevision, QStringLiteral("differs"));
+}
+
+void showUnitRestarting()
+{
+    ProgressBar* bar = mainWindow->progressBar;
+    bar->timer->stop();
+    bar->setValue(bar->maximum());
+    setStatusSentence("status_restarting");
+    appendRecord(revisionBeforeWrite, appConfig.revision, QStringLiteral("written"));
+}
+
+void showWriteFailed(const QString& reason)
+{
+    ProgressBar* bar = mainWindow->progressBar;
+    bar->timer->stop();
+    bar->hide();
+    setStatusText(appConfig.labelText("status_writeFailed").arg(reason));
+    appendRecord(revisionBeforeWrite, appConfig.revision,
+                 QStringLiteral("write failed: %1").arg(reason));
+}
+
+void showListingProblem(int problem, const QString& detail)
+{
+    if (ending != Ending::Running)
+        return;
+    if (!detail.isEmpty())
+        qInfo() << "Listing problem" << problem << ":" << detail;
+    switch (static_cast<ListingProblem>(problem)) {
+    case ListingProblem::None:
+        setStatusText(appConfig.labelText("status_noDev"));
+        break;
+    case ListingProblem::AccessDenied:
+        setStatusSentence("status_accessDenied");
+        break;
+    case ListingProblem::MultipleUnits:
+        setStatusSentence("status_multipleUnits");
+        break;
+    case ListingProblem::ForeignDevice:
+        setStatusSentence("status_foreignDevice");
+        break;
+    case ListingProblem::ToolFailed:
+        setStatusSentence("status_toolFailed");
+        break;
+    }
+}
+
+void showDeviceError()
+{
+    if (ending == Ending::Running)
+        setStatusSentence("status_identityUnreadable");
+}
+
+void showRequestDropped()
+{
+    if (ending == Ending::Running)
+        setStatusSentence("status_requestDropped");
 }
 
 void resetMessageHandler()
@@ -115,11 +274,124 @@ void startWorker()
     sm_A->start(QThread::InheritPriority);
 }
 
+// Tells the user that the write goes on and the unit must stay connected; nothing
+// on the window may start another one meanwhile.
+void showWriteBeingFinished(const char* id)
+{
+    if (mainWindow) {
+        mainWindow->disableDownload();
+        setStatusSentence(id);
+    }
+}
+
+void showHalted()
+{
+    ending = Ending::Halted;
+    qInfo() << "sm_A halted";
+    if (!mainWindow)
+        return;
+    mainWindow->disableDownload();
+    ProgressBar* bar = mainWindow->progressBar;
+    bar->timer->stop();
+    bar->hide();
+    setStatusSentence(wroteBeforeHalt ? "status_haltedAfterWrite" : "status_halted");
+}
+
+// Ends the event loop the way closing the window does; the shutdown follows.
+void endEventLoop(int code)
+{
+    qInfo() << "Ending the program with code" << code;
+    if (logWindow)
+        logWindow->dialog->hide();
+    if (mainWindow)
+        mainWindow->hide();
+    QCoreApplication::exit(code);
+}
+
+// The write the program was waiting for has ended (or the worker has ended).
+void writeHasEnded()
+{
+    if (writeRunning())
+        return;
+    switch (ending) {
+    case Ending::HaltAfterWrite:
+        ending = Ending::Halting;
+        qInfo() << "Firmware write ended; stopping sm_A";
+        sm_A->requestStop();
+        if (sm_A->isFinished())
+            showHalted();
+        break;
+    case Ending::QuitAfterWrite:
+        qInfo() << "Firmware write ended";
+        endEventLoop(quitCode);
+        break;
+    default:
+        break;
+    }
+}
+
+// Closing the window, or a termination signal: during a write the window stays
+// open and says that the write is being finished, then the program ends.
+bool mayEndNow(int code)
+{
+    if (!writeRunning())
+        return true;
+    if (ending != Ending::QuitAfterWrite) {
+        qInfo() << "Firmware write in progress: the program ends when it has ended";
+        if (sm_B)
+            sm_B->stop();
+        ending = Ending::QuitAfterWrite;
+    }
+    quitCode = code;
+    showWriteBeingFinished("status_finishingWriteQuit");
+    if (mainWindow && !mainWindow->isVisible())
+        mainWindow->show();
+    return false;
+}
+
+void terminationSignal(int number)
+{
+    qInfo() << "Received signal" << number;
+    const int code = 128 + number;
+    if (mayEndNow(code))
+        endEventLoop(code);
+}
+
+QLabel* createRecordLabel(MainWindow* window)
+{
+    for (const LabelInfo& info : appConfig.labels) {
+        if (info.id != QLatin1String("record_info") || info.text.isEmpty())
+            continue;
+        auto* label = new QLabel(window);
+        label->setStyleSheet(QStringLiteral(
+            "QLabel { background-color : rgba(0,0,0,0%); color : rgba(175,175,175,100%); }"));
+        if (info.x > 0 && info.y > 0)
+            label->move(qRound(info.x * window->scale), qRound(info.y * window->scale));
+        label->hide();
+        return label;
+    }
+    return nullptr;
+}
+
+// Long sentences wrap inside the window instead of running past its edge.
+void fitStatusLabel(MainWindow* window)
+{
+    QLabel* label = window->statusLabel;
+    if (!label)
+        return;
+    label->setWordWrap(true);
+    const int width = window->width() - 2 * label->x();
+    const int height = window->height() - label->y();
+    if (width > label->width())
+        label->resize(width, qMax(label->height(), height));
+}
+
 } // namespace
 
 void startUp(const ShellOptions& options)
 {
     shutdownPauseMs = options.shutdownPauseMs;
+    ending = Ending::Running;
 
     parseCommandLine(*QCoreApplication::instance());
     setDefaultFont();
@@ -151,6 +423,12 @@ void startUp(const ShellOptions& options)
 
     mainWindow = createMainWindow(appConfig, nullptr, simulator::use);
     mainWindow->setWindowTitle("Kelvaro Firmware Upgrade Tool");
+    fitStatusLabel(mainWindow);
+    recordLabel = createRecordLabel(mainWindow);
+    delete unitRecord;
+    unitRecord = new UnitRecord(options.recordPath.isNull() ? UnitRecord::defaultPath()
+                                                            : options.recordPath);
+    qInfo() << "Upgrade record:" << unitRecord->path();
 
     sm_A = new SM_A(workdir::path(workdir::firmwareBin), workdir::path(workdir::uploadedFw));
     sm_A->idlePollMs = options.idlePollMs;
@@ -178,8 +456,9 @@ void startUp(const ShellOptions& options)
                      Qt::DirectConnection);                                                   // 7
     QObject::connect(sm_B, &SM_B::sig_UpgradeImpossible, window, showNoDevice);               // 8
     QObject::connect(window->installButton, &QPushButton::clicked, sm_B, &SM_B::do_download); // 9
-    QObject::connect(sm_B, &SM_B::sig_DoDownload, sm_B, startDownloadProgress,
-                     Qt::DirectConnection); // 10
+    // The download progress starts when the worker really starts a write, never on a
+    // click that the flow does not take.
+    QObject::connect(sm_A, &SM_A::sig_FwDownloading, window, startDownloadProgress); // 10
     QObject::connect(sm_B, &SM_B::sig_UploadingVerifying, sm_B, startVerifyProgress,
                      Qt::DirectConnection);                                                // 11
     QObject::connect(sm_B, &SM_B::sig_FwMatches, sm_B, showDone, Qt::DirectConnection);    // 12
@@ -191,6 +470,24 @@ void startUp(const ShellOptions& options)
     QObject::connect(sm_B, &QStateMachine::started, sm_B, startWorker,
                      Qt::DirectConnection); // 16
 
+    // Every other outcome in words, the tool's own progress, and the ends of a write.
+    QObject::connect(sm_A, &SM_A::sig_Progress, window, followToolProgress);
+    QObject::connect(sm_A, &SM_A::sig_ListingProblem, window, showListingProblem);
+    QObject::connect(sm_A, &SM_A::sig_DeviceError, window, showDeviceError);
+    QObject::connect(sm_A, &SM_A::sig_RequestDropped, window, showRequestDropped);
+    QObject::connect(sm_B, &SM_B::sig_UnitRestarting, window, showUnitRestarting);
+    QObject::connect(sm_B, &SM_B::sig_WriteFailed, window, showWriteFailed);
+    QObject::connect(sm_A, &SM_A::sig_FwDownloaded, window, writeHasEnded);
+    QObject::connect(sm_A, &QThread::finished, window, [] {
+        if (ending == Ending::Halting || ending == Ending::HaltAfterWrite)
+            showHalted();
+        else
+            writeHasEnded();
+    });
+    window->closeGuard = [] { return mayEndNow(0); };
+    auto* signalWatcher = new TerminationSignals(window);
+    QObject::connect(signalWatcher, &TerminationSignals::received, window, terminationSignal);
+
     sm_B->start();
     mainWindow->show();
 }
@@ -198,21 +495,50 @@ void startUp(const ShellOptions& options)
 void stopWorker()
 {
     qInfo() << "Trying to stop sm_A";
-    sm_A->requestStop();
-    if (sm_A->wait(1000))
+    if (ending != Ending::Running)
         return;
+    if (sm_A->writing()) {
+        // The write is never cut short: the halt completes when it has ended.
+        qInfo() << "Firmware write in progress: sm_A stops when it has ended";
+        ending = Ending::HaltAfterWrite;
+        wroteBeforeHalt = true;
+        showWriteBeingFinished("status_finishingWrite");
+        return;
+    }
+    ending = Ending::Halting;
+    sm_A->requestStop();
+    if (sm_A->wait(1000)) {
+        showHalted();
+        return;
+    }
+    if (sm_A->writing()) {
+        // A write began while the stop was on its way; it runs to its end.
+        qInfo() << "Firmware write in progress: sm_A stops when it has ended";
+        wroteBeforeHalt = true;
+        showWriteBeingFinished("status_finishingWrite");
+        return;
+    }
     qWarning() << "Oops, SM_A not dead yet";
-    // Ends a running tool and lets the thread return at its next check; the
-    // worker's lock is never held while it waits, so it stays usable.
+    // Ends a running read or listing and lets the thread return at its next check;
+    // the worker's lock is never held while it waits, so it stays usable.
     sm_A->abort();
     sm_A->wait();
+    showHalted();
 }
 
 int shutDown(int code)
 {
+    // From here on no event loop delivers the worker's messages.
+    if (logWindow)
+        logWindow->eventLoopEnded();
     qInfo() << "app.exec() returns: " << code;
     if (sm_B)
         sm_B->stop();
+    if (sm_A && sm_A->writing()) {
+        qInfo() << "Waiting for the firmware write to end";
+        while (sm_A->writing())
+            QThread::msleep(50);
+    }
     if (sm_A)
         sm_A->requestStop();
     qInfo() << "Waiting 2 s before deleting objects";
@@ -221,5 +547,7 @@ int shutDown(int code)
     sm_A = nullptr;
     delete sm_B;
     sm_B = nullptr;
+    delete unitRecord;
+    unitRecord = nullptr;
     return code;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 
 class MainWindow;
 class SM_A;
@@ -15,6 +16,7 @@ struct ShellOptions
     int idlePollMs = 500;
     int connectedPollMs = 1000;
     int shutdownPauseMs = 2000;
+    QString recordPath; // the technician's record; null: the user's data directory
 };
 
 // The shell objects, created by startUp() and used by the handlers.
@@ -26,9 +28,13 @@ extern SM_B* sm_B;
 // Creates and connects every object of the program (runs once, before the event loop).
 void startUp(const ShellOptions& options = {});
 
-// Bound to the main window's finished(): asks the worker to stop, waits 1000 ms,
-// then ends it (ending a running tool) and waits for it.
+// Bound to the main window's finished(). While a firmware write runs it only says
+// that the write is being finished; the worker is asked to stop once the write has
+// ended and the window says "halted" when the worker has ended. Otherwise it asks
+// the worker to stop, waits 1000 ms, then ends it (ending a running read or
+// listing) and waits for it.
 void stopWorker();
 
-// Stops both machines, pauses, deletes the worker and the flow machine; returns code.
+// Stops both machines (after a running firmware write has ended), pauses, deletes
+// the worker and the flow machine; returns code.
 int shutDown(int code);
