@@ -56,14 +56,48 @@ void TestGuiSettings::shippedFileLoadsWithRawLineBreaksInStrings()
     const GuiSettings s(shippedSettings);
     QVERIFY(s.loaded);
     QCOMPARE(s.circles.size(), 2);
-    QCOMPARE(s.labels.size(), 14);
+    QCOMPARE(s.labels.size(), 28);
 
     QStringList ids;
     for (const LabelInfo& l : s.labels)
         ids << l.id;
-    QCOMPARE(ids, QStringList({"2", "4", "5", "7a", "7b", "9", "8b2", "status_noDev",
-                               "status_devConn", "status_devRev", "status_devRevUnknown",
-                               "app_name", "sim_mode", "debug_mode"}));
+    QCOMPARE(ids, QStringList({"2",
+                               "4",
+                               "5",
+                               "7a",
+                               "7b",
+                               "9",
+                               "8b2",
+                               "status_noDev",
+                               "status_devConn",
+                               "status_devRev",
+                               "status_devRevUnknown",
+                               "status_restarting",
+                               "status_writeFailed",
+                               "status_differs",
+                               "status_finishingWrite",
+                               "status_finishingWriteQuit",
+                               "status_halted",
+                               "status_haltedAfterWrite",
+                               "status_accessDenied",
+                               "status_multipleUnits",
+                               "status_foreignDevice",
+                               "status_toolFailed",
+                               "status_identityUnreadable",
+                               "status_requestDropped",
+                               "record_info",
+                               "app_name",
+                               "sim_mode",
+                               "debug_mode"}));
+    // Every sentence is a text template in the status line's own style.
+    const QString style = QStringLiteral("<span style=\"color:#000000; font-size:9pt\">\r\n");
+    QVERIFY(s.labelText("status_noDev").startsWith(style));
+    for (const LabelInfo& l : s.labels) {
+        if (l.id.startsWith("status_") && l.id != "status_noDev") {
+            QVERIFY2(!l.create, qPrintable(l.id));
+            QVERIFY2(l.text.startsWith(style) && l.text.endsWith("</span>"), qPrintable(l.id));
+        }
+    }
 
     const QString two = s.labelText("2");
     QCOMPARE(two.count(QLatin1Char('\n')), 4);

@@ -1,5 +1,6 @@
 #include "app/shell.h"
 
+#include "app/shellsignals.h"
 #include "app/workdir.h"
 #include "device/toolrunner.h"
 #include "flow/sm_b.h"
@@ -19,8 +20,11 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +45,7 @@ bool prepareSimulator(const QString& config)
 
 // Makes the simulated units' writes take a while, so that something can happen
 // during a download.
+// (The emulated boot loader takes its realistic erase and write times instead.)
 void slowDownloads(int ms)
 {
     const QString units = qEnvironmentVariable("KELVARO_SIM_STATE") + "/units";
@@ -48,6 +53,9 @@ void slowDownloads(int ms)
         QFile f(units + "/" + unit + "/download_ms");
         if (f.open(QIODevice::WriteOnly))
             f.write(QByteArray::number(ms) + "\n");
+        QDir().mkpath(units + "/" + unit + "/faults");
+        QFile slow(units + "/" + unit + "/faults/slow");
+        slow.open(QIODevice::WriteOnly);
     }
 }
 
@@ -114,6 +122,24 @@ ShellOptions fastOptions()
     o.connectedPollMs = 60;
     o.shutdownPauseMs = 200;
     return o;
+}
+
+// The sentences of the status line, by a part of their text.
+const char* const kFinishing = "The firmware write is being finished";
+const char* const kEndsAfterWrite = "the program ends when the write is done";
+const char* const kHalted = "Halted: the window no longer follows the unit";
+const char* const kHaltedAfterWrite = "Halted after the firmware write";
+
+// Clicks the install button and waits until the worker writes the unit.
+int clickAndWaitForTheWrite(MessageCapture& capture)
+{
+    CHILD_WAIT(buttonEnabled(), 30000);
+    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    CHILD_WAIT(sm_A->writing(), 10000);
+    CHILD_VERIFY(capture.texts().filter("download_FW").size() > 0 ||
+                 capture.texts().filter("-D").size() > 0);
+    CHILD_WAIT(barFormat() == "Upgrading firmware", 5000);
+    return 0;
 }
 
 // ---- scenarios: each returns 0 on success ---------------------------------
@@ -204,7 +230,9 @@ int differingReadBackOffersTheButtonAgain(MessageCapture&)
     startUp(fastOptions());
     CHILD_WAIT(buttonEnabled(), 30000);
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
-    CHILD_WAIT(statusText().contains("firmware version 24") && buttonEnabled(), 60000);
+    // "FW differs" stays in view, with what to do, while the button is offered again.
+    CHILD_WAIT(statusText().contains("FW differs") && buttonEnabled(), 60000);
+    CHILD_VERIFY(statusText().contains("click the button to write it again"));
     CHILD_VERIFY(barFormat() == "FW differs");
     CHILD_VERIFY(!mainWindow->progressBar->isVisible());
     return 0;
@@ -245,24 +273,25 @@ int escapeHaltsAndLeavesTheWindowOpen(MessageCapture&)
     return 0;
 }
 
-int escapeDuringADownloadEndsTheToolAfterOneSecond(MessageCapture& capture)
+// Escape or Q during a write: the write runs to its end, the window says so and
+// stays responsive, and the halt completes when the worker has ended.
+int haltKeyDuringAWriteLetsItFinish(MessageCapture& capture, Qt::Key key)
 {
-    slowDownloads(20000);
+    slowDownloads(3000);
     startUp(fastOptions());
-    CHILD_WAIT(buttonEnabled(), 30000);
-    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
-    CHILD_WAIT(indexOfPrefix(capture.texts(), "Start ") >= 0 &&
-                   capture.texts().filter("download_FW").size() > 0,
-               10000);
-    QTest::qWait(300);
+    if (clickAndWaitForTheWrite(capture))
+        return 1;
     QElapsedTimer timer;
     timer.start();
-    QTest::keyClick(mainWindow, Qt::Key_Escape);
-    const qint64 elapsed = timer.elapsed();
-    CHILD_VERIFY(elapsed >= 1000);
+    QTest::keyClick(mainWindow, key);
+    CHILD_VERIFY(timer.elapsed() < 500); // no blocking wait in the window
+    CHILD_VERIFY(statusText().contains(kFinishing));
+    CHILD_VERIFY(!buttonEnabled());
+    CHILD_VERIFY(sm_A->writing());
+    CHILD_WAIT(statusText().contains(kHaltedAfterWrite), 30000);
     CHILD_VERIFY(sm_A->isFinished());
+    CHILD_VERIFY(!buttonEnabled());
     CHILD_VERIFY(!dfuToolRunning());
-    std::printf("escape-during-download took %lld ms\n", static_cast<long long>(elapsed));
     return 0;
 }
 
@@ -299,10 +328,126 @@ int closingDuringADownloadWaitsForIt(MessageCapture& capture)
     return 0;
 }
 
+// Closing the window during a write that outlasts the tool's time-out: the window
+// stays open and says why until the write has ended; then the program ends.
+int closingDuringALongWriteKeepsTheWindowUntilItEnds(MessageCapture& capture)
+{
+    slowDownloads(6000);
+    startUp(fastOptions());
+    setToolTimeoutMs(2000);
+    if (clickAndWaitForTheWrite(capture))
+        return 1;
+    CHILD_VERIFY(!mainWindow->close());
+    CHILD_VERIFY(mainWindow->isVisible());
+    CHILD_VERIFY(statusText().contains(kEndsAfterWrite));
+    const int code = QApplication::exec();
+    CHILD_VERIFY(code == 0);
+    CHILD_VERIFY(!sm_A->writing());
+    shutDown(code);
+    // The write outlasted the time-out and was not ended.
+    CHILD_VERIFY(indexOfPrefix(capture.texts(), "waitForFinished(): Process did not finish") >= 0);
+    CHILD_VERIFY(capture.texts().filter("Exit with").isEmpty());
+    return 0;
+}
+
+// A termination signal during a write: the same as closing the window.
+int signalDuringAWriteEndsInOrderAfterIt(MessageCapture& capture, int number)
+{
+    slowDownloads(4000);
+    startUp(fastOptions());
+    if (clickAndWaitForTheWrite(capture))
+        return 1;
+    ::kill(::getpid(), number);
+    CHILD_WAIT(statusText().contains(kEndsAfterWrite), 2000);
+    CHILD_VERIFY(sm_A->writing());
+    const int code = QApplication::exec();
+    CHILD_VERIFY(code == 128 + number);
+    shutDown(code);
+    CHILD_VERIFY(indexOfPrefix(capture.texts(), "Received signal") >= 0);
+    CHILD_VERIFY(capture.texts().filter("Exit with").isEmpty());
+    return 0;
+}
+
+int signalWithoutAWriteEndsAtOnce(MessageCapture& capture)
+{
+    startUp(fastOptions());
+    CHILD_WAIT(indexOfPrefix(capture.texts(), "Starting sm_A") >= 0, 10000);
+    QTimer::singleShot(100, [] { ::kill(::getpid(), SIGTERM); });
+    const int code = QApplication::exec();
+    CHILD_VERIFY(code == 128 + SIGTERM);
+    shutDown(code);
+    const QStringList lines = capture.texts();
+    CHILD_VERIFY(indexOfPrefix(lines, "Received signal 15") >= 0);
+    CHILD_VERIFY(indexOfPrefix(lines, "SM_A: Waiting in dtor") > 0);
+    return 0;
+}
+
+// The parent kills this process (SIGKILL) once the write runs.
+int waitForTheKill(MessageCapture& capture)
+{
+    slowDownloads(4000);
+    startUp(fastOptions());
+    if (clickAndWaitForTheWrite(capture))
+        return 1;
+    std::printf("WRITING\n");
+    std::fflush(stdout);
+    QTest::qWait(60000);
+    std::fprintf(stderr, "not killed\n");
+    return 1;
+}
+
+// After Escape the window says so, the button is off, and a click (after A has
+// turned the button on) starts nothing.
+int escapeThenAClickStartsNothing(MessageCapture& capture)
+{
+    startUp(fastOptions());
+    CHILD_WAIT(buttonEnabled(), 30000);
+    QTest::keyClick(mainWindow, Qt::Key_Escape);
+    CHILD_VERIFY(statusText().contains(kHalted));
+    CHILD_VERIFY(!buttonEnabled());
+    QTest::keyClick(mainWindow, Qt::Key_A);
+    CHILD_VERIFY(buttonEnabled());
+    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    QTest::qWait(1000); // what must not happen has had time to
+    CHILD_VERIFY(!mainWindow->progressBar->isVisible());
+    CHILD_VERIFY(statusText().contains(kHalted));
+    CHILD_VERIFY(capture.texts().filter("download_FW").isEmpty());
+    return 0;
+}
+
+int aThenAClickWithoutAUnitStartsNothing(MessageCapture& capture)
+{
+    startUp(fastOptions());
+    CHILD_WAIT(indexOfPrefix(capture.texts(), "Starting sm_A") >= 0, 10000);
+    QTest::keyClick(mainWindow, Qt::Key_A);
+    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    QTest::qWait(1000); // what must not happen has had time to
+    CHILD_VERIFY(!mainWindow->progressBar->isVisible());
+    CHILD_VERIFY(statusText().contains("'Micro B' plug"));
+    CHILD_VERIFY(capture.texts().filter("download_FW").isEmpty());
+    return 0;
+}
+
+int unreadableIdentityAsksForAReconnect(MessageCapture&)
+{
+    startUp(fastOptions());
+    CHILD_WAIT(statusText().contains("could not be read"), 30000);
+    CHILD_VERIFY(statusText().contains("Disconnect and reconnect the unit"));
+    CHILD_VERIFY(!buttonEnabled());
+    return 0;
+}
+
 // One run of the whole program: what it is started with, what it does, and
 // the lines its standard error must show (in order) or must not show. The
 // handlers of finished() put the default message handler back, so their
 // lines reach standard error rather than the scenario's own capture.
+enum class Flash
+{
+    Any,       // not checked
+    Untouched, // as the configuration prepared it
+    Image,     // completely written with the embedded image
+};
+
 struct Scenario
 {
     const char* description;
@@ -312,7 +457,12 @@ struct Scenario
     std::function<int(MessageCapture&)> run;
     QStringList errorLines = {};
     QStringList absentLines = {};
+    Flash flash = Flash::Any;       // unit1's flash once the program has ended
+    bool killWhileWriting = false;  // the parent ends the program with SIGKILL
+    const char* waitsFor = nullptr; // a part of the program this row needs, not yet there
 };
+
+using namespace std::placeholders;
 
 const QList<Scenario>& scenarios()
 {
@@ -328,13 +478,22 @@ const QList<Scenario>& scenarios()
         {"with the log window the run-mode line is its first line", "log-window",
          simulator + QStringList{"--use-log-window"}, "no_unit",
          logWindowReceivesTheRunModeLineFirst},
-        {"an older revision is upgraded from the click to done", "upgrade", simulator,
-         "older_revision", upgradeFromClickToDone},
+        {"an older revision is upgraded from the click to done",
+         "upgrade",
+         simulator,
+         "older_revision",
+         upgradeFromClickToDone,
+         {},
+         {},
+         Flash::Image},
         {"the carried dfu-util upgrades an emulated unit from the click to done",
          "real-device-upgrade",
          {},
          "older_revision",
-         realDeviceUpgrade},
+         realDeviceUpgrade,
+         {},
+         {},
+         Flash::Image},
         {"a differing read-back shows FW differs and offers the button again", "differs", simulator,
          "readback_differs", differingReadBackOffersTheButtonAgain},
         {"a unit with the embedded revision is verified without a click", "same-revision",
@@ -348,16 +507,105 @@ const QList<Scenario>& scenarios()
          escapeHaltsAndLeavesTheWindowOpen,
          {"Msg-handler reset", "Trying to stop sm_A"},
          {"Oops, SM_A not dead yet"}},
-        {"escape during a download ends the tool after one second",
-         "escape-download",
+        {"escape during a write lets it finish, says so, then halts",
+         "escape-write",
          simulator,
          "older_revision",
-         escapeDuringADownloadEndsTheToolAfterOneSecond,
-         {"Msg-handler reset", "Trying to stop sm_A", "Oops, SM_A not dead yet"}},
+         std::bind(haltKeyDuringAWriteLetsItFinish, _1, Qt::Key_Escape),
+         {"Msg-handler reset", "Trying to stop sm_A",
+          "Firmware write in progress: sm_A stops when it has ended",
+          "Firmware write ended; stopping sm_A", "sm_A halted"},
+         {"Oops, SM_A not dead yet"},
+         Flash::Image},
+        {"Q during a write lets it finish, says so, then halts",
+         "q-write",
+         simulator,
+         "older_revision",
+         std::bind(haltKeyDuringAWriteLetsItFinish, _1, Qt::Key_Q),
+         {"Msg-handler reset", "Firmware write in progress: sm_A stops when it has ended",
+          "sm_A halted"},
+         {"Oops, SM_A not dead yet"},
+         Flash::Image},
+        {"escape on the emulated unit under dfu-util lets the write finish",
+         "real-device-escape-write",
+         {},
+         "older_revision",
+         std::bind(haltKeyDuringAWriteLetsItFinish, _1, Qt::Key_Escape),
+         {"Firmware write in progress: sm_A stops when it has ended", "sm_A halted"},
+         {"Oops, SM_A not dead yet"},
+         Flash::Image},
+        {"closing the window during a write longer than the time-out waits for it",
+         "close-long-write",
+         simulator,
+         "older_revision",
+         closingDuringALongWriteKeepsTheWindowUntilItEnds,
+         {},
+         {},
+         Flash::Image},
+        {"SIGTERM during a write ends the program in order after the write",
+         "sigterm-write",
+         simulator,
+         "older_revision",
+         std::bind(signalDuringAWriteEndsInOrderAfterIt, _1, SIGTERM),
+         {},
+         {},
+         Flash::Image},
+        {"SIGINT during a write ends the program in order after the write",
+         "sigint-write",
+         simulator,
+         "older_revision",
+         std::bind(signalDuringAWriteEndsInOrderAfterIt, _1, SIGINT),
+         {},
+         {},
+         Flash::Image},
+        {"SIGHUP during a write ends the program in order after the write",
+         "sighup-write",
+         simulator,
+         "older_revision",
+         std::bind(signalDuringAWriteEndsInOrderAfterIt, _1, SIGHUP),
+         {},
+         {},
+         Flash::Image},
+        {"SIGTERM without a write ends the program at once, in order", "sigterm", simulator,
+         "no_unit", signalWithoutAWriteEndsAtOnce},
+        {"SIGKILL of the program during a write leaves the write to finish",
+         "sigkill-write",
+         simulator,
+         "older_revision",
+         waitForTheKill,
+         {},
+         {},
+         Flash::Image,
+         true,
+         "the runner starting the tool in its own process group, immune to a broken pipe"},
+        {"escape then a click: halted is shown and nothing is written",
+         "escape-click",
+         simulator,
+         "older_revision",
+         escapeThenAClickStartsNothing,
+         {"Msg-handler reset", "Trying to stop sm_A", "sm_A halted"},
+         {},
+         Flash::Untouched},
+        {"A then a click with no unit starts no progress", "a-click-no-unit", simulator, "no_unit",
+         aThenAClickWithoutAUnitStartsNothing},
+        {"an identity that cannot be read asks for a reconnect",
+         "otp-read-fails",
+         simulator,
+         "otp_read_fails",
+         unreadableIdentityAsksForAReconnect,
+         {},
+         {},
+         Flash::Untouched},
         {"closing the window runs the shutdown", "close", simulator, "no_unit",
          closingTheWindowShutsDown},
-        {"closing during a download waits for the download", "close-download", simulator,
-         "older_revision", closingDuringADownloadWaitsForIt},
+        {"closing during a download waits for the download",
+         "close-download",
+         simulator,
+         "older_revision",
+         closingDuringADownloadWaitsForIt,
+         {},
+         {},
+         Flash::Image},
     };
     return list;
 }
@@ -394,6 +642,42 @@ int runScenario(const QString& name)
     return 2;
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The flash as the configuration prepares it, in a state directory of its own.
+QByteArray preparedFlash(const QString& config)
+{
+    QTemporaryDir other;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KELVARO_SIM_STATE", other.path());
+    p.setProcessEnvironment(env);
+    p.start(simulatorScript(), {"--dfu-util-command", "setup_prepared_config", config});
+    p.waitForFinished(60000);
+    return fileBytes(other.path() + "/units/unit1/flash.bin");
+}
+
+// Empty when the flash holds exactly the embedded image (erased bytes after it).
+QString imageCheck(const QByteArray& flash)
+{
+    const QByteArray image =
+        fileBytes(QStringLiteral(":resources/") + workdir::fileNames[workdir::firmware_bin]);
+    if (image.isEmpty())
+        return "no embedded image";
+    if (!flash.startsWith(image))
+        return QString("the flash (%1 bytes) does not hold the image (%2 bytes)")
+            .arg(flash.size())
+            .arg(image.size());
+    for (int i = image.size(); i < flash.size(); ++i)
+        if (static_cast<unsigned char>(flash.at(i)) != 0xFF)
+            return QString("a byte after the image is written at %1").arg(i);
+    return QString();
+}
+
 } // namespace
 
 class TestShell : public QObject
@@ -401,13 +685,34 @@ class TestShell : public QObject
     Q_OBJECT
 
 private slots:
+    // Each signal arrives in the event loop, in order, through the socket pair.
+    void terminationSignalsArriveInTheEventLoop()
+    {
+        TerminationSignals watcher;
+        QVERIFY(watcher.isWatching());
+        QSignalSpy received(&watcher, &TerminationSignals::received);
+        ::raise(SIGHUP);
+        ::raise(SIGTERM);
+        ::raise(SIGINT);
+        QTRY_COMPARE(received.size(), 3);
+        QCOMPARE(received.at(0).at(0).toInt(), int(SIGHUP));
+        QCOMPARE(received.at(1).at(0).toInt(), int(SIGTERM));
+        QCOMPARE(received.at(2).at(0).toInt(), int(SIGINT));
+    }
+
     void scenario_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("errorLines"); // in this order on standard error
         QTest::addColumn<QStringList>("absentLines");
+        QTest::addColumn<int>("flash");
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<bool>("killWhileWriting");
+        QTest::addColumn<QString>("waitsFor");
         for (const Scenario& s : scenarios())
-            QTest::newRow(s.description) << QString(s.name) << s.errorLines << s.absentLines;
+            QTest::newRow(s.description)
+                << QString(s.name) << s.errorLines << s.absentLines << int(s.flash)
+                << QString(s.config) << s.killWhileWriting << QString(s.waitsFor);
     }
 
     void scenario()
@@ -415,6 +720,12 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QStringList, errorLines);
         QFETCH(QStringList, absentLines);
+        QFETCH(int, flash);
+        QFETCH(QString, config);
+        QFETCH(bool, killWhileWriting);
+        QFETCH(QString, waitsFor);
+        if (!waitsFor.isEmpty())
+            QSKIP(qPrintable("waits for " + waitsFor));
         QTemporaryDir state;
         QVERIFY(state.isValid());
         QProcess child;
@@ -429,6 +740,18 @@ private slots:
         }
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {kScenarioArg, name});
+        const QString flashPath = state.path() + "/units/unit1/flash.bin";
+        if (killWhileWriting) {
+            QVERIFY(child.waitForStarted());
+            QByteArray seen;
+            QTRY_VERIFY_WITH_TIMEOUT((seen += child.readAllStandardOutput()).contains("WRITING"),
+                                     60000);
+            child.kill(); // SIGKILL: no handler, no shutdown
+            QVERIFY(child.waitForFinished(10000));
+            // The write goes on without the program; it ends with the whole image.
+            QTRY_VERIFY_WITH_TIMEOUT(imageCheck(fileBytes(flashPath)).isEmpty(), 60000);
+            return;
+        }
         QVERIFY(child.waitForFinished(180000));
         const QByteArray out = child.readAllStandardOutput();
         const QByteArray err = child.readAllStandardError();
@@ -451,6 +774,19 @@ private slots:
         const QString dir = QString::fromLocal8Bit(out.mid(at + marker.size()).split('\n').first());
         QVERIFY(!dir.isEmpty());
         QVERIFY2(!QFileInfo::exists(dir), qPrintable(dir));
+
+        switch (static_cast<Flash>(flash)) {
+        case Flash::Any:
+            break;
+        case Flash::Untouched:
+            QCOMPARE(fileBytes(flashPath), preparedFlash(config));
+            break;
+        case Flash::Image: {
+            const QString problem = imageCheck(fileBytes(flashPath));
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+            break;
+        }
+        }
     }
 };
 
