@@ -140,6 +140,17 @@ public:
     }
     void closeWindow() { closeThroughWindowSystem(window()); }
 
+    // The simulated unit's flash holds exactly the image the program carries.
+    bool unitHoldsTheEmbeddedImage()
+    {
+        QFile flash(m_state.path() + "/units/unit1/flash.bin");
+        QFile image(KELVARO_PAYLOAD_DIR "/firmware.bin");
+        if (!flash.open(QIODevice::ReadOnly) || !image.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray embedded = image.readAll();
+        return !embedded.isEmpty() && flash.readAll() == embedded;
+    }
+
     QString workingDirectory()
     {
         static const QRegularExpression re(
@@ -195,6 +206,25 @@ private:
     unsigned long m_window = 0;
     bool m_ok = false;
 };
+
+// A window's position and size as the window system has them.
+QRect windowGeometry(const QString& id)
+{
+    QRect r;
+    for (const QString& line : xdotool({"getwindowgeometry", "--shell", id}).split('\n')) {
+        const QString key = line.section('=', 0, 0);
+        const int value = line.section('=', 1).toInt();
+        if (key == "X")
+            r.moveLeft(value);
+        else if (key == "Y")
+            r.moveTop(value);
+        else if (key == "WIDTH")
+            r.setWidth(value);
+        else if (key == "HEIGHT")
+            r.setHeight(value);
+    }
+    return r;
+}
 
 void screenshot(const QString& name)
 {
@@ -315,7 +345,9 @@ private slots:
         QCOMPARE(run.process().exitCode(), 0);
     }
 
-    void escapeDuringADownloadEndsTheToolAfterOneSecond()
+    // Escape during a write: the write runs to its end while the window says so,
+    // then the program halts and says that too.
+    void escapeDuringAWriteLetsItFinishThenHalts()
     {
         ProgramRun run("older_revision");
         QVERIFY(run.ok());
@@ -325,10 +357,83 @@ private slots:
         run.click(kButton);
         QVERIFY(run.waitFor("download_FW", 5000));
         run.key("Escape");
-        QVERIFY(run.waitFor("Oops, SM_A not dead yet", 5000));
+        QVERIFY(run.waitFor("Firmware write in progress: sm_A stops when it has ended", 5000));
+        screenshot("escape-during-write");
+        QVERIFY(run.waitFor("sm_A halted", 30000));
+        screenshot("halted-after-write");
+        QCOMPARE(run.count("Oops, SM_A not dead yet"), 0);
         QTRY_COMPARE(run.toolProcesses(), 0);
+        QVERIFY(run.unitHoldsTheEmbeddedImage());
         run.closeWindow();
         QVERIFY(run.process().waitForFinished(30000));
+        QCOMPARE(run.process().exitCode(), 0);
+    }
+
+    // SIGTERM (a logout, kill) during a write: the write ends, then the program
+    // ends in order and removes its working directory.
+    void sigtermDuringAWriteEndsInOrderAfterIt()
+    {
+        ProgramRun run("older_revision");
+        QVERIFY(run.ok());
+        QVERIFY(run.window() != 0);
+        QVERIFY(run.waitFor("SM_B: /sig_UpgradePossible"));
+        QTRY_COMPARE(run.lastButtonState(), QString("true"));
+        const QString dir = run.workingDirectory();
+        run.click(kButton);
+        QVERIFY(run.waitFor("download_FW", 5000));
+        run.process().terminate();
+        QVERIFY(
+            run.waitFor("Firmware write in progress: the program ends when it has ended", 5000));
+        screenshot("sigterm-during-write");
+        QVERIFY(run.process().waitForFinished(30000));
+        QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process().exitCode(), 128 + 15);
+        QVERIFY(run.find("app.exec() returns:  143") >= 0);
+        QVERIFY(run.unitHoldsTheEmbeddedImage());
+        QVERIFY(!QFileInfo::exists(dir));
+    }
+
+    // Both windows lie whole inside the screen (the test runs on several screens).
+    void bothWindowsAreWholeOnScreen()
+    {
+        ProgramRun run("older_revision");
+        QVERIFY(run.ok());
+        QVERIFY(run.window() != 0);
+        QVERIFY(run.waitFor("SM_B: /sig_UpgradePossible"));
+        run.key("ctrl+l");
+        QString logWindow;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QStringList ids =
+                    xdotool({"search", "--all", "--onlyvisible", "--pid",
+                             QString::number(run.process().processId()), "--name", ".*"})
+                        .split('\n', Qt::SkipEmptyParts);
+                for (const QString& id : ids)
+                    if (id.toULong() != run.window())
+                        logWindow = id;
+                return !logWindow.isEmpty();
+            },
+            5000));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QTest::qWait(500); // let the log window reach its place
+        const QRect main = windowGeometry(QString::number(run.window()));
+        const QRect log = windowGeometry(logWindow);
+        const QString name = QString("screen-%1x%2-dpi%3")
+                                 .arg(screen.width())
+                                 .arg(screen.height())
+                                 .arg(QGuiApplication::primaryScreen()->logicalDotsPerInchX());
+        screenshot(name);
+        qInfo() << name << "main window" << main << "log window" << log;
+        QVERIFY2(screen.contains(main), qPrintable(QString("main window %1,%2 %3x%4")
+                                                       .arg(main.x())
+                                                       .arg(main.y())
+                                                       .arg(main.width())
+                                                       .arg(main.height())));
+        QVERIFY2(screen.contains(log), qPrintable(QString("log window %1,%2 %3x%4")
+                                                      .arg(log.x())
+                                                      .arg(log.y())
+                                                      .arg(log.width())
+                                                      .arg(log.height())));
     }
 
     void theLogWindowKeepsTheProgramAliveUntilItIsClosed()
