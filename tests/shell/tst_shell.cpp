@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QThread>
 #include <QtTest>
 
 #include <csignal>
@@ -428,6 +429,155 @@ int aThenAClickWithoutAUnitStartsNothing(MessageCapture& capture)
     return 0;
 }
 
+// Puts another unit in place of unit1: the units of config, unit1 with serial.
+bool swapUnit(const char* config, const QByteArray& serial)
+{
+    if (!prepareSimulator(config))
+        return false;
+    QFile f(qEnvironmentVariable("KELVARO_SIM_STATE") + "/units/unit1/serial");
+    return f.open(QIODevice::WriteOnly) && f.write(serial + "\n") == serial.size() + 1;
+}
+
+// The unit is swapped between the click and the worker taking the request: the
+// request is dropped, nothing is written, and the unit that is there is announced.
+int unitSwappedAfterTheClickIsNotWritten(MessageCapture& capture)
+{
+    ShellOptions options = fastOptions();
+    options.connectedPollMs = 1500; // room for the swap before the request is taken
+    startUp(options);
+    CHILD_WAIT(buttonEnabled(), 30000);
+    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    CHILD_VERIFY(swapUnit("other_product", "3574364C9999"));
+    CHILD_WAIT(statusText().contains("Connected to an K7."), 30000);
+    CHILD_VERIFY(!buttonEnabled());
+    CHILD_VERIFY(capture.texts().filter("download_FW").isEmpty());
+    CHILD_VERIFY(indexOfPrefix(capture.texts(), "SM_A: /sig_RequestDropped") >= 0 ||
+                 capture.texts().filter("RequestDropped").size() > 0);
+    return 0;
+}
+
+// The GUI thread lags while the unit is swapped: the verification request made for
+// the old unit must not be carried out on the new one.
+int unitSwappedWhileAVerificationIsPending(MessageCapture& capture)
+{
+    startUp(fastOptions());
+    CHILD_WAIT(indexOfPrefix(capture.texts(), "Starting sm_A") >= 0, 10000);
+    // Blocks the GUI thread (no event processing) until the worker has announced
+    // the unit, then swaps it before the announcement is handled.
+    QElapsedTimer blocked;
+    blocked.start();
+    while (capture.texts().filter("sig_DevConn").isEmpty() && blocked.elapsed() < 30000)
+        QThread::msleep(5);
+    CHILD_VERIFY(!capture.texts().filter("sig_DevConn").isEmpty());
+    CHILD_VERIFY(swapUnit("other_product", "3574364C9999"));
+    QThread::msleep(500);
+    CHILD_WAIT(statusText().contains("Connected to an K7."), 30000);
+    QTest::qWait(1000); // a verification carried out on the new unit would show by now
+    CHILD_VERIFY(!buttonEnabled());
+    CHILD_VERIFY(!statusText().contains("FW differs"));
+    CHILD_VERIFY(barFormat() != "Done. Disconnect USB cable.");
+    return 0;
+}
+
+// A failure the window can only show as a sentence (and the button state it allows).
+int statusSaysEventually(const QString& part, bool clickFirst, int timeoutMs)
+{
+    startUp(fastOptions());
+    if (clickFirst) {
+        CHILD_WAIT(buttonEnabled(), 30000);
+        QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    }
+    CHILD_WAIT(statusText().contains(part), timeoutMs);
+    return 0;
+}
+
+int withFault(const char* fault, std::function<int()> run)
+{
+    const QString units = qEnvironmentVariable("KELVARO_SIM_STATE") + "/units";
+    QDir().mkpath(units + "/unit1/faults");
+    QFile f(units + "/unit1/faults/" + fault);
+    if (!f.open(QIODevice::WriteOnly))
+        return 1;
+    f.close();
+    return run();
+}
+
+int toolThatCannotRun(MessageCapture&)
+{
+    startUp(fastOptions());
+    CHILD_VERIFY(QFile::remove(workdir::dfuUtilPath()));
+    CHILD_WAIT(statusText().contains("The DFU tool cannot run"), 30000);
+    CHILD_VERIFY(!buttonEnabled());
+    return 0;
+}
+
+// After a good write the window says the unit restarts, then Done.
+int restartIsAnnounced(MessageCapture&)
+{
+    slowDownloads(1000);
+    startUp(fastOptions());
+    CHILD_WAIT(buttonEnabled(), 30000);
+    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    CHILD_WAIT(statusText().contains("The unit restarts now: keep it connected"), 30000);
+    CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
+    CHILD_VERIFY(statusText().contains("Connected to an K30 with firmware version 24"));
+    return 0;
+}
+
+QStringList recordLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+// Two units upgraded one after the other: each write and each verification is one
+// line of the record, with the unit's serial; the window counts the units.
+int twoUpgradesInARowAreRecorded(MessageCapture&)
+{
+    QTemporaryDir data;
+    ShellOptions options = fastOptions();
+    options.recordPath = data.path() + "/record.tsv";
+    startUp(options);
+    const QList<QByteArray> serials{"3276357E3036", "3574364C3034"};
+    for (const QByteArray& serial : serials) {
+        if (serial != serials.first())
+            CHILD_VERIFY(swapUnit("older_revision", serial));
+        CHILD_WAIT(buttonEnabled() && statusText().contains("firmware version 19"), 30000);
+        QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+        CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
+    }
+    const QStringList lines = recordLines(options.recordPath);
+    CHILD_VERIFY(lines.size() == 4);
+    const QStringList expected{
+        "3276357E3036\tK30\t19\t24\twritten", "3276357E3036\tK30\t19\t24\tverified",
+        "3574364C3034\tK30\t19\t24\twritten", "3574364C3034\tK30\t19\t24\tverified"};
+    for (int i = 0; i < 4; ++i) {
+        if (lines[i].section('\t', 1) != expected[i]) {
+            std::fprintf(stderr, "record line %d: %s\n", i, qPrintable(lines[i]));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// A record that cannot be written is logged; the upgrade goes on to its end.
+int unwritableRecordDoesNotStopTheUpgrade(MessageCapture& capture)
+{
+    QTemporaryDir data;
+    ShellOptions options = fastOptions();
+    options.recordPath = data.path(); // a directory: no line can be appended to it
+    startUp(options);
+    CHILD_WAIT(buttonEnabled(), 30000);
+    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
+    CHILD_VERIFY(statusText().contains("Connected to an K30 with firmware version 24"));
+    CHILD_VERIFY(
+        indexOfPrefix(capture.texts(QtWarningMsg), "Upgrade record could not be written to") >= 0);
+    return 0;
+}
+
 int unreadableIdentityAsksForAReconnect(MessageCapture&)
 {
     startUp(fastOptions());
@@ -457,9 +607,10 @@ struct Scenario
     std::function<int(MessageCapture&)> run;
     QStringList errorLines = {};
     QStringList absentLines = {};
-    Flash flash = Flash::Any;       // unit1's flash once the program has ended
-    bool killWhileWriting = false;  // the parent ends the program with SIGKILL
-    const char* waitsFor = nullptr; // a part of the program this row needs, not yet there
+    Flash flash = Flash::Any;          // unit1's flash once the program has ended
+    bool killWhileWriting = false;     // the parent ends the program with SIGKILL
+    const char* waitsFor = nullptr;    // a part of the program this row needs, not yet there
+    const char* finalConfig = nullptr; // what Flash::Untouched compares with; default config
 };
 
 using namespace std::placeholders;
@@ -588,6 +739,135 @@ const QList<Scenario>& scenarios()
          Flash::Untouched},
         {"A then a click with no unit starts no progress", "a-click-no-unit", simulator, "no_unit",
          aThenAClickWithoutAUnitStartsNothing},
+        {"a unit swapped after the click is not written",
+         "swap-after-click",
+         simulator,
+         "older_revision",
+         unitSwappedAfterTheClickIsNotWritten,
+         {},
+         {},
+         Flash::Untouched,
+         false,
+         "the worker's per-unit requests and outcome signals",
+         "other_product"},
+        {"a unit swapped while a verification request is pending is only read afresh",
+         "swap-pending-verify",
+         simulator,
+         "same_revision",
+         unitSwappedWhileAVerificationIsPending,
+         {},
+         {},
+         Flash::Untouched,
+         false,
+         "the worker's per-unit requests and outcome signals",
+         "other_product"},
+        {"after a good write the window says the unit restarts",
+         "restarting",
+         simulator,
+         "older_revision",
+         restartIsAnnounced,
+         {},
+         {},
+         Flash::Image,
+         false,
+         "the worker's per-unit requests and outcome signals"},
+        {"an erase error says the write failed and what to do",
+         "real-device-erase-error",
+         {},
+         "older_revision",
+         [](MessageCapture&) {
+             return withFault("erase_error", [] {
+                 return statusSaysEventually("The firmware write failed", true, 60000);
+             });
+         },
+         {},
+         {},
+         Flash::Any,
+         false,
+         "the worker's per-unit requests and outcome signals"},
+        {"a write error says the write failed and what to do",
+         "real-device-write-error",
+         {},
+         "older_revision",
+         [](MessageCapture&) {
+             return withFault("write_error", [] {
+                 return statusSaysEventually("The firmware write failed", true, 60000);
+             });
+         },
+         {},
+         {},
+         Flash::Any,
+         false,
+         "the worker's per-unit requests and outcome signals"},
+        {"a unit that does not come back says the write failed",
+         "real-device-no-return",
+         {},
+         "older_revision",
+         [](MessageCapture&) {
+             return withFault("vanish_after_leave", [] {
+                 return statusSaysEventually("The firmware write failed", true, 180000);
+             });
+         },
+         {},
+         {},
+         Flash::Any,
+         false,
+         "the worker's per-unit requests and outcome signals"},
+        {"no USB permission says how to get it",
+         "real-device-access-denied",
+         {},
+         "older_revision",
+         [](MessageCapture&) {
+             return withFault("access_denied", [] {
+                 return statusSaysEventually("No permission to use the unit over USB", false,
+                                             30000);
+             });
+         },
+         {},
+         {},
+         Flash::Untouched,
+         false,
+         "the worker's per-unit requests and outcome signals"},
+        {"two units ask to disconnect one",
+         "two-units",
+         simulator,
+         "two_units",
+         [](MessageCapture&) {
+             return statusSaysEventually("More than one unit in DFU mode", false, 30000);
+         },
+         {},
+         {},
+         Flash::Untouched,
+         false,
+         "the worker's per-unit requests and outcome signals"},
+        {"a tool that cannot run says so",
+         "real-device-tool-fails",
+         {},
+         "older_revision",
+         toolThatCannotRun,
+         {},
+         {},
+         Flash::Untouched,
+         false,
+         "the worker's per-unit requests and outcome signals"},
+        {"two upgrades in a row leave one record line per write and per verification",
+         "record-two-units",
+         simulator,
+         "older_revision",
+         twoUpgradesInARowAreRecorded,
+         {},
+         {},
+         Flash::Image,
+         false,
+         "the worker's per-unit requests and outcome signals"},
+        {"a record that cannot be written never stops the upgrade",
+         "record-unwritable",
+         simulator,
+         "older_revision",
+         unwritableRecordDoesNotStopTheUpgrade,
+         {},
+         {},
+         Flash::Image},
         {"an identity that cannot be read asks for a reconnect",
          "otp-read-fails",
          simulator,
@@ -706,13 +986,14 @@ private slots:
         QTest::addColumn<QStringList>("errorLines"); // in this order on standard error
         QTest::addColumn<QStringList>("absentLines");
         QTest::addColumn<int>("flash");
-        QTest::addColumn<QString>("config");
         QTest::addColumn<bool>("killWhileWriting");
         QTest::addColumn<QString>("waitsFor");
+        QTest::addColumn<QString>("finalConfig");
         for (const Scenario& s : scenarios())
             QTest::newRow(s.description)
                 << QString(s.name) << s.errorLines << s.absentLines << int(s.flash)
-                << QString(s.config) << s.killWhileWriting << QString(s.waitsFor);
+                << s.killWhileWriting << QString(s.waitsFor)
+                << QString(s.finalConfig ? s.finalConfig : s.config);
     }
 
     void scenario()
@@ -721,10 +1002,11 @@ private slots:
         QFETCH(QStringList, errorLines);
         QFETCH(QStringList, absentLines);
         QFETCH(int, flash);
-        QFETCH(QString, config);
         QFETCH(bool, killWhileWriting);
         QFETCH(QString, waitsFor);
-        if (!waitsFor.isEmpty())
+        QFETCH(QString, finalConfig);
+        // KELVARO_RUN_WAITING_ROWS=1 runs them anyway (to see whether they pass yet).
+        if (!waitsFor.isEmpty() && qEnvironmentVariableIsEmpty("KELVARO_RUN_WAITING_ROWS"))
             QSKIP(qPrintable("waits for " + waitsFor));
         QTemporaryDir state;
         QVERIFY(state.isValid());
@@ -779,7 +1061,7 @@ private slots:
         case Flash::Any:
             break;
         case Flash::Untouched:
-            QCOMPARE(fileBytes(flashPath), preparedFlash(config));
+            QCOMPARE(fileBytes(flashPath), preparedFlash(finalConfig));
             break;
         case Flash::Image: {
             const QString problem = imageCheck(fileBytes(flashPath));
