@@ -46,7 +46,7 @@ bool prepareSimulator(const QString& config)
 
 // Makes the simulated units' writes take a while, so that something can happen
 // during a download.
-// (The emulated boot loader takes its realistic erase and write times instead.)
+// (The emulated boot loader paces its write by the same setting.)
 void slowDownloads(int ms)
 {
     const QString units = qEnvironmentVariable("KELVARO_SIM_STATE") + "/units";
@@ -54,9 +54,6 @@ void slowDownloads(int ms)
         QFile f(units + "/" + unit + "/download_ms");
         if (f.open(QIODevice::WriteOnly))
             f.write(QByteArray::number(ms) + "\n");
-        QDir().mkpath(units + "/" + unit + "/faults");
-        QFile slow(units + "/" + unit + "/faults/slow");
-        slow.open(QIODevice::WriteOnly);
     }
 }
 
@@ -329,13 +326,12 @@ int closingDuringADownloadWaitsForIt(MessageCapture& capture)
     return 0;
 }
 
-// Closing the window during a write that outlasts the tool's time-out: the window
-// stays open and says why until the write has ended; then the program ends.
+// Closing the window during a write longer than the tool's 30 s time-out: the
+// window stays open and says why until the write has ended; then the program ends.
 int closingDuringALongWriteKeepsTheWindowUntilItEnds(MessageCapture& capture)
 {
-    slowDownloads(6000);
+    slowDownloads(33000);
     startUp(fastOptions());
-    setToolTimeoutMs(2000);
     if (clickAndWaitForTheWrite(capture))
         return 1;
     CHILD_VERIFY(!mainWindow->close());
@@ -429,13 +425,14 @@ int aThenAClickWithoutAUnitStartsNothing(MessageCapture& capture)
     return 0;
 }
 
-// Puts another unit in place of unit1: the units of config, unit1 with serial.
+// Puts another unit in place of unit1 in one step: the units of config, unit1 with
+// serial.
 bool swapUnit(const char* config, const QByteArray& serial)
 {
-    if (!prepareSimulator(config))
-        return false;
-    QFile f(qEnvironmentVariable("KELVARO_SIM_STATE") + "/units/unit1/serial");
-    return f.open(QIODevice::WriteOnly) && f.write(serial + "\n") == serial.size() + 1;
+    QProcess p;
+    p.start(simulatorScript(),
+            {"--dfu-util-command", "setup_prepared_config", config, QString::fromLatin1(serial)});
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 // The unit is swapped between the click and the worker taking the request: the
@@ -685,7 +682,7 @@ const QList<Scenario>& scenarios()
          {"Firmware write in progress: sm_A stops when it has ended", "sm_A halted"},
          {"Oops, SM_A not dead yet"},
          Flash::Image},
-        {"closing the window during a write longer than the time-out waits for it",
+        {"closing the window during a write longer than 30 s waits for it",
          "close-long-write",
          simulator,
          "older_revision",
