@@ -55,6 +55,10 @@ UnitRecord* unitRecord = nullptr;
 QLabel* recordLabel = nullptr;
 QSet<QString> verifiedUnits;
 int verifiedWithoutSerial = 0;
+// Why the listing shows no unit that can be read (a ListingProblem), and whether the
+// status line holds a sentence about the unit just read, which ends with that unit.
+int listingProblem = 0;
+bool unitSentenceShown = false;
 // The unit last written in this run and the revision it had before.
 QString writtenSerial;
 QString revisionBeforeWrite;
@@ -121,14 +125,18 @@ void appendRecord(const QString& revisionBefore, const QString& revisionAfter,
 
 void showDeviceConnected()
 {
+    unitSentenceShown = false;
     qInfo() << "Unit serial:" << sm_B->connectedDevice.serial;
     setStatusText(appConfig.labelText("status_devConn").arg(connectedShortName()));
     updateRecordLabel();
 }
 
+// The cable hint, or the sentence of a listing problem while there is one.
+void showNoUnitStatus();
+
 void showNoDevice()
 {
-    setStatusText(appConfig.labelText("status_noDev"));
+    showNoUnitStatus();
     mainWindow->progressBar->setFormat("This text should not be visible!");
     mainWindow->progressBar->hide();
 }
@@ -139,6 +147,9 @@ void startDownloadProgress()
     if (sm_B && sm_B->connectedDevice.valid) {
         writtenSerial = sm_B->connectedDevice.serial;
         revisionBeforeWrite = sm_B->connectedDevice.fwRevision;
+        // A "FW differs" sentence from the last verification ends with this click.
+        if (ending == Ending::Running)
+            showRevisionStatus();
     }
     mainWindow->progressBar->startAutoProgress("Upgrading firmware", 90.0);
 }
@@ -219,13 +230,9 @@ void showWriteFailed(const QString& reason)
                  QStringLiteral("write failed: %1").arg(reason));
 }
 
-void showListingProblem(int problem, const QString& detail)
+void showNoUnitStatus()
 {
-    if (ending != Ending::Running)
-        return;
-    if (!detail.isEmpty())
-        qInfo() << "Listing problem" << problem << ":" << detail;
-    switch (static_cast<ListingProblem>(problem)) {
+    switch (static_cast<ListingProblem>(listingProblem)) {
     case ListingProblem::None:
         setStatusText(appConfig.labelText("status_noDev"));
         break;
@@ -244,16 +251,38 @@ void showListingProblem(int problem, const QString& detail)
     }
 }
 
+void showListingProblem(int problem, const QString& detail)
+{
+    qInfo() << "Listing problem" << problem << detail;
+    listingProblem = problem;
+    if (ending == Ending::Running && sm_B && !sm_B->connectedDevice.valid)
+        showNoUnitStatus();
+}
+
 void showDeviceError()
 {
-    if (ending == Ending::Running)
-        setStatusSentence("status_identityUnreadable");
+    if (ending != Ending::Running)
+        return;
+    setStatusSentence("status_identityUnreadable");
+    unitSentenceShown = true;
 }
 
 void showRequestDropped()
 {
-    if (ending == Ending::Running)
-        setStatusSentence("status_requestDropped");
+    if (ending != Ending::Running)
+        return;
+    // The unit that is there is announced next, which replaces the sentence.
+    setStatusSentence("status_requestDropped");
+}
+
+// The worker found no unit it knows: a sentence about the unit it had read ends.
+void endUnitSentence()
+{
+    if (!unitSentenceShown || ending != Ending::Running)
+        return;
+    unitSentenceShown = false;
+    if (sm_B && !sm_B->connectedDevice.valid)
+        showNoUnitStatus();
 }
 
 void resetMessageHandler()
@@ -475,6 +504,7 @@ void startUp(const ShellOptions& options)
     QObject::connect(sm_A, &SM_A::sig_ListingProblem, window, showListingProblem);
     QObject::connect(sm_A, &SM_A::sig_DeviceError, window, showDeviceError);
     QObject::connect(sm_A, &SM_A::sig_RequestDropped, window, showRequestDropped);
+    QObject::connect(sm_A, &SM_A::sig_A1_entered, window, endUnitSentence);
     QObject::connect(sm_B, &SM_B::sig_UnitRestarting, window, showUnitRestarting);
     QObject::connect(sm_B, &SM_B::sig_WriteFailed, window, showWriteFailed);
     QObject::connect(sm_A, &SM_A::sig_FwDownloaded, window, writeHasEnded);

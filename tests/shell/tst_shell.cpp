@@ -581,6 +581,9 @@ int unreadableIdentityAsksForAReconnect(MessageCapture&)
     CHILD_WAIT(statusText().contains("could not be read"), 30000);
     CHILD_VERIFY(statusText().contains("Disconnect and reconnect the unit"));
     CHILD_VERIFY(!buttonEnabled());
+    // Once the unit is gone the sentence about it goes too.
+    CHILD_VERIFY(prepareSimulator("no_unit"));
+    CHILD_WAIT(statusText().contains("'Micro B' plug"), 30000);
     return 0;
 }
 
@@ -865,14 +868,9 @@ const QList<Scenario>& scenarios()
          {},
          {},
          Flash::Image},
-        {"an identity that cannot be read asks for a reconnect",
-         "otp-read-fails",
-         simulator,
+        {"an identity that cannot be read asks for a reconnect", "otp-read-fails", simulator,
          "otp_read_fails",
-         unreadableIdentityAsksForAReconnect,
-         {},
-         {},
-         Flash::Untouched},
+         unreadableIdentityAsksForAReconnect}, // the unit is taken away at the end
         {"closing the window runs the shutdown", "close", simulator, "no_unit",
          closingTheWindowShutsDown},
         {"closing during a download waits for the download",
