@@ -3,6 +3,7 @@
 #include "app/runmode.h"
 #include "app/shellsignals.h"
 #include "app/workdir.h"
+#include "device/discovery.h"
 #include "device/selftest.h"
 #include "device/simulatorbackend.h"
 #include "device/toolrunner.h"
