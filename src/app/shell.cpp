@@ -60,8 +60,14 @@ int verifiedWithoutSerial = 0;
 // status line holds a sentence about the unit just read, which ends with that unit.
 int listingProblem = 0;
 bool unitSentenceShown = false;
+// A failed write or verification stays in the status line until the next write
+// starts or another unit is announced, whatever the flow shows meanwhile.
+bool failureShown = false;
+QString failureText;
+QString failureSerial;
 // The unit last written in this run and the revision it had before.
 QString writtenSerial;
+QString writtenProduct;
 QString revisionBeforeWrite;
 
 void setStatusText(const QString& text)
@@ -86,8 +92,26 @@ bool writeRunning()
     return sm_A && sm_A->writing();
 }
 
+void showFailure(const QString& text, const QString& serial)
+{
+    failureShown = true;
+    failureText = text;
+    failureSerial = serial;
+    setStatusText(text);
+}
+
+// True (and the failure shown again) while a failure stays in the status line.
+bool failureStays()
+{
+    if (failureShown)
+        setStatusText(failureText);
+    return failureShown;
+}
+
 void showRevisionStatus()
 {
+    if (failureStays())
+        return;
     const QString name = connectedShortName();
     const QString revision = sm_B->connectedDevice.fwRevision;
     if (!revision.isEmpty())
@@ -109,15 +133,15 @@ void updateRecordLabel()
     recordLabel->show();
 }
 
-void appendRecord(const QString& revisionBefore, const QString& revisionAfter,
-                  const QString& result)
+void appendRecord(const QString& serial, const QString& product, const QString& revisionBefore,
+                  const QString& revisionAfter, const QString& result)
 {
     if (!unitRecord)
         return;
     UnitRecordEntry entry;
     entry.time = QDateTime::currentDateTimeUtc();
-    entry.serial = sm_B->connectedDevice.serial;
-    entry.product = connectedShortName();
+    entry.serial = serial;
+    entry.product = product;
     entry.revisionBefore = revisionBefore;
     entry.revisionAfter = revisionAfter;
     entry.result = result;
@@ -127,9 +151,12 @@ void appendRecord(const QString& revisionBefore, const QString& revisionAfter,
 void showDeviceConnected()
 {
     unitSentenceShown = false;
+    if (failureShown && sm_B->connectedDevice.serial != failureSerial)
+        failureShown = false;
     qInfo() << "Unit serial:" << sm_B->connectedDevice.serial;
-    setStatusText(appConfig.labelText("status_devConn").arg(connectedShortName()));
     updateRecordLabel();
+    if (!failureStays())
+        setStatusText(appConfig.labelText("status_devConn").arg(connectedShortName()));
 }
 
 // The cable hint, or the sentence of a listing problem while there is one.
@@ -145,10 +172,13 @@ void showNoDevice()
 // The worker has really started a write.
 void startDownloadProgress()
 {
+    // No click while the unit is written (the bar covers the button anyway).
+    mainWindow->disableDownload();
+    failureShown = false; // a failure shown before ends with this write
     if (sm_B && sm_B->connectedDevice.valid) {
         writtenSerial = sm_B->connectedDevice.serial;
+        writtenProduct = connectedShortName();
         revisionBeforeWrite = sm_B->connectedDevice.fwRevision;
-        // A "FW differs" sentence from the last verification ends with this click.
         if (ending == Ending::Running)
             showRevisionStatus();
     }
@@ -185,6 +215,7 @@ QString revisionBefore()
 
 void showDone()
 {
+    failureShown = false;
     ProgressBar* bar = mainWindow->progressBar;
     bar->timer->stop();
     bar->setValue(bar->maximum());
@@ -195,7 +226,8 @@ void showDone()
         ++verifiedWithoutSerial;
     else
         verifiedUnits.insert(serial);
-    appendRecord(revisionBefore(), sm_B->connectedDevice.fwRevision, QStringLiteral("verified"));
+    appendRecord(serial, connectedShortName(), revisionBefore(), sm_B->connectedDevice.fwRevision,
+                 QStringLiteral("verified"));
     updateRecordLabel();
 }
 
@@ -208,17 +240,23 @@ void showDiffers()
     bar->setValue(bar->minimum());
     bar->setFormat("FW differs");
     bar->hide();
-    setStatusText(appConfig.labelText("status_differs").arg(connectedShortName()));
-    appendRecord(revisionBefore(), sm_B->connectedDevice.fwRevision, QStringLiteral("differs"));
+    showFailure(appConfig.labelText("status_differs").arg(connectedShortName()),
+                sm_B->connectedDevice.serial);
+    appendRecord(sm_B->connectedDevice.serial, connectedShortName(), revisionBefore(),
+                 sm_B->connectedDevice.fwRevision, QStringLiteral("differs"));
 }
 
 void showUnitRestarting()
 {
+    mainWindow->disableDownload();
     ProgressBar* bar = mainWindow->progressBar;
     bar->timer->stop();
+    bar->setFormat("Upgrading firmware");
     bar->setValue(bar->maximum());
+    bar->show();
     setStatusSentence("status_restarting");
-    appendRecord(revisionBeforeWrite, appConfig.revision, QStringLiteral("written"));
+    appendRecord(writtenSerial, writtenProduct, revisionBeforeWrite, appConfig.revision,
+                 QStringLiteral("written"));
 }
 
 void showWriteFailed(const QString& reason)
@@ -226,8 +264,8 @@ void showWriteFailed(const QString& reason)
     ProgressBar* bar = mainWindow->progressBar;
     bar->timer->stop();
     bar->hide();
-    setStatusText(appConfig.labelText("status_writeFailed").arg(reason));
-    appendRecord(revisionBeforeWrite, appConfig.revision,
+    showFailure(appConfig.labelText("status_writeFailed").arg(reason), writtenSerial);
+    appendRecord(writtenSerial, writtenProduct, revisionBeforeWrite, appConfig.revision,
                  QStringLiteral("write failed: %1").arg(reason));
 }
 
@@ -235,7 +273,8 @@ void showNoUnitStatus()
 {
     switch (static_cast<ListingProblem>(listingProblem)) {
     case ListingProblem::None:
-        setStatusText(appConfig.labelText("status_noDev"));
+        if (!failureStays())
+            setStatusText(appConfig.labelText("status_noDev"));
         break;
     case ListingProblem::AccessDenied:
         setStatusSentence("status_accessDenied");

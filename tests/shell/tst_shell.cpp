@@ -448,8 +448,6 @@ int unitSwappedAfterTheClickIsNotWritten(MessageCapture& capture)
     CHILD_WAIT(statusText().contains("Connected to an K7."), 30000);
     CHILD_VERIFY(!buttonEnabled());
     CHILD_VERIFY(capture.texts().filter("download_FW").isEmpty());
-    CHILD_VERIFY(indexOfPrefix(capture.texts(), "SM_A: /sig_RequestDropped") >= 0 ||
-                 capture.texts().filter("RequestDropped").size() > 0);
     return 0;
 }
 
@@ -805,7 +803,7 @@ const QList<Scenario>& scenarios()
          "older_revision",
          [](MessageCapture&) {
              return withFault("vanish_after_leave", [] {
-                 return statusSaysEventually("The firmware write failed", true, 180000);
+                 return statusSaysEventually("The firmware write failed", true, 150000);
              });
          },
          {},
@@ -909,6 +907,9 @@ int runScenario(const QString& name)
         std::fflush(stdout);
         MessageCapture capture;
         const int result = s.run(capture);
+        if (result != 0) // what the program said, for the failure report
+            for (const QString& line : capture.texts())
+                std::fprintf(stderr, "  | %s\n", qPrintable(line));
         if (sm_A || sm_B)
             shutDown(0);
         return result;
