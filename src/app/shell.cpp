@@ -448,11 +448,10 @@ void fitStatusLabel(MainWindow* window)
     QLabel* label = window->statusLabel;
     if (!label)
         return;
+    // The label was sized by its first text (markup included); keep its height and
+    // give it the window's width less its left margin on both sides.
     label->setWordWrap(true);
-    const int width = window->width() - 2 * label->x();
-    const int height = window->height() - label->y();
-    if (width > label->width())
-        label->resize(width, qMax(label->height(), height));
+    label->resize(window->width() - 2 * label->x(), label->height());
 }
 
 } // namespace
