@@ -88,7 +88,7 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     }
     // From another thread: queued to the GUI thread while its event loop runs,
     // written at once when no event loop will deliver it any more.
-    QMutexLocker lock(&window->deliveryMutex);
+    std::lock_guard<std::mutex> lock(window->deliveryMutex);
     if (window->loopEnded)
         writeErrorLine(type, LogContext(context), msg);
     else
@@ -97,7 +97,7 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 
 void LogWindow::eventLoopEnded()
 {
-    QMutexLocker lock(&deliveryMutex);
+    std::lock_guard<std::mutex> lock(deliveryMutex);
     // Lines queued before this moment come first, in their order.
     QCoreApplication::sendPostedEvents(dialog, QEvent::MetaCall);
     loopEnded = true;

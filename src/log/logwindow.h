@@ -3,11 +3,12 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QMetaType>
-#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QtGlobal>
+
+#include <mutex>
 
 class QCloseEvent;
 class QKeyEvent;
@@ -82,7 +83,9 @@ public:
     // deliver them to the window any more.
     void eventLoopEnded();
 
-    QMutex deliveryMutex; // orders the switch against messages from other threads
+    // Orders the switch against messages from other threads (a standard mutex, so
+    // that race checkers see its ordering).
+    std::mutex deliveryMutex;
     bool loopEnded = false;
 
 signals:

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <memory>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -209,16 +210,15 @@ private slots:
 
         StderrCapture error;
         HandlerScope handler;
-        std::unique_ptr<QThread> worker(QThread::create([count] {
+        // A standard thread: its join orders it for race checkers too.
+        std::thread([count] {
             for (int i = 0; i < count; ++i) {
                 if (i % 3 == 0)
                     qInfo() << "listing" << i;
                 else
                     qDebug() << "listing" << i;
             }
-        }));
-        worker->start();
-        QVERIFY(worker->wait(10000));
+        }).join();
         // Nothing touches the window before the GUI thread handles the queue.
         QCOMPARE(browser()->toPlainText(), QString());
 
@@ -233,17 +233,14 @@ private slots:
     {
         StderrCapture error;
         HandlerScope handler;
-        std::unique_ptr<QThread> early(QThread::create([] { qInfo() << "queued before"; }));
-        early->start();
-        QVERIFY(early->wait(10000));
+        // Standard threads: their join orders them for race checkers too.
+        std::thread([] { qInfo() << "queued before"; }).join();
 
         m_window->eventLoopEnded();
-        std::unique_ptr<QThread> late(QThread::create([] {
+        std::thread([] {
             qInfo() << "write finished";
             qWarning() << "SM_A: Waiting in dtor";
-        }));
-        late->start();
-        QVERIFY(late->wait(10000));
+        }).join();
         QCOMPARE(error.stop(), QByteArray("Info: queued before ((null):0, (null))\n"
                                           "Info: write finished ((null):0, (null))\n"
                                           "Warning: SM_A: Waiting in dtor ((null):0, (null))\n"));
