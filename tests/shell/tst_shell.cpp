@@ -497,6 +497,23 @@ int withFault(const char* fault, std::function<int()> run)
     return run();
 }
 
+// The written unit stays away longer than the flow waits for it.
+int unitThatDoesNotComeBack(MessageCapture&)
+{
+    QFile away(qEnvironmentVariable("KELVARO_SIM_STATE") + "/units/unit1/return_delay_ms");
+    CHILD_VERIFY(away.open(QIODevice::WriteOnly) && away.write("600000\n") == 7);
+    away.close();
+    startUp(fastOptions());
+    sm_B->restartTimeoutMs = 2000;
+    CHILD_WAIT(buttonEnabled(), 30000);
+    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    CHILD_WAIT(statusText().contains("The unit restarts now"), 30000);
+    CHILD_WAIT(statusText().contains("The firmware write failed"), 30000);
+    CHILD_VERIFY(statusText().contains("did not come back"));
+    CHILD_VERIFY(statusText().contains("Put the unit into DFU mode again"));
+    return 0;
+}
+
 int toolThatCannotRun(MessageCapture&)
 {
     startUp(fastOptions());
@@ -607,7 +624,6 @@ struct Scenario
     QStringList absentLines = {};
     Flash flash = Flash::Any;          // unit1's flash once the program has ended
     bool killWhileWriting = false;     // the parent ends the program with SIGKILL
-    const char* waitsFor = nullptr;    // a part of the program this row needs, not yet there
     const char* finalConfig = nullptr; // what Flash::Untouched compares with; default config
 };
 
@@ -725,8 +741,7 @@ const QList<Scenario>& scenarios()
          {},
          {},
          Flash::Image,
-         true,
-         "the runner starting the tool in its own process group, immune to a broken pipe"},
+         true},
         {"escape then a click: halted is shown and nothing is written",
          "escape-click",
          simulator,
@@ -746,7 +761,6 @@ const QList<Scenario>& scenarios()
          {},
          Flash::Untouched,
          false,
-         "the worker's per-unit requests and outcome signals",
          "other_product"},
         {"a unit swapped while a verification request is pending is only read afresh",
          "swap-pending-verify",
@@ -757,7 +771,6 @@ const QList<Scenario>& scenarios()
          {},
          Flash::Untouched,
          false,
-         "the worker's per-unit requests and outcome signals",
          "other_product"},
         {"after a good write the window says the unit restarts",
          "restarting",
@@ -767,8 +780,7 @@ const QList<Scenario>& scenarios()
          {},
          {},
          Flash::Image,
-         false,
-         "the worker's per-unit requests and outcome signals"},
+         false},
         {"an erase error says the write failed and what to do",
          "real-device-erase-error",
          {},
@@ -781,8 +793,7 @@ const QList<Scenario>& scenarios()
          {},
          {},
          Flash::Any,
-         false,
-         "the worker's per-unit requests and outcome signals"},
+         false},
         {"a write error says the write failed and what to do",
          "real-device-write-error",
          {},
@@ -795,22 +806,15 @@ const QList<Scenario>& scenarios()
          {},
          {},
          Flash::Any,
-         false,
-         "the worker's per-unit requests and outcome signals"},
+         false},
         {"a unit that does not come back says the write failed",
-         "real-device-no-return",
-         {},
+         "no-return",
+         simulator,
          "older_revision",
-         [](MessageCapture&) {
-             return withFault("vanish_after_leave", [] {
-                 return statusSaysEventually("The firmware write failed", true, 150000);
-             });
-         },
+         unitThatDoesNotComeBack,
          {},
          {},
-         Flash::Any,
-         false,
-         "the worker's per-unit requests and outcome signals"},
+         Flash::Image},
         {"no USB permission says how to get it",
          "real-device-access-denied",
          {},
@@ -824,8 +828,7 @@ const QList<Scenario>& scenarios()
          {},
          {},
          Flash::Untouched,
-         false,
-         "the worker's per-unit requests and outcome signals"},
+         false},
         {"two units ask to disconnect one",
          "two-units",
          simulator,
@@ -836,8 +839,7 @@ const QList<Scenario>& scenarios()
          {},
          {},
          Flash::Untouched,
-         false,
-         "the worker's per-unit requests and outcome signals"},
+         false},
         {"a tool that cannot run says so",
          "real-device-tool-fails",
          {},
@@ -846,8 +848,7 @@ const QList<Scenario>& scenarios()
          {},
          {},
          Flash::Untouched,
-         false,
-         "the worker's per-unit requests and outcome signals"},
+         false},
         {"two upgrades in a row leave one record line per write and per verification",
          "record-two-units",
          simulator,
@@ -856,8 +857,7 @@ const QList<Scenario>& scenarios()
          {},
          {},
          Flash::Image,
-         false,
-         "the worker's per-unit requests and outcome signals"},
+         false},
         {"a record that cannot be written never stops the upgrade",
          "record-unwritable",
          simulator,
@@ -983,13 +983,11 @@ private slots:
         QTest::addColumn<QStringList>("absentLines");
         QTest::addColumn<int>("flash");
         QTest::addColumn<bool>("killWhileWriting");
-        QTest::addColumn<QString>("waitsFor");
         QTest::addColumn<QString>("finalConfig");
         for (const Scenario& s : scenarios())
             QTest::newRow(s.description)
                 << QString(s.name) << s.errorLines << s.absentLines << int(s.flash)
-                << s.killWhileWriting << QString(s.waitsFor)
-                << QString(s.finalConfig ? s.finalConfig : s.config);
+                << s.killWhileWriting << QString(s.finalConfig ? s.finalConfig : s.config);
     }
 
     void scenario()
@@ -999,11 +997,7 @@ private slots:
         QFETCH(QStringList, absentLines);
         QFETCH(int, flash);
         QFETCH(bool, killWhileWriting);
-        QFETCH(QString, waitsFor);
         QFETCH(QString, finalConfig);
-        // KELVARO_RUN_WAITING_ROWS=1 runs them anyway (to see whether they pass yet).
-        if (!waitsFor.isEmpty() && qEnvironmentVariableIsEmpty("KELVARO_RUN_WAITING_ROWS"))
-            QSKIP(qPrintable("waits for " + waitsFor));
         QTemporaryDir state;
         QVERIFY(state.isValid());
         QProcess child;
