@@ -1,9 +1,12 @@
 #include "gui/progressbar.h"
 
+#include "device/toolrunner.h"
+
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
 
 // A bar whose clock reads a time the test sets.
@@ -34,6 +37,8 @@ private slots:
     void toolReportsPlaceTheBar_data();
     void toolReportsPlaceTheBar();
     void toolReportsTakeOverFromThePacing();
+    void recordedToolOutputDrivesTheBar_data();
+    void recordedToolOutputDrivesTheBar();
 };
 
 void TestProgressBar::construction()
@@ -267,6 +272,54 @@ void TestProgressBar::toolReportsTakeOverFromThePacing()
     now = 3000;
     bar.followToolProgress(toolProgressValue(true, "Download", 90));
     QCOMPARE(bar.value(), 100);
+}
+
+void TestProgressBar::recordedToolOutputDrivesTheBar_data()
+{
+    QTest::addColumn<QString>("recording");
+    QTest::addColumn<bool>("writing");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("afterErase"); // the bar when the erase has reported 100 %
+    QTest::newRow("a write: the erase fills a fifth, the download the rest")
+        << "dfu-util-0.11-write.stdout" << true << "Upgrading firmware" << 20;
+    QTest::newRow("a read-back: the upload fills the bar")
+        << "dfu-util-0.11-readback.stdout" << false << "Uploading & verifying" << -1;
+}
+
+// The real tool's output, as it prints it (carriage returns, in odd chunks), through
+// the runner's parser into the bar: the bar rises with it and ends full.
+void TestProgressBar::recordedToolOutputDrivesTheBar()
+{
+    QFETCH(QString, recording);
+    QFETCH(bool, writing);
+    QFETCH(QString, format);
+    QFETCH(int, afterErase);
+    QFile file(QStringLiteral(KELVARO_SOURCE_DIR "/tests/device/recorded/") + recording);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray output = file.readAll();
+
+    ManualClockBar paced;
+    ProgressBar& bar = paced.bar;
+    bar.startAutoProgress(format, writing ? 90.0 : 0.5);
+    ToolProgressParser parser;
+    QVector<int> values;
+    int reports = 0;
+    for (int at = 0; at < output.size(); at += 97) {
+        for (const auto& report : parser.feed(output.mid(at, 97))) {
+            ++reports;
+            const int value = toolProgressValue(writing, report.first, report.second);
+            QVERIFY(value >= 0);
+            bar.followToolProgress(value);
+            values << bar.value();
+            if (report.first == "Erase" && report.second == 100)
+                QCOMPARE(bar.value(), afterErase);
+        }
+    }
+    QVERIFY(reports > 10);
+    QVERIFY(std::is_sorted(values.begin(), values.end()));
+    QCOMPARE(values.last(), 100);
+    QCOMPARE(bar.format(), format);
+    QVERIFY(!bar.timer->isActive());
 }
 
 QTEST_MAIN(TestProgressBar)
