@@ -369,6 +369,18 @@ private slots:
         QCOMPARE(run.process().exitCode(), 0);
     }
 
+    // Two units at once: the window asks to disconnect one, nothing is offered.
+    void twoUnitsAskToDisconnectOne()
+    {
+        ProgramRun run("two_units");
+        QVERIFY(run.ok());
+        QVERIFY(run.window() != 0);
+        QVERIFY(run.waitFor("Listing problem 2", 30000));
+        screenshot("two-units");
+        QCOMPARE(run.lastButtonState(), QString("false"));
+        QCOMPARE(run.count("SM_B: /sig_DeviceConnected"), 0);
+    }
+
     // SIGTERM (a logout, kill) during a write: the write ends, then the program
     // ends in order and removes its working directory.
     void sigtermDuringAWriteEndsInOrderAfterIt()
