@@ -65,6 +65,8 @@ public:
             return;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("KELVARO_SIM_STATE", m_state.path());
+        // The technician's record of these runs stays out of the user's own.
+        env.insert("XDG_DATA_HOME", m_state.path() + "/data");
         m_process.setProcessEnvironment(env);
         QObject::connect(&m_process, &QProcess::readyReadStandardError, [this] {
             m_stderr += QString::fromLocal8Bit(m_process.readAllStandardError());

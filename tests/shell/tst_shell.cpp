@@ -1004,6 +1004,8 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("KELVARO_SIM_STATE", state.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        // The technician's record of these runs stays out of the user's own.
+        env.insert("XDG_DATA_HOME", state.path() + "/data");
         if (name.startsWith("real-device")) {
             // The unmodified dfu-util loads the emulated boot loader in place of libusb.
             env.insert("LD_LIBRARY_PATH", KELVARO_EMULATOR_DIR);
