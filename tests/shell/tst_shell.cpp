@@ -514,6 +514,29 @@ int unitThatDoesNotComeBack(MessageCapture&)
     return 0;
 }
 
+QtMessageHandler capturingHandler = nullptr;
+
+// Fatal messages reach standard error too (the parent reads them), then the
+// capture's handler sees them and the process ends.
+void fatalToStandardError(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "FATAL: %s\n", qPrintable(text));
+        std::fflush(stderr);
+    }
+    capturingHandler(type, context, text);
+}
+
+// A working directory that cannot be made ends the program at start-up, before
+// any tool runs.
+int startUpWithoutAWorkingDirectory(MessageCapture&)
+{
+    capturingHandler = qInstallMessageHandler(fatalToStandardError);
+    startUp(fastOptions());
+    std::fprintf(stderr, "start-up went on\n");
+    return 1;
+}
+
 int toolThatCannotRun(MessageCapture&)
 {
     startUp(fastOptions());
@@ -625,6 +648,7 @@ struct Scenario
     Flash flash = Flash::Any;          // unit1's flash once the program has ended
     bool killWhileWriting = false;     // the parent ends the program with SIGKILL
     const char* finalConfig = nullptr; // what Flash::Untouched compares with; default config
+    const char* tmpdir = nullptr;      // "missing" or "file": TMPDIR names no usable directory
 };
 
 using namespace std::placeholders;
@@ -866,6 +890,28 @@ const QList<Scenario>& scenarios()
          {},
          {},
          Flash::Image},
+        {"TMPDIR naming a missing directory ends the program at start-up, unit untouched",
+         "tmpdir-missing",
+         simulator,
+         "older_revision",
+         startUpWithoutAWorkingDirectory,
+         {},
+         {},
+         Flash::Untouched,
+         false,
+         nullptr,
+         "missing"},
+        {"TMPDIR naming a file ends the program at start-up, unit untouched",
+         "tmpdir-file",
+         simulator,
+         "older_revision",
+         startUpWithoutAWorkingDirectory,
+         {},
+         {},
+         Flash::Untouched,
+         false,
+         nullptr,
+         "file"},
         {"an identity that cannot be read asks for a reconnect", "otp-read-fails", simulator,
          "otp_read_fails",
          unreadableIdentityAsksForAReconnect}, // the unit is taken away at the end
@@ -984,10 +1030,12 @@ private slots:
         QTest::addColumn<int>("flash");
         QTest::addColumn<bool>("killWhileWriting");
         QTest::addColumn<QString>("finalConfig");
+        QTest::addColumn<QString>("tmpdir");
         for (const Scenario& s : scenarios())
             QTest::newRow(s.description)
                 << QString(s.name) << s.errorLines << s.absentLines << int(s.flash)
-                << s.killWhileWriting << QString(s.finalConfig ? s.finalConfig : s.config);
+                << s.killWhileWriting << QString(s.finalConfig ? s.finalConfig : s.config)
+                << QString(s.tmpdir);
     }
 
     void scenario()
@@ -998,6 +1046,7 @@ private slots:
         QFETCH(int, flash);
         QFETCH(bool, killWhileWriting);
         QFETCH(QString, finalConfig);
+        QFETCH(QString, tmpdir);
         QTemporaryDir state;
         QVERIFY(state.isValid());
         QProcess child;
@@ -1012,6 +1061,13 @@ private slots:
             QFile fast(state.path() + "/fast_progress");
             QVERIFY(fast.open(QIODevice::WriteOnly));
         }
+        const QString tmpdirPath = state.path() + "/tmp-" + tmpdir;
+        if (tmpdir == "file") {
+            QFile file(tmpdirPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        if (!tmpdir.isEmpty())
+            env.insert("TMPDIR", tmpdirPath);
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {kScenarioArg, name});
         const QString flashPath = state.path() + "/units/unit1/flash.bin";
@@ -1029,6 +1085,16 @@ private slots:
         QVERIFY(child.waitForFinished(180000));
         const QByteArray out = child.readAllStandardOutput();
         const QByteArray err = child.readAllStandardError();
+        if (!tmpdir.isEmpty()) {
+            // Ended by its fatal message, which names the directory; no tool ran.
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+            const QString errors = QString::fromLocal8Bit(err);
+            QVERIFY2(errors.contains("FATAL: ") && errors.contains(tmpdirPath), qPrintable(errors));
+            QVERIFY(!errors.contains("start-up went on"));
+            QVERIFY(!QFileInfo::exists("/uploaded_OTP.bin"));
+            QCOMPARE(fileBytes(flashPath), preparedFlash(finalConfig));
+            return;
+        }
         if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
             qWarning().noquote() << "child output:\n" << out << "\nchild errors:\n" << err;
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
