@@ -100,30 +100,22 @@ QString GuiSettings::labelText(const QString& id) const
     return l ? l->text : QString();
 }
 
+// Every placeholder is filled in one pass: a "%1" inside a filled-in text stays as it is.
 QString circleDebugText(const CircleInfo& c)
 {
     return QStringLiteral("Circle '%1': (%2,%3), r=%4, w=%5, color=%6")
-        .arg(c.name)
-        .arg(c.x)
-        .arg(c.y)
-        .arg(c.radius)
-        .arg(c.penWidth)
-        .arg(c.color.name(QColor::HexArgb));
+        .arg(c.name, QString::number(c.x), QString::number(c.y), QString::number(c.radius),
+             QString::number(c.penWidth), c.color.name(QColor::HexArgb));
 }
 
 QString labelDebugText(const LabelInfo& l)
 {
-    // Filled one placeholder after the other: a "%1" inside the text stays as it is.
     return QStringLiteral("Label '%1': (%2,%3) {%4%5%6} font='%7':%8: '%9'")
-        .arg(l.id)
-        .arg(l.x)
-        .arg(l.y)
-        .arg(l.white ? QString() : QStringLiteral("not-white"))
-        .arg(!l.white && !l.create ? QStringLiteral(" ") : QString())
-        .arg(l.create ? QString() : QStringLiteral("no-create"))
-        .arg(l.font)
-        .arg(l.size)
-        .arg(l.text);
+        .arg(l.id, QString::number(l.x), QString::number(l.y),
+             l.white ? QString() : QStringLiteral("not-white"),
+             !l.white && !l.create ? QStringLiteral(" ") : QString(),
+             l.create ? QString() : QStringLiteral("no-create"), l.font, QString::number(l.size),
+             l.text);
 }
 
 QString settingsDebugText(const GuiSettings& s)

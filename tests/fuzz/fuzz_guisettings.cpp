@@ -6,7 +6,9 @@
 #include "fuzzsupport.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -20,10 +22,19 @@ extern "C" const char* __asan_default_options()
 
 namespace {
 
+// The layout file is rewritten for every input: in memory where the system offers it
+// (several times faster than a disk file system).
+QString scratchDirectory()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+    return base + QStringLiteral("/kelvaro-fuzz-XXXXXX");
+}
+
 // Writes bytes to the one layout file of this process and loads it.
 GuiSettings load(const QByteArray& bytes)
 {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(scratchDirectory());
     static const QString path = dir.filePath(QStringLiteral("settings_GUI.json"));
     QFile file(path);
     if (!dir.isValid() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
@@ -132,18 +143,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     FUZZ_CHECK(fuzz::messages().isEmpty());
 
-    // The rendering holds one line per record; a colour always reads as #aarrggbb.
+    // The renderings show every text of a record as it is, also one that holds "%1";
+    // a colour always reads as #aarrggbb.
     static const QRegularExpression colorForm(QStringLiteral(", color=#[0-9a-f]{8}$"));
     const QString all = settingsDebugText(settings);
     FUZZ_CHECK(all.startsWith(QStringLiteral("GUI settings:\n")));
     int length = QStringLiteral("GUI settings:\n").size();
     for (const CircleInfo& c : settings.circles) {
         const QString line = circleDebugText(c);
+        FUZZ_CHECK(line.startsWith(QStringLiteral("Circle '") + c.name + QStringLiteral("': (")));
         FUZZ_CHECK(colorForm.match(line).hasMatch());
         length += line.size() + 2;
     }
-    for (const LabelInfo& l : settings.labels)
-        length += labelDebugText(l).size() + 2;
+    for (const LabelInfo& l : settings.labels) {
+        const QString line = labelDebugText(l);
+        FUZZ_CHECK(line.startsWith(QStringLiteral("Label '") + l.id + QStringLiteral("': (")));
+        FUZZ_CHECK(line.contains(QStringLiteral("} font='") + l.font + QStringLiteral("':")));
+        FUZZ_CHECK(line.endsWith(QStringLiteral(": '") + l.text + QLatin1Char('\'')));
+        length += line.size() + 2;
+    }
     FUZZ_CHECK(all.size() == length);
 
     // The file ends at its first NUL byte.
