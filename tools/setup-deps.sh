@@ -19,6 +19,9 @@ KELVARO_PACKAGING_PACKAGES=(
     dpkg-dev desktop-file-utils appstream lintian
 )
 
+# The fuzz build (-DKELVARO_FUZZ=ON, tools/fuzz.sh) only: clang and its libFuzzer run time.
+KELVARO_FUZZ_PACKAGES=(clang libclang-rt-dev)
+
 # kelvaro_missing_packages [PACKAGE...]: those not installed (default: KELVARO_PACKAGES).
 kelvaro_missing_packages() {
     local missing=()
@@ -56,4 +59,9 @@ kelvaro_build() {
     shift 2
     cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     cmake --build "$build" -j "$(nproc)"
+}
+
+# What the fuzz build needs: everything the ordinary build does, and clang.
+kelvaro_install_fuzz_deps() {
+    kelvaro_install_deps "${KELVARO_PACKAGES[@]}" "${KELVARO_FUZZ_PACKAGES[@]}"
 }
