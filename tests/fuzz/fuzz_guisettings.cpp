@@ -13,11 +13,12 @@
 #include <QTemporaryDir>
 
 // Qt 5.15's JSON reader itself leaks the earlier value of a key that appears twice in one
-// object when that value is an object or an array ({"p":{"":7},"p":{}}). The reader keeps
-// only Qt values, so leak checking would find nothing of this program's here.
-extern "C" const char* __asan_default_options()
+// object when that value is an object or an array ({"p":{"":7},"p":{}}). Its stack ends in
+// Qt's internals (no frame pointers there), so every leak of memory that Qt allocated is
+// ignored in this target; the reader keeps only Qt values.
+extern "C" const char* __lsan_default_suppressions()
 {
-    return "detect_leaks=0";
+    return "leak:libQt5Core.so\n";
 }
 
 namespace {
