@@ -1,4 +1,6 @@
-// The dfu-util "-l" listing: what parseDfuListing makes of any standard output.
+// The dfu-util "-l" listing: what parseDfuListing makes of any standard output, and what
+// listingProblem then tells the user. An input holds the tool's standard output and,
+// after a NUL byte (which the tool never prints), its standard error.
 
 #include "device/discovery.h"
 
@@ -24,11 +26,10 @@ bool isHex(const QString& s)
     return true;
 }
 
-// The standard output as the tool runner hands it over: the bytes before the first
-// NUL byte, decoded as UTF-8.
-QString decoded(const uint8_t* data, size_t size)
+// One stream as the tool runner hands it over: the bytes before the first NUL byte,
+// decoded as UTF-8.
+QString decoded(QByteArray bytes)
 {
-    QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
     const int nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);
@@ -39,11 +40,17 @@ QString decoded(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString output = decoded(data, size);
+    const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
+    const int split = bytes.indexOf('\0');
+    const QString output = decoded(bytes);
+    const QString errorOutput = split < 0 ? QString() : decoded(bytes.mid(split + 1));
     const QStringList lines = output.split(QLatin1Char('\n'));
     int unitLines = 0;
-    for (const QString& line : lines)
+    int dfuLines = 0;
+    for (const QString& line : lines) {
         unitLines += line.startsWith(unitLineStart) ? 1 : 0;
+        dfuLines += line.startsWith(QLatin1String("Found DFU: ")) ? 1 : 0;
+    }
 
     fuzz::clearMessages();
     const ParsedDfuListing parsed = parseDfuListing(output);
@@ -57,6 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(i == 0 || parsed.serials[i] != parsed.serials[i - 1]);
     }
     FUZZ_CHECK(n <= unitLines);
+
+    // Other DFU devices are kept by their line, without the blanks at its end.
+    FUZZ_CHECK(parsed.foreignLines.size() <= dfuLines - unitLines);
+    for (const QString& line : parsed.foreignLines) {
+        FUZZ_CHECK(line.startsWith(QLatin1String("Found DFU:")));
+        FUZZ_CHECK(!line.startsWith(unitLineStart));
+        FUZZ_CHECK(line == line.trimmed());
+    }
 
     // A line of the unit without a serial number ends the parse as "no device" and is
     // the only message; otherwise the kind follows from the serial numbers.
@@ -96,6 +111,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const ParsedDfuListing again = parseDfuListing(crlf);
     FUZZ_CHECK(again.kind == parsed.kind);
     FUZZ_CHECK(again.serials == parsed.serials);
+    FUZZ_CHECK(again.foreignLines == parsed.foreignLines);
     FUZZ_CHECK(fuzz::messages().size() == messages.size());
+
+    // The listing as the worker gets it from a tool run that exited with 0.
+    DfuListing listing;
+    listing.status = parsed.kind == DfuListingKind::one_dfu_device ? 0 : 1;
+    listing.serials = parsed.serials;
+    listing.kind = parsed.kind;
+    listing.foreignLines = parsed.foreignLines;
+    listing.errorOutput = errorOutput;
+    QString detail;
+    const ListingProblem problem = listingProblem(listing, &detail);
+
+    // A usable unit is never a problem; every problem comes with its explanation.
+    FUZZ_CHECK((problem == ListingProblem::None) == detail.isEmpty());
+    if (listing.status == 0)
+        FUZZ_CHECK(problem == ListingProblem::None);
+    FUZZ_CHECK(problem != ListingProblem::ToolFailed);
+    const bool denied = errorOutput.contains(QLatin1String("LIBUSB_ERROR_ACCESS"));
+    if (listing.status != 0 && denied)
+        FUZZ_CHECK(problem == ListingProblem::AccessDenied);
+    if (problem == ListingProblem::AccessDenied)
+        FUZZ_CHECK(denied && errorOutput.contains(detail.split(QLatin1Char('\n')).first()));
+    if (problem == ListingProblem::MultipleUnits) {
+        FUZZ_CHECK(parsed.kind == DfuListingKind::multiple_dfu_devices);
+        for (const QString& serial : parsed.serials)
+            FUZZ_CHECK(detail.contains(serial));
+    }
+    if (listing.status != 0 && !denied && parsed.kind != DfuListingKind::no_dfu_device)
+        FUZZ_CHECK(problem != ListingProblem::None);
+    if (problem == ListingProblem::None && listing.status != 0)
+        FUZZ_CHECK(parsed.kind == DfuListingKind::no_dfu_device && parsed.foreignLines.isEmpty());
     return 0;
 }
