@@ -142,7 +142,8 @@ bool SM_A::writing() const
 bool SM_A::beginWrite()
 {
     std::lock_guard<std::mutex> lock(mutex);
-    if (aborted.load())
+    // A halt or shutdown asked for before the write began means no write at all.
+    if (stop || aborted.load())
         return false;
     writeRunning.store(true);
     return true;

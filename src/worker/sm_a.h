@@ -126,7 +126,7 @@ private:
     bool sleepMs(int32_t ms, Sleep mode);
     bool listingShowsKnownUnit();
     void reportListingProblem(const DfuListing& listing);
-    // Marks the write as running unless an abort came first (then false).
+    // Marks the write as running unless a stop or an abort came first (then false).
     bool beginWrite();
 
     DeviceInfo deviceInfo;

@@ -190,6 +190,7 @@ private slots:
     void listingProblemIsReportedWhenItChanges_data();
     void listingProblemIsReportedWhenItChanges();
     void abortLetsARunningWriteFinish();
+    void stopBeforeTheWriteBeginsMeansNoWrite();
     void stopEndsTheThread_data();
     void stopEndsTheThread();
 };
@@ -640,6 +641,24 @@ void TestSmA::abortLetsARunningWriteFinish()
     const QStringList names = run.trace.names();
     QCOMPARE(names.mid(names.size() - 3), (QStringList{"A5", "FwDownloading", "FwDownloaded"}));
     QCOMPARE(run.flash(), embeddedImage());
+}
+
+// A halt that comes while a download request waits in the A4 sleep: the write
+// has not begun, so it never begins and the unit keeps what it had.
+void TestSmA::stopBeforeTheWriteBeginsMeansNoWrite()
+{
+    WorkerRun run(QStringLiteral("older_revision"), 20, 400);
+    QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
+    const QByteArray before = run.flash();
+    run.worker->start();
+    QTRY_COMPARE(run.trace.count("DevConn"), 1);
+    QTRY_COMPARE(run.trace.last(), QStringLiteral("A4"));
+    run.worker->setRequest(WorkerRequest::Download, serial1);
+    run.worker->requestStop();
+    QVERIFY(run.worker->wait(5000));
+    QVERIFY(!run.trace.names().contains(QStringLiteral("FwDownloading")));
+    QVERIFY(!run.worker->writing());
+    QCOMPARE(run.flash(), before);
 }
 
 void TestSmA::stopEndsTheThread_data()
