@@ -141,6 +141,25 @@ public:
         xdotool({"key", "--clearmodifiers", keys});
     }
     void closeWindow() { closeThroughWindowSystem(window()); }
+    // Opens the log window with its shortcut and returns its id (empty when it did not show).
+    QString openLogWindow()
+    {
+        key("ctrl+l");
+        QString logWindow;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                const QStringList ids =
+                    xdotool({"search", "--all", "--onlyvisible", "--pid",
+                             QString::number(m_process.processId()), "--name", ".*"})
+                        .split('\n', Qt::SkipEmptyParts);
+                for (const QString& id : ids)
+                    if (id.toULong() != window())
+                        logWindow = id;
+                return !logWindow.isEmpty();
+            },
+            5000);
+        return shown ? logWindow : QString();
+    }
 
     // The simulated unit's flash holds exactly the image the program carries.
     bool unitHoldsTheEmbeddedImage()
@@ -414,20 +433,8 @@ private slots:
         QVERIFY(run.ok());
         QVERIFY(run.window() != 0);
         QVERIFY(run.waitFor("SM_B: /sig_UpgradePossible"));
-        run.key("ctrl+l");
-        QString logWindow;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const QStringList ids =
-                    xdotool({"search", "--all", "--onlyvisible", "--pid",
-                             QString::number(run.process().processId()), "--name", ".*"})
-                        .split('\n', Qt::SkipEmptyParts);
-                for (const QString& id : ids)
-                    if (id.toULong() != run.window())
-                        logWindow = id;
-                return !logWindow.isEmpty();
-            },
-            5000));
+        const QString logWindow = run.openLogWindow();
+        QVERIFY(!logWindow.isEmpty());
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QTest::qWait(500); // let the log window reach its place
         const QRect main = windowGeometry(QString::number(run.window()));
@@ -456,20 +463,8 @@ private slots:
         QVERIFY(run.ok());
         QVERIFY(run.window() != 0);
         QVERIFY(run.waitFor("Starting sm_A"));
-        run.key("ctrl+l");
-        QString logWindow;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const QStringList ids =
-                    xdotool({"search", "--all", "--onlyvisible", "--pid",
-                             QString::number(run.process().processId()), "--name", ".*"})
-                        .split('\n', Qt::SkipEmptyParts);
-                for (const QString& id : ids)
-                    if (id.toULong() != run.window())
-                        logWindow = id;
-                return !logWindow.isEmpty();
-            },
-            5000));
+        const QString logWindow = run.openLogWindow();
+        QVERIFY(!logWindow.isEmpty());
         screenshot("log-window");
         run.closeWindow();
         QVERIFY(!run.process().waitForFinished(1500));
