@@ -36,12 +36,18 @@ QString simulatorScript()
     return QStringLiteral(KELVARO_SOURCE_DIR "/simulator/dfu-util_simulator.sh");
 }
 
-bool prepareSimulator(const QString& config)
+// Runs the simulator script with these arguments; true when it ended with success.
+bool runSimulatorScript(const QStringList& args)
 {
     QProcess p;
-    p.start(simulatorScript(),
-            {"--dfu-util-command", "setup_prepared_config", "--fast-progress", config});
+    p.start(simulatorScript(), args);
     return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool prepareSimulator(const QString& config)
+{
+    return runSimulatorScript(
+        {"--dfu-util-command", "setup_prepared_config", "--fast-progress", config});
 }
 
 // Makes the simulated units' writes take a while, so that something can happen
@@ -429,10 +435,8 @@ int aThenAClickWithoutAUnitStartsNothing(MessageCapture& capture)
 // serial.
 bool swapUnit(const char* config, const QByteArray& serial)
 {
-    QProcess p;
-    p.start(simulatorScript(),
-            {"--dfu-util-command", "setup_prepared_config", config, QString::fromLatin1(serial)});
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return runSimulatorScript(
+        {"--dfu-util-command", "setup_prepared_config", config, QString::fromLatin1(serial)});
 }
 
 // The unit is swapped between the click and the worker taking the request: the
