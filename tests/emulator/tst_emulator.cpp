@@ -3,6 +3,7 @@
 // what the program's device functions make of it.
 
 #include "emulatorfixture.h"
+#include "progressbars.h"
 
 #include "app/workdir.h"
 #include "device/discovery.h"
@@ -141,21 +142,6 @@ QStringList writeArguments(const QByteArray& serial)
             QStringLiteral("-S"), QString::fromLatin1(serial),
             QStringLiteral("-s"), QStringLiteral("0x08000000:leave"),
             QStringLiteral("-D"), EmulatorFixture::firmwarePath()};
-}
-
-// Bytes shown by the last progress bar of a phase ("Erase" or "Download") so far; -1: none.
-int progressBytes(const QByteArray& output, const QString& phase)
-{
-    static const QRegularExpression bar(
-        QStringLiteral("(\\w+)\\s*\\t\\[[= ]*\\]\\s*\\d+%\\s+(\\d+) bytes"));
-    int bytes = -1;
-    auto it = bar.globalMatch(QString::fromLatin1(output));
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        if (m.captured(1) == phase)
-            bytes = m.captured(2).toInt();
-    }
-    return bytes;
 }
 
 // Length of the common start of two byte arrays.
