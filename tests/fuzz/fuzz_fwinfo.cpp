@@ -15,13 +15,9 @@ constexpr int readFromUnit = 2048;
 
 int firstIndex(const QByteArray& bytes, const uint8_t (&marker)[4])
 {
-    for (int pos = 0; pos + 4 <= bytes.size(); ++pos) {
-        int k = 0;
-        while (k < 4 && uint8_t(bytes[pos + k]) == marker[k])
-            ++k;
-        if (k == 4)
+    for (int pos = 0; pos + 4 <= bytes.size(); ++pos)
+        if (fuzz::markerAt(bytes, pos, marker))
             return pos;
-    }
     return -1;
 }
 

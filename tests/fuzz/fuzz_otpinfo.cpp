@@ -21,13 +21,9 @@ bool allErased(const QByteArray& bytes)
 int lastMarker(const QByteArray& bytes)
 {
     static const uint8_t marker[4] = {0x11, 0x47, 0x23, 0x01};
-    for (int pos = bytes.size() - 4; pos >= 0; --pos) {
-        int k = 0;
-        while (k < 4 && uint8_t(bytes[pos + k]) == marker[k])
-            ++k;
-        if (k == 4)
+    for (int pos = bytes.size() - 4; pos >= 0; --pos)
+        if (fuzz::markerAt(bytes, pos, marker))
             return pos;
-    }
     return -1;
 }
 

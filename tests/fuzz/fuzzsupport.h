@@ -5,6 +5,7 @@
 // linked either with libFuzzer (-DKELVARO_FUZZ=ON) or with replay_main.cpp, which
 // feeds it the files of the target's corpus.
 
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
@@ -35,6 +36,15 @@ struct Message
 // the handler that collects them (nothing reaches the console).
 const QVector<Message>& messages();
 void clearMessages();
+
+// True when the four bytes of marker stand in bytes at pos.
+inline bool markerAt(const QByteArray& bytes, int pos, const uint8_t (&marker)[4])
+{
+    int k = 0;
+    while (k < 4 && uint8_t(bytes[pos + k]) == marker[k])
+        ++k;
+    return k == 4;
+}
 
 } // namespace fuzz
 
