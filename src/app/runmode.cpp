@@ -27,6 +27,44 @@ QList<QCommandLineOption> infoOptions()
             QCommandLineOption(QStringLiteral("version"))};
 }
 
+QString usageText(const QString& programName)
+{
+    return QStringLiteral(
+               "Usage: %1 [options]\n"
+               "Upgrades the firmware of a Kelvaro flash unit connected over USB in its DFU "
+               "boot mode.\n"
+               "\n"
+               "Options:\n"
+               "  -s, --use-simulator     Use simulated device interaction.\n"
+               "  -S, --no-use-simulator  Disable use of simulated device interaction.\n"
+               "  -l, --use-log-window    Enable use of log window (open it with Ctrl-l)\n"
+               "  -h, --help              Show this help and exit.\n"
+               "      --version           Show the versions of the program, the embedded\n"
+               "                          firmware and the carried dfu-util, and exit.\n"
+               "\n"
+               "Keys in the main window:\n"
+               "  Escape or Q  halt the device handling (the window stays open)\n"
+               "  A            toggle the install button\n"
+               "  Ctrl+L       show or hide the log window\n")
+        .arg(programName);
+}
+
+QString versionText()
+{
+    // Read from the resource itself: the working directory does not exist yet.
+    const FwInfo firmware = readFwInfoFile(QStringLiteral(":resources/firmware.bin"));
+    const QString firmwareLine = firmware.valid ? QStringLiteral("%1 \"%2\", revision %3")
+                                                      .arg(typeFullName(firmware.product.type),
+                                                           firmware.name, firmware.revision)
+                                                : QStringLiteral("no firmware information found");
+    // The build checks that the carried tool prints exactly this banner.
+    return QStringLiteral("kelvaro-upgrade %1\n"
+                          "Embedded firmware: %2\n"
+                          "Carried tool: %3\n")
+        .arg(QStringLiteral(KELVARO_VERSION), firmwareLine,
+             expectedToolBanner.section(QLatin1Char('\n'), 0, 0));
+}
+
 } // namespace
 
 QString osName(OS os)
@@ -111,44 +149,6 @@ int answerInfoOptions(const QStringList& arguments)
     std::fputs(text.toLocal8Bit().constData(), stdout);
     std::fflush(stdout);
     return 0;
-}
-
-QString usageText(const QString& programName)
-{
-    return QStringLiteral(
-               "Usage: %1 [options]\n"
-               "Upgrades the firmware of a Kelvaro flash unit connected over USB in its DFU "
-               "boot mode.\n"
-               "\n"
-               "Options:\n"
-               "  -s, --use-simulator     Use simulated device interaction.\n"
-               "  -S, --no-use-simulator  Disable use of simulated device interaction.\n"
-               "  -l, --use-log-window    Enable use of log window (open it with Ctrl-l)\n"
-               "  -h, --help              Show this help and exit.\n"
-               "      --version           Show the versions of the program, the embedded\n"
-               "                          firmware and the carried dfu-util, and exit.\n"
-               "\n"
-               "Keys in the main window:\n"
-               "  Escape or Q  halt the device handling (the window stays open)\n"
-               "  A            toggle the install button\n"
-               "  Ctrl+L       show or hide the log window\n")
-        .arg(programName);
-}
-
-QString versionText()
-{
-    // Read from the resource itself: the working directory does not exist yet.
-    const FwInfo firmware = readFwInfoFile(QStringLiteral(":resources/firmware.bin"));
-    const QString firmwareLine = firmware.valid ? QStringLiteral("%1 \"%2\", revision %3")
-                                                      .arg(typeFullName(firmware.product.type),
-                                                           firmware.name, firmware.revision)
-                                                : QStringLiteral("no firmware information found");
-    // The build checks that the carried tool prints exactly this banner.
-    return QStringLiteral("kelvaro-upgrade %1\n"
-                          "Embedded firmware: %2\n"
-                          "Carried tool: %3\n")
-        .arg(QStringLiteral(KELVARO_VERSION), firmwareLine,
-             expectedToolBanner.section(QLatin1Char('\n'), 0, 0));
 }
 
 void logRunModeLine()

@@ -61,8 +61,6 @@ void parseCommandLine(const QStringList& arguments);
 // Returns -1 when the arguments ask for neither; arguments that do not parse are also
 // left to parseCommandLine(), which reports them. Needs no application object.
 int answerInfoOptions(const QStringList& arguments);
-QString usageText(const QString& programName);
-QString versionText();
 
 // Build report lines (info level).
 void logRunModeLine();
