@@ -41,8 +41,7 @@ const char* orNull(const QByteArray& text)
     return text.isNull() ? "(null)" : text.constData();
 }
 
-} // namespace
-
+// Writes the standard-error line of a message; false for an unknown type.
 bool writeErrorLine(QtMsgType type, const LogContext& context, const QString& msg)
 {
     const char* format = nullptr;
@@ -70,6 +69,8 @@ bool writeErrorLine(QtMsgType type, const LogContext& context, const QString& ms
     std::fflush(stderr);
     return true;
 }
+
+} // namespace
 
 LogContext::LogContext(const QMessageLogContext& context)
     : file(context.file), line(context.line), function(context.function), category(context.category)

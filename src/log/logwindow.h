@@ -108,9 +108,6 @@ QRect logWindowPlace(const QRect& main, const QSize& size, const QRect& area);
 // The process-wide log window; null once it is destroyed.
 extern QPointer<LogWindow> logWindow;
 
-// Writes the standard-error line of a message; false for an unknown type.
-bool writeErrorLine(QtMsgType type, const LogContext& context, const QString& msg);
-
 // Message handler that passes every message to logWindow; a message is dropped
 // while no log window exists.
 void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg);
