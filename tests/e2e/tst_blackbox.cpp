@@ -247,6 +247,12 @@ QRect windowGeometry(const QString& id)
     return r;
 }
 
+// "<what> x,y wxh", for a failure message.
+QString placeText(const QString& what, const QRect& r)
+{
+    return QString("%1 %2,%3 %4x%5").arg(what).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 void screenshot(const QString& name)
 {
     QDir().mkpath(KELVARO_SCREENSHOT_DIR);
@@ -445,16 +451,8 @@ private slots:
                                  .arg(QGuiApplication::primaryScreen()->logicalDotsPerInchX());
         screenshot(name);
         qInfo() << name << "main window" << main << "log window" << log;
-        QVERIFY2(screen.contains(main), qPrintable(QString("main window %1,%2 %3x%4")
-                                                       .arg(main.x())
-                                                       .arg(main.y())
-                                                       .arg(main.width())
-                                                       .arg(main.height())));
-        QVERIFY2(screen.contains(log), qPrintable(QString("log window %1,%2 %3x%4")
-                                                      .arg(log.x())
-                                                      .arg(log.y())
-                                                      .arg(log.width())
-                                                      .arg(log.height())));
+        QVERIFY2(screen.contains(main), qPrintable(placeText("main window", main)));
+        QVERIFY2(screen.contains(log), qPrintable(placeText("log window", log)));
     }
 
     void theLogWindowKeepsTheProgramAliveUntilItIsClosed()
