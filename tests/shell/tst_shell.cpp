@@ -501,6 +501,15 @@ int withFault(const char* fault, std::function<int()> run)
     return run();
 }
 
+// A write that the emulated unit's fault switch makes fail: the window says so.
+std::function<int(MessageCapture&)> writeFailsWith(const char* fault)
+{
+    return [fault](MessageCapture&) {
+        return withFault(
+            fault, [] { return statusSaysEventually("The firmware write failed", true, 60000); });
+    };
+}
+
 // The written unit stays away longer than the flow waits for it.
 int unitThatDoesNotComeBack(MessageCapture&)
 {
@@ -813,11 +822,7 @@ const QList<Scenario>& scenarios()
          "real-device-erase-error",
          {},
          "older_revision",
-         [](MessageCapture&) {
-             return withFault("erase_error", [] {
-                 return statusSaysEventually("The firmware write failed", true, 60000);
-             });
-         },
+         writeFailsWith("erase_error"),
          {},
          {},
          Flash::Any,
@@ -826,11 +831,7 @@ const QList<Scenario>& scenarios()
          "real-device-write-error",
          {},
          "older_revision",
-         [](MessageCapture&) {
-             return withFault("write_error", [] {
-                 return statusSaysEventually("The firmware write failed", true, 60000);
-             });
-         },
+         writeFailsWith("write_error"),
          {},
          {},
          Flash::Any,
