@@ -399,6 +399,24 @@ int waitForTheKill(MessageCapture& capture)
     return 1;
 }
 
+// Escape right after the click, while the download request still waits for the
+// worker's next poll: the write has not begun, so it never begins.
+int escapeBeforeTheWriteBeginsWritesNothing(MessageCapture& capture)
+{
+    ShellOptions options = fastOptions();
+    options.connectedPollMs = 800; // the request waits in the worker's poll
+    startUp(options);
+    CHILD_WAIT(buttonEnabled(), 30000);
+    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    CHILD_WAIT(sm_A->pendingRequest() == WorkerRequest::Download, 2000);
+    QTest::keyClick(mainWindow, Qt::Key_Escape);
+    CHILD_WAIT(sm_A->isFinished(), 5000);
+    CHILD_VERIFY(statusText().contains(kHalted));
+    CHILD_VERIFY(!sm_A->writing());
+    CHILD_VERIFY(capture.texts().filter("\"-D\"").isEmpty());
+    return 0;
+}
+
 // After Escape the window says so, the button is off, and a click (after A has
 // turned the button on) starts nothing.
 int escapeThenAClickStartsNothing(MessageCapture& capture)
@@ -736,6 +754,14 @@ const QList<Scenario>& scenarios()
          {"Firmware write in progress: sm_A stops when it has ended", "sm_A halted"},
          {"Oops, SM_A not dead yet"},
          Flash::Image},
+        {"escape on the emulated unit before the write begins writes nothing",
+         "real-device-escape-before-write",
+         {},
+         "older_revision",
+         escapeBeforeTheWriteBeginsWritesNothing,
+         {},
+         {"Oops, SM_A not dead yet"},
+         Flash::Untouched},
         {"closing the window during a write longer than 30 s waits for it",
          "close-long-write",
          simulator,
