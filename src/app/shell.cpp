@@ -62,8 +62,7 @@ int listingProblem = 0;
 bool unitSentenceShown = false;
 // A failed write or verification stays in the status line until the next write
 // starts or another unit is announced, whatever the flow shows meanwhile.
-bool failureShown = false;
-QString failureText;
+QString failureText; // empty while no failure stays in the status line
 QString failureSerial;
 // The unit last written in this run and the revision it had before.
 QString writtenSerial;
@@ -94,7 +93,6 @@ bool writeRunning()
 
 void showFailure(const QString& text, const QString& serial)
 {
-    failureShown = true;
     failureText = text;
     failureSerial = serial;
     setStatusText(text);
@@ -103,9 +101,10 @@ void showFailure(const QString& text, const QString& serial)
 // True (and the failure shown again) while a failure stays in the status line.
 bool failureStays()
 {
-    if (failureShown)
-        setStatusText(failureText);
-    return failureShown;
+    if (failureText.isEmpty())
+        return false;
+    setStatusText(failureText);
+    return true;
 }
 
 void showRevisionStatus()
@@ -151,8 +150,8 @@ void appendRecord(const QString& serial, const QString& product, const QString& 
 void showDeviceConnected()
 {
     unitSentenceShown = false;
-    if (failureShown && sm_B->connectedDevice.serial != failureSerial)
-        failureShown = false;
+    if (!failureText.isEmpty() && sm_B->connectedDevice.serial != failureSerial)
+        failureText.clear();
     qInfo() << "Unit serial:" << sm_B->connectedDevice.serial;
     updateRecordLabel();
     if (!failureStays())
@@ -174,7 +173,7 @@ void startDownloadProgress()
 {
     // No click while the unit is written (the bar covers the button anyway).
     mainWindow->disableDownload();
-    failureShown = false; // a failure shown before ends with this write
+    failureText.clear(); // a failure shown before ends with this write
     if (sm_B && sm_B->connectedDevice.valid) {
         writtenSerial = sm_B->connectedDevice.serial;
         writtenProduct = connectedShortName();
@@ -215,7 +214,7 @@ QString revisionBefore()
 
 void showDone()
 {
-    failureShown = false;
+    failureText.clear();
     ProgressBar* bar = mainWindow->progressBar;
     bar->timer->stop();
     bar->setValue(bar->maximum());
