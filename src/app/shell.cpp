@@ -604,8 +604,9 @@ int shutDown(int code)
         sm_B->stop();
     if (sm_A && sm_A->writing()) {
         qInfo() << "Waiting for the firmware write to end";
-        while (sm_A->writing())
-            QThread::msleep(50);
+        // A write is never ended early: the worker stops once it has ended.
+        sm_A->requestStop();
+        sm_A->wait();
     }
     if (sm_A)
         sm_A->requestStop();
