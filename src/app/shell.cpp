@@ -8,6 +8,7 @@
 #include "device/simulatorbackend.h"
 #include "device/toolrunner.h"
 #include "flow/sm_b.h"
+#include "flow/unitaccount.h"
 #include "gui/fonts.h"
 #include "gui/guisettings.h"
 #include "gui/mainwindow.h"
@@ -19,15 +20,19 @@
 #include "worker/sm_a.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
+#include <QFile>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSet>
 #include <QShortcut>
 #include <QThread>
 #include <QTimer>
 
+#include <cstdio>
 #include <exception>
 
 AppConfig appConfig;
@@ -50,40 +55,81 @@ enum class Ending
 };
 Ending ending = Ending::Running;
 int quitCode = 0;
-bool wroteBeforeHalt = false;
 
 UnitRecord* unitRecord = nullptr;
 QLabel* recordLabel = nullptr;
-QSet<QString> verifiedUnits;
-int verifiedWithoutSerial = 0;
-// Why the listing shows no unit that can be read (a ListingProblem), and whether the
-// status line holds a sentence about the unit just read, which ends with that unit.
-int listingProblem = 0;
-bool unitSentenceShown = false;
-// A failed write or verification stays in the status line until the next write
-// starts or another unit is announced, whatever the flow shows meanwhile.
-QString failureText; // empty while no failure stays in the status line
-QString failureSerial;
-// The unit last written in this run and the revision it had before.
-QString writtenSerial;
-QString writtenProduct;
-QString revisionBeforeWrite;
+// Every outcome the window, the record and the log tell about a unit comes from here.
+UnitAccounts* accounts = nullptr;
+// The carried image, as each record line names it.
+QString imageDigest;
 
-void setStatusText(const QString& text)
+QString statusText(const UnitView& view)
 {
+    QStringList sentences;
+    for (const UnitView::Sentence& sentence : view.status) {
+        QString text = appConfig.labelText(sentence.id);
+        // The settings' texts are markup; what the unit and the tool say is not.
+        QStringList a;
+        for (const QString& argument : sentence.arguments)
+            a << argument.toHtmlEscaped();
+        switch (a.size()) {
+        case 0:
+            break;
+        case 1:
+            text = text.arg(a[0]);
+            break;
+        case 2:
+            text = text.arg(a[0], a[1]);
+            break;
+        default:
+            text = text.arg(a[0], a[1], a[2]);
+            break;
+        }
+        sentences << text;
+    }
+    return sentences.join(QLatin1Char(' '));
+}
+
+// Shows what the accounts say: the status line, the serial label, the button and,
+// for a final outcome, the bar.
+void render()
+{
+    if (!mainWindow || !accounts)
+        return;
+    const UnitView view = accounts->view();
     // The settings may mark the status entry as not to be created.
-    if (mainWindow && mainWindow->statusLabel)
-        mainWindow->statusLabel->setText(text);
-}
-
-void setStatusSentence(const char* id)
-{
-    setStatusText(appConfig.labelText(QLatin1String(id)));
-}
-
-QString connectedShortName()
-{
-    return typeShortName(sm_B->connectedDevice.otp.product.type);
+    if (mainWindow->statusLabel)
+        mainWindow->statusLabel->setText(statusText(view));
+    if (recordLabel) {
+        recordLabel->setText(appConfig.labelText("record_info")
+                                 .arg(view.serial.toHtmlEscaped())
+                                 .arg(accounts->verifiedCount()));
+        recordLabel->adjustSize();
+        recordLabel->show();
+    }
+    if (view.buttonEnabled)
+        mainWindow->enableDownload();
+    else
+        mainWindow->disableDownload();
+    ProgressBar* bar = mainWindow->progressBar;
+    const UnitAccount* unit = accounts->current();
+    switch (view.bar) {
+    case UnitView::Bar::Follow:
+        break;
+    case UnitView::Bar::Done:
+        bar->timer->stop();
+        bar->setValue(bar->maximum());
+        bar->setFormat("Done. Disconnect USB cable.");
+        break;
+    case UnitView::Bar::Hidden:
+        bar->timer->stop();
+        if (unit && unit->outcome == UnitOutcome::Differs) {
+            bar->setValue(bar->minimum());
+            bar->setFormat("FW differs");
+        }
+        bar->hide();
+        break;
+    }
 }
 
 bool writeRunning()
@@ -91,79 +137,33 @@ bool writeRunning()
     return sm_A && sm_A->writing();
 }
 
-void showFailure(const QString& text, const QString& serial)
-{
-    failureText = text;
-    failureSerial = serial;
-    setStatusText(text);
-}
-
-// True (and the failure shown again) while a failure stays in the status line.
-bool failureStays()
-{
-    if (failureText.isEmpty())
-        return false;
-    setStatusText(failureText);
-    return true;
-}
-
-void showRevisionStatus()
-{
-    if (failureStays())
-        return;
-    const QString name = connectedShortName();
-    const QString revision = sm_B->connectedDevice.fwRevision;
-    if (!revision.isEmpty())
-        setStatusText(appConfig.labelText("status_devRev").arg(name).arg(revision));
-    else
-        setStatusText(appConfig.labelText("status_devRevUnknown").arg(name));
-}
-
-void updateRecordLabel()
-{
-    if (!recordLabel || !sm_B)
-        return;
-    const QString serial = sm_B->connectedDevice.serial;
-    const int count = verifiedUnits.size() + verifiedWithoutSerial;
-    recordLabel->setText(appConfig.labelText("record_info")
-                             .arg(serial.isEmpty() ? QStringLiteral("-") : serial)
-                             .arg(count));
-    recordLabel->adjustSize();
-    recordLabel->show();
-}
-
-void appendRecord(const QString& serial, const QString& product, const QString& revisionBefore,
-                  const QString& revisionAfter, const QString& result)
+void appendRecord(const OutcomeLine& line)
 {
     if (!unitRecord)
         return;
     UnitRecordEntry entry;
-    entry.time = QDateTime::currentDateTimeUtc();
-    entry.serial = serial;
-    entry.product = product;
-    entry.revisionBefore = revisionBefore;
-    entry.revisionAfter = revisionAfter;
-    entry.result = result;
+    entry.time = line.time;
+    entry.serial = line.serial;
+    entry.product = line.product;
+    entry.revisionBefore = line.revisionBefore;
+    entry.revisionAfter = line.revisionAfter;
+    entry.result = line.result;
+    entry.program = QStringLiteral(KELVARO_VERSION);
+    entry.image = imageDigest;
     unitRecord->append(entry); // a failure is logged and changes nothing else
 }
 
-void showDeviceConnected()
+QString carriedImageDigest()
 {
-    unitSentenceShown = false;
-    if (!failureText.isEmpty() && sm_B->connectedDevice.serial != failureSerial)
-        failureText.clear();
-    qInfo() << "Unit serial:" << sm_B->connectedDevice.serial;
-    updateRecordLabel();
-    if (!failureStays())
-        setStatusText(appConfig.labelText("status_devConn").arg(connectedShortName()));
+    QFile image(workdir::path(workdir::firmwareBin));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!image.open(QIODevice::ReadOnly) || !hash.addData(&image))
+        return QString();
+    return QString::fromLatin1(hash.result().toHex().left(12));
 }
-
-// The cable hint, or the sentence of a listing problem while there is one.
-void showNoUnitStatus();
 
 void showNoDevice()
 {
-    showNoUnitStatus();
     mainWindow->progressBar->setFormat("This text should not be visible!");
     mainWindow->progressBar->hide();
 }
@@ -173,14 +173,6 @@ void startDownloadProgress()
 {
     // No click while the unit is written (the bar covers the button anyway).
     mainWindow->disableDownload();
-    failureText.clear(); // a failure shown before ends with this write
-    if (sm_B && sm_B->connectedDevice.valid) {
-        writtenSerial = sm_B->connectedDevice.serial;
-        writtenProduct = connectedShortName();
-        revisionBeforeWrite = sm_B->connectedDevice.fwRevision;
-        if (ending == Ending::Running)
-            showRevisionStatus();
-    }
     mainWindow->progressBar->startAutoProgress("Upgrading firmware", 90.0);
 }
 
@@ -203,125 +195,42 @@ void followToolProgress(const QString& phase, int percent)
         bar->followToolProgress(value);
 }
 
-// The revision the unit had before this run wrote it, else the one it has.
-QString revisionBefore()
-{
-    const QString serial = sm_B->connectedDevice.serial;
-    if (!writtenSerial.isNull() && serial == writtenSerial)
-        return revisionBeforeWrite;
-    return sm_B->connectedDevice.fwRevision;
-}
-
-void showDone()
-{
-    failureText.clear();
-    ProgressBar* bar = mainWindow->progressBar;
-    bar->timer->stop();
-    bar->setValue(bar->maximum());
-    bar->setFormat("Done. Disconnect USB cable.");
-    showRevisionStatus();
-    const QString serial = sm_B->connectedDevice.serial;
-    if (serial.isEmpty())
-        ++verifiedWithoutSerial;
-    else
-        verifiedUnits.insert(serial);
-    appendRecord(serial, connectedShortName(), revisionBefore(), sm_B->connectedDevice.fwRevision,
-                 QStringLiteral("verified"));
-    updateRecordLabel();
-}
-
-// "FW differs" stays in the status line, with the remedy, while the button is offered
-// again in the bar's place; the next click or another unit replaces it.
-void showDiffers()
-{
-    ProgressBar* bar = mainWindow->progressBar;
-    bar->timer->stop();
-    bar->setValue(bar->minimum());
-    bar->setFormat("FW differs");
-    bar->hide();
-    showFailure(appConfig.labelText("status_differs").arg(connectedShortName()),
-                sm_B->connectedDevice.serial);
-    appendRecord(sm_B->connectedDevice.serial, connectedShortName(), revisionBefore(),
-                 sm_B->connectedDevice.fwRevision, QStringLiteral("differs"));
-}
-
 void showUnitRestarting()
 {
-    mainWindow->disableDownload();
     ProgressBar* bar = mainWindow->progressBar;
     bar->timer->stop();
     bar->setFormat("Upgrading firmware");
     bar->setValue(bar->maximum());
     bar->show();
-    setStatusSentence("status_restarting");
-    appendRecord(writtenSerial, writtenProduct, revisionBeforeWrite, appConfig.revision,
-                 QStringLiteral("written"));
 }
 
-void showWriteFailed(const QString& reason)
+// A click on the install button: a downgrade is written only when the user says so.
+void installClicked()
 {
-    ProgressBar* bar = mainWindow->progressBar;
-    bar->timer->stop();
-    bar->hide();
-    showFailure(appConfig.labelText("status_writeFailed").arg(reason), writtenSerial);
-    appendRecord(writtenSerial, writtenProduct, revisionBeforeWrite, appConfig.revision,
-                 QStringLiteral("write failed: %1").arg(reason));
-}
-
-void showNoUnitStatus()
-{
-    switch (static_cast<ListingProblem>(listingProblem)) {
-    case ListingProblem::None:
-        if (!failureStays())
-            setStatusText(appConfig.labelText("status_noDev"));
-        break;
-    case ListingProblem::AccessDenied:
-        setStatusSentence("status_accessDenied");
-        break;
-    case ListingProblem::MultipleUnits:
-        setStatusSentence("status_multipleUnits");
-        break;
-    case ListingProblem::ForeignDevice:
-        setStatusSentence("status_foreignDevice");
-        break;
-    case ListingProblem::ToolFailed:
-        setStatusSentence("status_toolFailed");
-        break;
+    if (!accounts || !sm_B)
+        return;
+    const UnitAccount* unit = accounts->current();
+    if (unit && accounts->view().confirmWrite) {
+        const QString serial = unit->serial;
+        const QString question =
+            QStringLiteral("The unit %1 carries firmware version %2, which is newer than "
+                           "version %3 that this program carries.\n\nWrite the older version "
+                           "%3 anyway?")
+                .arg(serial, unit->revisionBefore, appConfig.revision);
+        qInfo().noquote() << "Asking before a downgrade of unit" << serial;
+        const auto answer =
+            QMessageBox::question(mainWindow, QStringLiteral("Downgrade?"), question,
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        // The unit may have changed while the question was open.
+        const UnitAccount* now = accounts->current();
+        if (answer != QMessageBox::Yes || !now || now->serial != serial ||
+            !accounts->view().confirmWrite) {
+            qInfo() << "Downgrade not confirmed";
+            return;
+        }
+        qInfo() << "Downgrade confirmed";
     }
-}
-
-void showListingProblem(int problem, const QString& detail)
-{
-    qInfo() << "Listing problem" << problem << detail;
-    listingProblem = problem;
-    if (ending == Ending::Running && sm_B && !sm_B->connectedDevice.valid)
-        showNoUnitStatus();
-}
-
-void showDeviceError()
-{
-    if (ending != Ending::Running)
-        return;
-    setStatusSentence("status_identityUnreadable");
-    unitSentenceShown = true;
-}
-
-void showRequestDropped()
-{
-    if (ending != Ending::Running)
-        return;
-    // The unit that is there is announced next, which replaces the sentence.
-    setStatusSentence("status_requestDropped");
-}
-
-// The worker found no unit it knows: a sentence about the unit it had read ends.
-void endUnitSentence()
-{
-    if (!unitSentenceShown || ending != Ending::Running)
-        return;
-    unitSentenceShown = false;
-    if (sm_B && !sm_B->connectedDevice.valid)
-        showNoUnitStatus();
+    sm_B->do_download();
 }
 
 void resetMessageHandler()
@@ -342,27 +251,17 @@ void startWorker()
     sm_A->start(QThread::InheritPriority);
 }
 
-// Tells the user that the write goes on and the unit must stay connected; nothing
-// on the window may start another one meanwhile.
-void showWriteBeingFinished(const char* id)
-{
-    if (mainWindow) {
-        mainWindow->disableDownload();
-        setStatusSentence(id);
-    }
-}
-
 void showHalted()
 {
     ending = Ending::Halted;
     qInfo() << "sm_A halted";
     if (!mainWindow)
         return;
-    mainWindow->disableDownload();
+    if (accounts)
+        accounts->haltCompleted();
     ProgressBar* bar = mainWindow->progressBar;
     bar->timer->stop();
     bar->hide();
-    setStatusSentence(wroteBeforeHalt ? "status_haltedAfterWrite" : "status_halted");
 }
 
 // Ends the event loop the way closing the window does; the shutdown follows.
@@ -411,7 +310,8 @@ bool mayEndNow(int code)
         ending = Ending::QuitAfterWrite;
     }
     quitCode = code;
-    showWriteBeingFinished("status_finishingWriteQuit");
+    if (accounts)
+        accounts->ending(true);
     if (mainWindow && !mainWindow->isVisible())
         mainWindow->show();
     return false;
@@ -504,6 +404,11 @@ void startUp(const ShellOptions& options)
 
     sm_B = new SM_B(sm_A, appConfig.productType, appConfig.revision);
     sm_B->addDebugConnections();
+    sm_B->restartTimeoutMs = options.restartWaitMs;
+
+    delete accounts;
+    accounts = new UnitAccounts(appConfig.revision, typeShortName(appConfig.productType));
+    imageDigest = carriedImageDigest();
 
     auto* mainShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), mainWindow);
     mainShortcut->setContext(Qt::WindowShortcut);
@@ -512,24 +417,37 @@ void startUp(const ShellOptions& options)
 
     MainWindow* window = mainWindow;
     QObject::connect(window, &MainWindow::finished, window, resetMessageHandler,
-                     Qt::DirectConnection);                                                     // 1
-    QObject::connect(window, &MainWindow::finished, sm_B, &QStateMachine::stop);                // 2
-    QObject::connect(window, &MainWindow::finished, window, stopWorker, Qt::DirectConnection);  // 3
-    QObject::connect(sm_B, &SM_B::sig_UpgradeImpossible, window, &MainWindow::disableDownload); // 4
-    QObject::connect(sm_B, &SM_B::sig_UpgradePossible, window, &MainWindow::enableDownload);    // 5
-    QObject::connect(sm_B, &SM_B::sig_DeviceConnected, sm_B, showDeviceConnected,
-                     Qt::DirectConnection); // 6
-    QObject::connect(sm_B, &SM_B::sig_DifferingRevision, sm_B, showRevisionStatus,
-                     Qt::DirectConnection);                                                   // 7
-    QObject::connect(sm_B, &SM_B::sig_UpgradeImpossible, window, showNoDevice);               // 8
-    QObject::connect(window->installButton, &QPushButton::clicked, sm_B, &SM_B::do_download); // 9
+                     Qt::DirectConnection);                                                    // 1
+    QObject::connect(window, &MainWindow::finished, sm_B, &QStateMachine::stop);               // 2
+    QObject::connect(window, &MainWindow::finished, window, stopWorker, Qt::DirectConnection); // 3
+    // Rows 4 to 7, 12 and 13: the flow's word on the unit goes to its account, and
+    // the button and the status line follow the account (render).
+    QObject::connect(sm_B, &SM_B::sig_DeviceConnected, accounts,
+                     [] { accounts->unitAnnounced(sm_B->connectedDevice); }); // 6
+    QObject::connect(sm_B->B1, &QState::entered, accounts, [] { accounts->unitGone(); });
+    QObject::connect(sm_B->B2, &QState::entered, accounts,
+                     [] { accounts->unitJudged(UnitOutcome::Upgradable); });
+    QObject::connect(sm_B->B4, &QState::entered, accounts,
+                     [] { accounts->unitJudged(UnitOutcome::Verifying); });
+    QObject::connect(sm_B->B8, &QState::entered, accounts,
+                     [] { accounts->unitJudged(UnitOutcome::OtherProduct); });
+    QObject::connect(sm_B->B9, &QState::entered, accounts,
+                     [] { accounts->unitJudged(UnitOutcome::Blank); });
+    QObject::connect(sm_B, &SM_B::sig_UpgradeImpossible, window, showNoDevice);           // 8
+    QObject::connect(window->installButton, &QPushButton::clicked, sm_B, installClicked); // 9
     // The download progress starts when the worker really starts a write, never on a
     // click that the flow does not take.
     QObject::connect(sm_A, &SM_A::sig_FwDownloading, window, startDownloadProgress); // 10
     QObject::connect(sm_B, &SM_B::sig_UploadingVerifying, sm_B, startVerifyProgress,
-                     Qt::DirectConnection);                                                // 11
-    QObject::connect(sm_B, &SM_B::sig_FwMatches, sm_B, showDone, Qt::DirectConnection);    // 12
-    QObject::connect(sm_B, &SM_B::sig_FwDiffers, sm_B, showDiffers, Qt::DirectConnection); // 13
+                     Qt::DirectConnection); // 11
+    QObject::connect(sm_B, &SM_B::sig_FwMatches, accounts, [] { accounts->readBack(true); });
+    QObject::connect(sm_B, &SM_B::sig_FwDiffers, accounts, [] { accounts->readBack(false); });
+    QObject::connect(sm_B, &SM_B::sig_ReadBackFailed, accounts,
+                     [](const QString& reason) { accounts->readBackFailed(reason); });
+    QObject::connect(sm_B, &SM_B::sig_WriteFailed, accounts,
+                     [](const QString& reason) { accounts->writeFailedOnReturn(reason); });
+    QObject::connect(sm_B, &SM_B::sig_RestartWaitElapsed, accounts,
+                     [] { accounts->restartWaitElapsed(); });
     QObject::connect(mainShortcut, &QShortcut::activated, mainShortcut, toggleLogWindow,
                      Qt::DirectConnection); // 14
     QObject::connect(logShortcut, &QShortcut::activated, logShortcut, toggleLogWindow,
@@ -537,14 +455,25 @@ void startUp(const ShellOptions& options)
     QObject::connect(sm_B, &QStateMachine::started, sm_B, startWorker,
                      Qt::DirectConnection); // 16
 
-    // Every other outcome in words, the tool's own progress, and the ends of a write.
+    // What the worker itself knows: listing problems, unreadable units, the write
+    // from its start to its verdict (also after a halt or a close), the tool's progress.
     QObject::connect(sm_A, &SM_A::sig_Progress, window, followToolProgress);
-    QObject::connect(sm_A, &SM_A::sig_ListingProblem, window, showListingProblem);
-    QObject::connect(sm_A, &SM_A::sig_DeviceError, window, showDeviceError);
-    QObject::connect(sm_A, &SM_A::sig_RequestDropped, window, showRequestDropped);
-    QObject::connect(sm_A, &SM_A::sig_A1_entered, window, endUnitSentence);
+    QObject::connect(sm_A, &SM_A::sig_ListingProblem, accounts,
+                     [](int problem, const QString& detail) {
+                         qInfo() << "Listing problem" << problem << detail;
+                         accounts->listingProblem(static_cast<ListingProblem>(problem), detail);
+                     });
+    QObject::connect(sm_A, &SM_A::sig_DeviceError, accounts,
+                     [](const QString& words) { accounts->identityUnreadable(words); });
+    QObject::connect(sm_A, &SM_A::sig_RequestDropped, accounts, [] {
+        accounts->writeRefused(
+            QStringLiteral("the unit changed before the request was carried out"));
+    });
+    QObject::connect(sm_A, &SM_A::sig_A1_entered, accounts, [] { accounts->workerLostUnit(); });
+    QObject::connect(sm_A, &SM_A::sig_FwDownloading, accounts, [] { accounts->writeStarted(); });
+    QObject::connect(sm_A, &SM_A::sig_FwWriteEnded, accounts,
+                     [](const QString& failure) { accounts->writeEnded(failure); });
     QObject::connect(sm_B, &SM_B::sig_UnitRestarting, window, showUnitRestarting);
-    QObject::connect(sm_B, &SM_B::sig_WriteFailed, window, showWriteFailed);
     QObject::connect(sm_A, &SM_A::sig_FwDownloaded, window, writeHasEnded);
     QObject::connect(sm_A, &QThread::finished, window, [] {
         if (ending == Ending::Halting || ending == Ending::HaltAfterWrite)
@@ -552,6 +481,8 @@ void startUp(const ShellOptions& options)
         else
             writeHasEnded();
     });
+    QObject::connect(accounts, &UnitAccounts::changed, window, render);
+    QObject::connect(accounts, &UnitAccounts::outcome, window, appendRecord);
     window->closeGuard = [] { return mayEndNow(0); };
     auto* signalWatcher = new TerminationSignals(window);
     QObject::connect(signalWatcher, &TerminationSignals::received, window, terminationSignal);
@@ -569,21 +500,20 @@ void stopWorker()
         // The write is never cut short: the halt completes when it has ended.
         qInfo() << "Firmware write in progress: sm_A stops when it has ended";
         ending = Ending::HaltAfterWrite;
-        wroteBeforeHalt = true;
-        showWriteBeingFinished("status_finishingWrite");
+        accounts->halt(true);
         return;
     }
     ending = Ending::Halting;
     sm_A->requestStop();
     if (sm_A->wait(1000)) {
+        accounts->halt(false);
         showHalted();
         return;
     }
     if (sm_A->writing()) {
         // A write began while the stop was on its way; it runs to its end.
         qInfo() << "Firmware write in progress: sm_A stops when it has ended";
-        wroteBeforeHalt = true;
-        showWriteBeingFinished("status_finishingWrite");
+        accounts->halt(true);
         return;
     }
     qWarning() << "Oops, SM_A not dead yet";
@@ -591,6 +521,7 @@ void stopWorker()
     // the worker's lock is never held while it waits, so it stays usable.
     sm_A->abort();
     sm_A->wait();
+    accounts->halt(false);
     showHalted();
 }
 
@@ -608,6 +539,15 @@ int shutDown(int code)
         sm_A->requestStop();
         sm_A->wait();
     }
+    // The worker's last words (a write's verdict) reach the unit's account and the
+    // record even though the event loop has ended.
+    if (accounts)
+        QCoreApplication::sendPostedEvents(accounts);
+    if (accounts) {
+        for (const QString& line : accounts->unverifiedAtEnd())
+            std::fprintf(stderr, "%s\n", qPrintable(line));
+        std::fflush(stderr);
+    }
     if (sm_A)
         sm_A->requestStop();
     qInfo() << "Waiting 2 s before deleting objects";
@@ -616,6 +556,8 @@ int shutDown(int code)
     sm_A = nullptr;
     delete sm_B;
     sm_B = nullptr;
+    delete accounts;
+    accounts = nullptr;
     delete unitRecord;
     unitRecord = nullptr;
     return code;

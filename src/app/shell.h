@@ -16,6 +16,8 @@ struct ShellOptions
     int idlePollMs = 500;
     int connectedPollMs = 1000;
     int shutdownPauseMs = 2000;
+    int restartWaitMs = 30000; // how long the written unit is expected back before the
+                               // user is asked to put it into DFU mode
     QString recordPath; // the technician's record; null: the user's data directory
 };
 

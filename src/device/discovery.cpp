@@ -37,9 +37,11 @@ ParsedDfuListing parseDfuListing(const QString& output)
         }
         const QRegularExpressionMatch serial = serialPattern().match(line);
         if (!serial.hasMatch()) {
-            qDebug() << line;
-            parsed.kind = DfuListingKind::no_dfu_device;
-            return parsed;
+            // "UNKNOWN", no serial at all, or a boot loader's fixed text: the unit
+            // cannot be told apart from another, so it cannot be addressed.
+            if (parsed.unusableLine.isEmpty())
+                parsed.unusableLine = line.trimmed();
+            continue;
         }
         ++matchingLines;
         const QString number = serial.captured(1);
@@ -48,7 +50,10 @@ ParsedDfuListing parseDfuListing(const QString& output)
     }
 
     const int n = parsed.serials.size();
-    if (n == 0)
+    if (!parsed.unusableLine.isEmpty())
+        parsed.kind =
+            n == 0 ? DfuListingKind::unusable_serial : DfuListingKind::multiple_dfu_devices;
+    else if (n == 0)
         parsed.kind = DfuListingKind::no_dfu_device;
     else if (n == 1)
         parsed.kind = matchingLines == 4 ? DfuListingKind::one_dfu_device
@@ -71,6 +76,7 @@ DfuListing listDfuDevices()
     listing.serials = parsed.serials;
     listing.kind = parsed.kind;
     listing.foreignLines = parsed.foreignLines;
+    listing.unusableLine = parsed.unusableLine;
     return listing;
 }
 
@@ -80,10 +86,16 @@ ListingProblem listingProblem(const DfuListing& listing, QString* detail)
     ListingProblem problem = ListingProblem::None;
     // The lines dfu-util writes when it cannot open a device, e.g. "Cannot open
     // DFU device 0483:df11 found on devnum 7 (LIBUSB_ERROR_ACCESS)".
+    // Only a device of the unit's kind that cannot be opened may be the unit.
     QStringList denied;
+    QStringList foreignDenied;
     for (const QString& line : listing.errorOutput.split(QLatin1Char('\n'))) {
-        if (line.contains(QLatin1String("LIBUSB_ERROR_ACCESS")))
+        if (!line.contains(QLatin1String("LIBUSB_ERROR_ACCESS")))
+            continue;
+        if (line.contains(QLatin1String("0483:df11"), Qt::CaseInsensitive))
             denied.append(line.trimmed());
+        else
+            foreignDenied.append(line.trimmed());
     }
     if (listing.status == 0) {
         problem = ListingProblem::None;
@@ -98,6 +110,9 @@ ListingProblem listingProblem(const DfuListing& listing, QString* detail)
     } else if (!denied.isEmpty()) {
         problem = ListingProblem::AccessDenied;
         text = denied.join(QLatin1Char('\n'));
+    } else if (listing.kind == DfuListingKind::unusable_serial) {
+        problem = ListingProblem::UnusableSerial;
+        text = listing.unusableLine;
     } else if (listing.kind == DfuListingKind::multiple_dfu_devices) {
         problem = ListingProblem::MultipleUnits;
         QStringList distinct;
@@ -113,6 +128,9 @@ ListingProblem listingProblem(const DfuListing& listing, QString* detail)
     } else if (!listing.foreignLines.isEmpty()) {
         problem = ListingProblem::ForeignDevice;
         text = listing.foreignLines.first();
+    } else if (!foreignDenied.isEmpty()) {
+        problem = ListingProblem::ForeignDevice;
+        text = foreignDenied.first();
     }
     if (detail)
         *detail = text;

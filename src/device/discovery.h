@@ -9,16 +9,18 @@ enum class DfuListingKind : int
     one_dfu_device = 1,
     invalid_dfu_device = 2,
     multiple_dfu_devices = 3,
+    unusable_serial = 4, // the unit's lines carry no serial number that identifies it
 };
 
 // Why a listing shows no unit that can be used, as far as the listing tells.
 enum class ListingProblem : int
 {
-    None = 0,          // a unit is there, or nothing at all is
-    AccessDenied = 1,  // a DFU device could not be opened (no USB permission)
-    MultipleUnits = 2, // more than one unit in DFU mode
-    ForeignDevice = 3, // a DFU device that is not a supported unit
-    ToolFailed = 4,    // the listing tool could not run or failed
+    None = 0,           // a unit is there, or nothing at all is
+    AccessDenied = 1,   // a DFU device could not be opened (no USB permission)
+    MultipleUnits = 2,  // more than one unit in DFU mode
+    ForeignDevice = 3,  // a DFU device that is not a supported unit
+    ToolFailed = 4,     // the listing tool could not run or failed
+    UnusableSerial = 5, // a unit in DFU mode whose serial number does not identify it
 };
 
 struct DfuListing
@@ -29,6 +31,7 @@ struct DfuListing
     DfuListingKind kind = DfuListingKind::no_dfu_device;
     int32_t exitCode = 0;
     QStringList foreignLines; // DFU devices the line pattern does not select
+    QString unusableLine;     // a unit's line whose serial does not identify it
     QString errorOutput;      // the tool's standard error
 };
 
@@ -37,6 +40,7 @@ struct ParsedDfuListing
     DfuListingKind kind = DfuListingKind::no_dfu_device;
     QStringList serials;
     QStringList foreignLines; // "Found DFU: " lines of devices that are not a unit
+    QString unusableLine;     // the line of a unit whose serial does not identify it
 };
 
 ParsedDfuListing parseDfuListing(const QString& output);

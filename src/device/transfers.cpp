@@ -51,9 +51,10 @@ int downloadFirmware(const QString& imagePath, const QString& serial)
 QString writeFailure(const ToolResult& result)
 {
     const QString& out = result.output;
-    const bool written = out.contains(QLatin1String("File downloaded successfully"));
-    if (result.exitCode == 0 && written)
+    // The exit code decides: 0 is a good write, whatever the tool printed.
+    if (result.exitCode == 0)
         return QString();
+    const bool written = out.contains(QLatin1String("File downloaded successfully"));
     // After the leave request the boot loader resets into the new firmware; real
     // boot loaders often drop off the bus before answering the last status
     // request, and dfu-util then ends with an error although the whole image was
@@ -74,8 +75,6 @@ QString writeFailure(const ToolResult& result)
             line = line.mid(10);
         reason = line;
     }
-    if (result.exitCode == 0 && reason.isEmpty())
-        reason = QStringLiteral("the DFU tool did not report the file as downloaded");
     if (reason.isEmpty())
         reason = result.exitCode == -1
                      ? QStringLiteral("the DFU tool could not be run or did not end normally")
@@ -132,12 +131,67 @@ bool filesEqual(const QString& a, const QString& b)
     return fa.read(&extra, 1) == 0 && fb.read(&extra, 1) == 0;
 }
 
+namespace {
+
+// The tool's last error line, without its "dfu-util: " prefix.
+QString lastErrorLine(const QString& errorOutput)
+{
+    const QStringList lines = errorOutput.split(QLatin1Char('\n'));
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        QString line = it->trimmed();
+        if (line.isEmpty() || line.contains(QLatin1String("Warning")))
+            continue;
+        if (line.startsWith(QLatin1String("dfu-util: ")))
+            line = line.mid(10);
+        return line;
+    }
+    return QString();
+}
+
+} // namespace
+
+ReadBack uploadAndCompare(const QString& reference, const QString& readBack, const QString& serial)
+{
+    ReadBack outcome;
+    const int32_t n = fileSizeOrMinusOne(reference);
+    if (n <= 0) {
+        outcome.failure = QStringLiteral("the image %1 cannot be read").arg(reference);
+        return outcome;
+    }
+    removeFileIfPresent(readBack);
+    const QString range = QStringLiteral("0x08000000:%1").arg(n);
+    const ToolResult result =
+        runTool(ToolCommand::UploadFw,
+                QStringList{QStringLiteral("-s"), range, QStringLiteral("-U"), readBack} +
+                    unitArguments(serial));
+    if (result.exitCode != 0) {
+        const QString words = lastErrorLine(result.errorOutput);
+        outcome.failure =
+            result.exitCode == -1
+                ? QStringLiteral("the DFU tool could not be run or did not end normally")
+                : QStringLiteral("the DFU tool exited with code %1").arg(result.exitCode);
+        if (!words.isEmpty())
+            outcome.failure += QStringLiteral(": ") + words;
+        return outcome;
+    }
+    const int32_t got = fileSizeOrMinusOne(readBack);
+    if (got != n) {
+        outcome.failure = got < 0 ? QStringLiteral("the read-back file %1 cannot be read "
+                                                   "(is the working folder full?)")
+                                        .arg(readBack)
+                                  : QStringLiteral("the read-back is incomplete: %1 of %2 bytes "
+                                                   "arrived (is the working folder full?)")
+                                        .arg(got)
+                                        .arg(n);
+        return outcome;
+    }
+    outcome.read = true;
+    outcome.equal = filesEqual(reference, readBack);
+    return outcome;
+}
+
 bool uploadAndVerify(const QString& reference, const QString& readBack, const QString& serial)
 {
-    const int32_t n = fileSizeOrMinusOne(reference);
-    if (n <= 0)
-        return false;
-    if (uploadFirmware(readBack, n, serial) != 0)
-        return false;
-    return filesEqual(reference, readBack);
+    const ReadBack outcome = uploadAndCompare(reference, readBack, serial);
+    return outcome.read && outcome.equal;
 }

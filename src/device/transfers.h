@@ -19,6 +19,16 @@ QString writeFailure(const ToolResult& result);
 int uploadFirmware(const QString& path, int32_t byteCount, const QString& serial = QString());
 int32_t fileSizeOrMinusOne(const QString& path);
 bool filesEqual(const QString& a, const QString& b);
+// The outcome of reading the firmware back: read and equal, read and different,
+// or not read at all (then `failure` says why, with the tool's own words).
+struct ReadBack
+{
+    bool read = false;
+    bool equal = false;
+    QString failure;
+};
+ReadBack uploadAndCompare(const QString& reference, const QString& readBack,
+                          const QString& serial = QString());
 bool uploadAndVerify(const QString& reference, const QString& readBack,
                      const QString& serial = QString());
 

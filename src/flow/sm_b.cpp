@@ -14,7 +14,8 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
       B2(new QState(operating)), B3(new QState(operating)), B4(new QState(operating)),
       B6(new QState(operating)), B7(new QState(operating)), B8(new QState(operating)),
       B9(new QState(operating)), B10(new QState(operating)), B11(new QState(operating)),
-      B12(new QState(operating)), B13(new QState(operating)), worker(*worker)
+      B12(new QState(operating)), B13(new QState(operating)), B14(new QState(operating)),
+      worker(*worker)
 {
     SM_B::desiredType = desiredType;
     SM_B::desiredRevision = desiredRevision;
@@ -30,7 +31,8 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
     B10->setObjectName(QStringLiteral("B10: FW downloaded"));
     B11->setObjectName(QStringLiteral("B11: Waiting for the dev. to restart"));
     B12->setObjectName(QStringLiteral("B12: FW download failed"));
-    B13->setObjectName(QStringLiteral("B13: Dev. did not return after download"));
+    B13->setObjectName(QStringLiteral("B13: Dev. not back yet after download"));
+    B14->setObjectName(QStringLiteral("B14: FW read-back failed"));
     setInitialState(operating);
     operating->setInitialState(B1);
 
@@ -39,9 +41,10 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
     // then sig_FwDownloadFailed) could otherwise come before the state that
     // waits for it is entered, and be lost. These transitions of the state that
     // holds all others are never taken; they keep every worker signal heard.
-    for (const char* signal : {SIGNAL(sig_NoDevConn()), SIGNAL(sig_DevConn(DeviceInfo)),
-                               SIGNAL(sig_FwDownloaded()), SIGNAL(sig_FwDownloadFailed(QString)),
-                               SIGNAL(sig_FwUploadedMatches()), SIGNAL(sig_FwUploadedDiffers())})
+    for (const char* signal :
+         {SIGNAL(sig_NoDevConn()), SIGNAL(sig_DevConn(DeviceInfo)), SIGNAL(sig_FwDownloaded()),
+          SIGNAL(sig_FwDownloadFailed(QString)), SIGNAL(sig_FwUploadedMatches()),
+          SIGNAL(sig_FwUploadedDiffers()), SIGNAL(sig_FwUploadFailed(QString))})
         new GuardedTransition(
             worker, signal, [] { return false; }, operating);
 
@@ -61,8 +64,26 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
             connect(t, &QAbstractTransition::triggered, this, [this] { takeAnnouncedDevice(); });
         return t;
     };
-    // Any unit, judged against the image; `also` must hold first.
+    // Any unit, judged against the image; `also` must hold first. The unit written
+    // last is judged by what its flash holds: back without the image, its write
+    // failed; back with it, it is verified, also when its identity block is blank.
     const auto announceAnyUnit = [this, announceFrom](QState* source, std::function<bool()> also) {
+        auto* cameBackWrong = announceFrom(source, B12, [this, also] {
+            return also() && device_is_written_unit() && !device_holds_desired_image();
+        });
+        connect(cameBackWrong, &QAbstractTransition::triggered, this, [this] {
+            const FwInfo& fw = announcedDevice.fw;
+            writeFailure = fw.revision.isEmpty()
+                               ? QStringLiteral("the unit came back without readable firmware")
+                               : QStringLiteral("the unit came back with firmware revision "
+                                                "\"%1\" instead of \"%2\"")
+                                     .arg(fw.revision, SM_B::desiredRevision);
+            qInfo().noquote() << "Firmware write failed:" << writeFailure;
+        });
+        // A blank identity hides the unit's product from the guards below.
+        announceFrom(source, B4, [this, also] {
+            return also() && device_is_written_unit() && device_is_blank();
+        });
         announceFrom(source, B9, [this, also] { return also() && device_is_blank(); });
         announceFrom(source, B8, [this, also] { return also() && device_has_other_product(); });
         announceFrom(source, B2, [this, also] { return also() && device_has_other_revision(); });
@@ -83,22 +104,7 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
     };
     failed->setTargetState(B12);
     B10->addTransition(worker, &SM_A::sig_NoDevConn, B11);
-    // Waiting for the written unit: back without the image in its flash, the
-    // write failed; back with it, or another unit, it is announced as from B1
-    // (the written unit of this product is then verified in B4).
-    auto* cameBackWrong = announceFrom(B11, B12, [this] {
-        return announcedDevice.serial == writtenSerial && !device_holds_desired_image();
-    });
-    connect(cameBackWrong, &QAbstractTransition::triggered, this, [this] {
-        const FwInfo& fw = announcedDevice.fw;
-        writeFailure =
-            fw.revision.isEmpty()
-                ? QStringLiteral("the unit came back without readable firmware")
-                : QStringLiteral("the unit came back with firmware revision \"%1\" instead of "
-                                 "\"%2\"")
-                      .arg(fw.revision, SM_B::desiredRevision);
-        qInfo().noquote() << "Firmware write failed:" << writeFailure;
-    });
+    // Waiting for the written unit; another unit is announced as from B1.
     announceAnyUnit(B11, [] { return true; });
     restartTimer.setSingleShot(true);
     B11->addTransition(&restartTimer, &QTimer::timeout, B13);
@@ -109,6 +115,13 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
     B4->addTransition(worker, &SM_A::sig_NoDevConn, B1);
     B4->addTransition(worker, &SM_A::sig_FwUploadedMatches, B6);
     B4->addTransition(worker, &SM_A::sig_FwUploadedDiffers, B7);
+    auto* readFailed = new GuardedTransition(worker, SIGNAL(sig_FwUploadFailed(QString)),
+                                             GuardedTransition::Guard(), B4);
+    readFailed->takeArguments = [this](const QList<QVariant>& arguments) {
+        readBackFailure = arguments.isEmpty() ? QString() : arguments.first().toString();
+    };
+    readFailed->setTargetState(B14);
+    B14->addTransition(worker, &SM_A::sig_NoDevConn, B1);
     B6->addTransition(worker, &SM_A::sig_NoDevConn, B1);
     B7->addTransition(this, &SM_B::sig_DoDownload, B3);
     B7->addTransition(worker, &SM_A::sig_NoDevConn, B1);
@@ -140,10 +153,24 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
     connect(B4, &QState::exited, this, [this] {
         this->worker.withdrawRequest(WorkerRequest::UploadVerify, connectedDevice.serial);
     });
-    connect(B6, &QState::entered, this, [this] { emit sig_FwMatches(); });
-    connect(B7, &QState::entered, this, [this] {
+    // A read-back ends the wait for the written unit, whatever it found.
+    const auto readBackDone = [this] {
+        if (connectedDevice.serial == writtenSerial)
+            writtenSerial.clear();
+    };
+    connect(B6, &QState::entered, this, [this, readBackDone] {
+        readBackDone();
+        emit sig_FwMatches();
+    });
+    connect(B7, &QState::entered, this, [this, readBackDone] {
+        readBackDone();
         emit sig_UpgradePossible();
         emit sig_FwDiffers();
+    });
+    connect(B14, &QState::entered, this, [this, readBackDone] {
+        readBackDone();
+        emit sig_UpgradeImpossible();
+        emit sig_ReadBackFailed(readBackFailure);
     });
     connect(B8, &QState::entered, this, [this] { emit sig_InvalidProduct(); });
     connect(B9, &QState::entered, this, [this] {
@@ -162,16 +189,20 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
     });
     connect(B11, &QState::exited, this, [this] { restartTimer.stop(); });
     connect(B12, &QState::entered, this, [this] {
+        writtenSerial.clear(); // nothing to verify
         emit sig_UpgradePossible();
         emit sig_WriteFailed(writeFailure);
     });
     connect(B13, &QState::entered, this, [this] {
-        writeFailure =
-            QStringLiteral("the unit did not come back within %1 s").arg(restartTimeoutMs / 1000.0);
-        qInfo().noquote() << "Firmware write failed:" << writeFailure;
+        // The unit runs its new firmware; it is verified when it is put into DFU
+        // mode again, however long that takes.
+        qInfo().noquote() << QStringLiteral("Unit \"%1\" not back in DFU mode within %2 s; "
+                                            "waiting for it to verify the write")
+                                 .arg(writtenSerial)
+                                 .arg(restartTimeoutMs / 1000.0);
         connectedDevice = DeviceInfo();
         emit sig_UpgradeImpossible();
-        emit sig_WriteFailed(writeFailure);
+        emit sig_RestartWaitElapsed();
     });
 }
 
@@ -180,6 +211,11 @@ void SM_B::takeAnnouncedDevice()
     connectedDevice = announcedDevice;
     qInfo().noquote() << "Device connected with:\n" << deviceInfoText(connectedDevice);
     emit sig_DeviceConnected();
+}
+
+bool SM_B::device_is_written_unit() const
+{
+    return !writtenSerial.isEmpty() && announcedDevice.serial == writtenSerial;
 }
 
 bool SM_B::device_holds_desired_image() const
@@ -244,8 +280,10 @@ void SM_B::addDebugConnections()
     traceSignal(&SM_B::sig_InvalidProduct, "InvalidProduct");
     traceSignal(&SM_B::sig_UnitRestarting, "UnitRestarting");
     traceSignal(&SM_B::sig_WriteFailed, "WriteFailed");
+    traceSignal(&SM_B::sig_RestartWaitElapsed, "RestartWaitElapsed");
+    traceSignal(&SM_B::sig_ReadBackFailed, "ReadBackFailed");
 
-    for (QState* state : {B1, B2, B3, B4, B6, B7, B8, B9, B10, B11, B12, B13}) {
+    for (QState* state : {B1, B2, B3, B4, B6, B7, B8, B9, B10, B11, B12, B13, B14}) {
         const QString text = QStringLiteral("SM_B: entered %1").arg(state->objectName());
         connect(state, &QState::entered, this, [text] { qDebug() << text; });
     }

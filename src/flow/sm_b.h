@@ -38,10 +38,12 @@ public:
     QState* const B10; // "B10: FW downloaded"
     QState* const B11; // "B11: Waiting for the dev. to restart"
     QState* const B12; // "B12: FW download failed"
-    QState* const B13; // "B13: Dev. did not return after download"
+    QState* const B13; // "B13: Dev. not back yet after download"
+    QState* const B14; // "B14: FW read-back failed"
 
     // How long B11 waits for the written unit to come back in DFU mode (it
-    // restarts in about 4 s). Read when B11 is entered.
+    // restarts in about 4 s) before the user is asked to put it into DFU mode;
+    // the wait for it goes on in B13. Read when B11 is entered.
     int restartTimeoutMs = 30000;
 
     // The announced unit; empty while no unit is announced.
@@ -72,9 +74,14 @@ signals:
     // The write finished well; waiting for the unit to come back in DFU mode
     // (follows sig_UpgradeImpossible).
     void sig_UnitRestarting();
-    // The tool reported a failure, the unit came back without the image's
-    // revision, or it did not come back within restartTimeoutMs.
+    // The tool reported a failure, or the unit came back without the image's
+    // revision.
     void sig_WriteFailed(QString reason);
+    // The written unit did not come back within restartTimeoutMs; it is still
+    // waited for, and verified when it comes back.
+    void sig_RestartWaitElapsed();
+    // The read-back could not be made; nothing is known about the unit's flash.
+    void sig_ReadBackFailed(QString reason);
 
 public slots:
     void do_download();
@@ -89,8 +96,13 @@ private:
     SM_A& worker;
     // The record carried by the sig_DevConn being judged.
     DeviceInfo announcedDevice;
-    // The unit last written (B10 to B13) and why its write failed.
+    // The announced unit is the one written last, back to be verified.
+    bool device_is_written_unit() const;
+
+    // The unit last written, until it has been read back (or its write failed),
+    // and why its write failed.
     QString writtenSerial;
+    QString readBackFailure;
     QString writeFailure;
     QTimer restartTimer;
 };

@@ -35,8 +35,16 @@ QString UnitRecord::line(const UnitRecordEntry& entry)
                        field(entry.product),
                        field(entry.revisionBefore),
                        field(entry.revisionAfter),
-                       field(entry.result)}
+                       field(entry.result),
+                       field(entry.program),
+                       field(entry.image)}
         .join(QLatin1Char('\t'));
+}
+
+QString UnitRecord::header()
+{
+    return QStringLiteral("time\tserial\tproduct\trevision_before\trevision_after\tresult\t"
+                          "program\timage_sha256");
 }
 
 bool UnitRecord::append(const UnitRecordEntry& entry) const
@@ -52,7 +60,8 @@ bool UnitRecord::append(const UnitRecordEntry& entry) const
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
             problem = file.errorString();
         } else {
-            const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
+            const QString head = file.size() == 0 ? header() + QLatin1Char('\n') : QString();
+            const QByteArray bytes = (head + text + QLatin1Char('\n')).toUtf8();
             if (file.write(bytes) != bytes.size() || !file.flush())
                 problem = file.errorString();
             file.close();

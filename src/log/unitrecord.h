@@ -11,12 +11,15 @@ struct UnitRecordEntry
     QString product;        // the unit's short model name
     QString revisionBefore; // the firmware revision the unit had before
     QString revisionAfter;  // the revision written, or the one read back
-    QString result;         // "written", "write failed: ...", "verified", "differs"
+    QString result;         // "verified", "differs", "write failed: ...", ...
+    QString program;        // the program's version
+    QString image;          // the start of the carried image's SHA-256, in hex
 };
 
-// The technician's record: one tab-separated line per write and per verification,
-// appended to a text file. A line that cannot be written is reported in the log;
-// it never stops anything.
+// The technician's record: one tab-separated line per outcome of every unit read,
+// appended to a text file that starts with a header row (a file without one, from
+// an earlier version, keeps its lines and gets new ones below them). A line that cannot be written
+// is reported in the log; it never stops anything.
 class UnitRecord
 {
 public:
@@ -29,6 +32,8 @@ public:
 
     // The line as it is written (without its line feed).
     static QString line(const UnitRecordEntry& entry);
+    // The first line of a new record: the names of the columns.
+    static QString header();
 
     // Appends the entry's line; false (with a warning in the log) when it could not.
     bool append(const UnitRecordEntry& entry) const;

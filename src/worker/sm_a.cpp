@@ -315,6 +315,7 @@ void SM_A::run()
                 qInfo().noquote() << "Firmware write failed:" << failure;
                 emit sig_FwDownloadFailed(failure);
             }
+            emit sig_FwWriteEnded(failure);
             if (aborted.load())
                 return;
             // After a good write the unit leaves DFU mode and the next cycle
@@ -326,14 +327,17 @@ void SM_A::run()
         case State::A6: {
             emit sig_A6_entered();
             emit sig_FwUploading();
-            bool matches = false;
+            ReadBack readBack;
             {
                 ToolProgressScope reporting(progress);
-                matches = uploadAndVerify(rawImagePath, readBackPath, connectedSerial);
+                readBack = uploadAndCompare(rawImagePath, readBackPath, connectedSerial);
             }
             if (aborted.load())
                 return;
-            if (matches) {
+            if (!readBack.read) {
+                qInfo().noquote() << "Read-back failed:" << readBack.failure;
+                emit sig_FwUploadFailed(readBack.failure);
+            } else if (readBack.equal) {
                 qDebug() << "Uploaded FW matches";
                 emit sig_FwUploadedMatches();
             } else {

@@ -102,6 +102,12 @@ signals:
     // After sig_FwDownloaded when the tool reported a failure; the worker keeps
     // the unit (it stays in DFU mode) and continues at A2.
     void sig_FwDownloadFailed(QString message);
+    // The write's verdict in one signal, after sig_FwDownloaded (and
+    // sig_FwDownloadFailed): empty when the unit was written, else the tool's words.
+    void sig_FwWriteEnded(QString failure);
+    // The read-back could not be made (tool failure, no room for the file);
+    // instead of sig_FwUploadedMatches or sig_FwUploadedDiffers.
+    void sig_FwUploadFailed(QString reason);
     // The tool's own progress during the write and the read-back.
     void sig_Progress(QString phase, int percent);
     // Why no unit can be used (ListingProblem as int, explanation); emitted when

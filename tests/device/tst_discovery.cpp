@@ -58,8 +58,8 @@ class TestDiscovery : public QObject
 private slots:
     void parseListing_data();
     void parseListing();
-    void lineWithoutSerialEndsTheParse_data();
-    void lineWithoutSerialEndsTheParse();
+    void unitWithoutUsableSerialIsNamed_data();
+    void unitWithoutUsableSerialIsNamed();
 
     void listDevices_data();
     void listDevices();
@@ -126,38 +126,59 @@ void TestDiscovery::parseListing()
     QVERIFY2(capture.texts().isEmpty(), qPrintable(capture.texts().join('\n')));
 }
 
-void TestDiscovery::lineWithoutSerialEndsTheParse_data()
+void TestDiscovery::unitWithoutUsableSerialIsNamed_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("bad");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<DfuListingKind>("kind");
     QTest::addColumn<QStringList>("serials");
 
-    QTest::newRow("an empty serial field") << QString() << line(0, "") << QStringList();
+    const auto unusable = DfuListingKind::unusable_serial;
+    const auto multiple = DfuListingKind::multiple_dfu_devices;
+    QTest::newRow("an empty serial field")
+        << QString() << line(0, "") << QString() << unusable << QStringList();
     QTest::newRow("a serial with a non-hex character")
-        << QString() << line(0, "3276357G3036") << QStringList();
+        << QString() << line(0, "3276357G3036") << QString() << unusable << QStringList();
     QTest::newRow("a unit without serial string shows UNKNOWN")
-        << QString() << line(0, "UNKNOWN") << QStringList();
-    QTest::newRow("a line without serial after three good ones keeps their serial")
-        << unit(serialA, 3) << line(0, "").replace(", serial=\"\"", "") << QStringList{serialA};
-    QTest::newRow("a bad line with CR LF ends the parse the same way")
-        << unit(serialA).replace("\n", "\r\n") << line(0, "x").replace("\n", "\r\n")
-        << QStringList{serialA};
+        << QString() << line(0, "UNKNOWN") << QString() << unusable << QStringList();
+    QTest::newRow("a boot loader's fixed text is no serial")
+        << QString() << line(0, "STM32FxSTM32") << QString() << unusable << QStringList();
+    QTest::newRow("a line without serial at all")
+        << QString() << line(0, "").replace(", serial=\"\"", "") << QString() << unusable
+        << QStringList();
+    QTest::newRow("beside a good unit it makes two units, so neither is used")
+        << unit(serialA) << line(0, "UNKNOWN") << QString() << multiple << QStringList{serialA};
+    QTest::newRow("a good unit after it is still seen, and still two units")
+        << QString() << line(0, "x").replace("\n", "\r\n") << unit(serialB) << multiple
+        << QStringList{serialB};
 }
 
-void TestDiscovery::lineWithoutSerialEndsTheParse()
+void TestDiscovery::unitWithoutUsableSerialIsNamed()
 {
     QFETCH(QString, before);
     QFETCH(QString, bad);
+    QFETCH(QString, after);
+    QFETCH(DfuListingKind, kind);
     QFETCH(QStringList, serials);
 
-    MessageCapture capture;
-    // A good unit after the bad line is never reached.
-    const ParsedDfuListing parsed = parseDfuListing(banner + before + bad + unit(serialB));
-
-    QCOMPARE(parsed.kind, DfuListingKind::no_dfu_device);
+    const ParsedDfuListing parsed = parseDfuListing(banner + before + bad + after);
+    QCOMPARE(parsed.kind, kind);
     QCOMPARE(parsed.serials, serials);
-    QCOMPARE(capture.texts(QtDebugMsg), QStringList{debugText(bad.chopped(1))});
-    QCOMPARE(capture.texts().size(), 1);
+    QCOMPARE(parsed.unusableLine, bad.trimmed());
+
+    DfuListing listing;
+    listing.kind = parsed.kind;
+    listing.serials = parsed.serials;
+    listing.unusableLine = parsed.unusableLine;
+    QString detail;
+    const ListingProblem problem = ::listingProblem(listing, &detail);
+    if (kind == DfuListingKind::unusable_serial) {
+        QCOMPARE(problem, ListingProblem::UnusableSerial);
+        QCOMPARE(detail, bad.trimmed());
+    } else {
+        QCOMPARE(problem, ListingProblem::MultipleUnits);
+    }
 }
 
 void TestDiscovery::listDevices_data()
@@ -221,6 +242,13 @@ void TestDiscovery::listingProblem_data()
     QTest::newRow("a device the tool may not open is an access problem")
         << banner << denied << QByteArray("exit 0") << int(ListingProblem::AccessDenied)
         << "found on devnum 9 (LIBUSB_ERROR_ACCESS)";
+    QTest::newRow("another vendor's DFU device the tool may not open is a foreign device")
+        << banner
+        << "dfu-util: Cannot open DFU device 1d50:6017 found on devnum 4 (LIBUSB_ERROR_ACCESS)\n"
+        << QByteArray("exit 0") << int(ListingProblem::ForeignDevice) << "1d50:6017";
+    QTest::newRow("a unit reporting UNKNOWN as its serial cannot be used")
+        << banner + unit("UNKNOWN") << QString() << QByteArray("exit 0")
+        << int(ListingProblem::UnusableSerial) << "serial=\"UNKNOWN\"";
     QTest::newRow("two units are named by their serials")
         << banner + unit(serialA) + unit(serialB) << QString() << QByteArray("exit 0")
         << int(ListingProblem::MultipleUnits) << serialA + ", " + serialB;

@@ -413,8 +413,14 @@ void TestTransfers::writeFailure_data()
                                               << "No DFU capable USB device available";
     QTest::newRow("a tool that could not be started")
         << -1 << QString() << QString() << "could not be run";
-    QTest::newRow("a tool that exits 0 without reporting the file written")
-        << 0 << opening << QString() << "did not report the file as downloaded";
+    QTest::newRow("a tool that exits 0 is a good write, whatever it printed")
+        << 0 << opening << QString() << QString();
+    QTest::newRow("a non-zero exit without the leave request is a failed write")
+        << 74
+        << opening + "\rDownload\t[=========================] 100%       733656 bytes\n"
+                     "Download done.\nFile downloaded successfully\n"
+        << "dfu-util: Error during download get_status\n"
+        << "Error during download get_status";
     QTest::newRow("standard error alone never makes a failed write good")
         << 74 << opening << "File downloaded successfully\nSubmitting leave request...\n"
         << "Submitting leave request...";

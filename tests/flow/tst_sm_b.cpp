@@ -75,7 +75,7 @@ struct Flow
     {
         for (QState* state :
              {machine.B1, machine.B2, machine.B3, machine.B4, machine.B6, machine.B7, machine.B8,
-              machine.B9, machine.B10, machine.B11, machine.B12, machine.B13}) {
+              machine.B9, machine.B10, machine.B11, machine.B12, machine.B13, machine.B14}) {
             const QString label = state->objectName().section(QLatin1Char(':'), 0, 0);
             QObject::connect(state, &QState::entered, [this, label] { entered << label; });
         }
@@ -91,6 +91,9 @@ struct Flow
         record(&SM_B::sig_FwDiffers, "FwDiffers");
         record(&SM_B::sig_InvalidProduct, "InvalidProduct");
         record(&SM_B::sig_UnitRestarting, "UnitRestarting");
+        record(&SM_B::sig_RestartWaitElapsed, "RestartWaitElapsed");
+        QObject::connect(&machine, &SM_B::sig_ReadBackFailed,
+                         [this](const QString& reason) { emitted << "ReadBackFailed:" + reason; });
         QObject::connect(&machine, &SM_B::sig_WriteFailed, [this](const QString& reason) {
             emitted << QStringLiteral("WriteFailed");
             reasons << reason;
@@ -418,9 +421,9 @@ void TestSmB::signalsMoveThePhases_data()
     QTest::newRow("the written unit back with its old revision is a failed write")
         << "older click downloaded nodev older"
         << QStringList{"B1", "B2", "B3", "B10", "B11", "B12"} << WorkerRequest::None;
-    QTest::newRow("a blank-OTP unit back with the image in its flash is announced as blank")
+    QTest::newRow("a blank-OTP unit back with the image in its flash is verified")
         << "blank click downloaded nodev blankwritten"
-        << QStringList{"B1", "B9", "B3", "B10", "B11", "B9"} << WorkerRequest::None;
+        << QStringList{"B1", "B9", "B3", "B10", "B11", "B4"} << WorkerRequest::UploadVerify;
     QTest::newRow("a failure the tool reported goes to B12")
         << "older click downloaded failed nodev0" << QStringList{"B1", "B2", "B3", "B10", "B12"}
         << WorkerRequest::None;
@@ -433,12 +436,22 @@ void TestSmB::signalsMoveThePhases_data()
     QTest::newRow("another unit announced while waiting is judged as in B1")
         << "older click downloaded nodev another"
         << QStringList{"B1", "B2", "B3", "B10", "B11", "B8"} << WorkerRequest::None;
-    QTest::newRow("a unit that does not come back in time is a failed write")
+    QTest::newRow("a unit that does not come back in time is still waited for, not failed")
         << "older click downloaded nodev timeout nodev click"
         << QStringList{"B1", "B2", "B3", "B10", "B11", "B13"} << WorkerRequest::None;
-    QTest::newRow("the next unit announced after that is judged as in B1")
+    QTest::newRow("the written unit coming back late with its old revision is a failed write")
         << "older click downloaded nodev timeout older"
-        << QStringList{"B1", "B2", "B3", "B10", "B11", "B13", "B2"} << WorkerRequest::None;
+        << QStringList{"B1", "B2", "B3", "B10", "B11", "B13", "B12"} << WorkerRequest::None;
+    QTest::newRow("the written unit coming back late with the image is verified")
+        << "older click downloaded nodev timeout same"
+        << QStringList{"B1", "B2", "B3", "B10", "B11", "B13", "B4"} << WorkerRequest::UploadVerify;
+    QTest::newRow("another unit after the wait is judged as in B1")
+        << "older click downloaded nodev timeout another"
+        << QStringList{"B1", "B2", "B3", "B10", "B11", "B13", "B8"} << WorkerRequest::None;
+    QTest::newRow("a read-back that could not be made goes to B14, not to B7")
+        << "same readfailed" << QStringList{"B1", "B4", "B14"} << WorkerRequest::None;
+    QTest::newRow("removing the unit after a failed read-back returns to B1")
+        << "same readfailed nodev" << QStringList{"B1", "B4", "B14", "B1"} << WorkerRequest::None;
     QTest::newRow("a match in B4 goes to B6")
         << "same matches" << QStringList{"B1", "B4", "B6"} << WorkerRequest::None;
     QTest::newRow("a difference in B4 goes to B7")
@@ -510,6 +523,8 @@ void TestSmB::signalsMoveThePhases()
             emit worker.sig_FwUploadedMatches();
         else if (step == "differs")
             emit worker.sig_FwUploadedDiffers();
+        else if (step == "readfailed")
+            emit worker.sig_FwUploadFailed(QStringLiteral("no room"));
         else if (step == "click")
             flow.machine.do_download();
         else
@@ -531,13 +546,18 @@ void TestSmB::signalsMoveThePhases()
         QCOMPARE(flow.emitted.mid(at - 1, 2), (QStringList{"UpgradeImpossible", "UnitRestarting"}));
         QCOMPARE(flow.emitted.count("UnitRestarting"), 1);
     }
+    if (entered.contains("B14")) {
+        QVERIFY(flow.emitted.contains("ReadBackFailed:no room"));
+        QCOMPARE(flow.emitted.count("FwDiffers"), 0);
+    }
     if (flow.state() == "B12") {
         QCOMPARE(after("UpgradePossible"), (QStringList{"UpgradePossible", "WriteFailed"}));
         QVERIFY(!flow.reasons.last().isEmpty());
     } else if (flow.state() == "B13") {
-        QCOMPARE(after("UpgradeImpossible"), (QStringList{"UpgradeImpossible", "WriteFailed"}));
-        QCOMPARE(flow.reasons, QStringList{"the unit did not come back within 0.3 s"});
-    } else if (!entered.contains("B12") && !entered.contains("B13")) {
+        QCOMPARE(after("UpgradeImpossible"),
+                 (QStringList{"UpgradeImpossible", "RestartWaitElapsed"}));
+        QCOMPARE(flow.reasons, QStringList());
+    } else if (!entered.contains("B12")) {
         QCOMPARE(flow.emitted.count("WriteFailed"), 0);
     }
 }
@@ -671,7 +691,7 @@ void TestSmB::upgradeScenario_data()
         row("a blank OTP shows no trace line")
             << "blank_otp" << QString() << "B1 B9 unplug B1" << QStringList() << QString();
         row("a blank-OTP unit is written on request")
-            << "blank_otp" << QString() << "B1 B9 click B3 B10 B11 B9 unplug B1" << QStringList()
+            << "blank_otp" << QString() << "B1 B9 click B3 B10 B11 B4 B6 unplug B1" << QStringList()
             << QString();
         row("another product is refused and a click there asks nothing")
             << "other_product" << QString() << "B1 B8 click noRequest unplug B1"
@@ -689,10 +709,10 @@ void TestSmB::upgradeScenario_data()
             << "fault:write_error"
             << "B1 B2 click B3 B10 B12 unplug B1" << times(2, traceLine(30, 30))
             << "Failed to write whole chunk";
-        row("a unit that does not come back is a failed write")
+        row("a unit that does not come back is waited for, not called failed")
             << "older_revision"
             << "noReturn"
-            << "B1 B2 click B3 B10 B11 B13" << times(2, traceLine(30, 30)) << "did not come back";
+            << "B1 B2 click B3 B10 B11 B13" << times(2, traceLine(30, 30)) << QString();
         row("a unit that comes back with its old revision is a failed write")
             << "older_revision"
             << "oldFlashBack"

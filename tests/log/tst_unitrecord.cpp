@@ -19,6 +19,8 @@ UnitRecordEntry entry(const QString& serial, const QString& before, const QStrin
     e.revisionBefore = before;
     e.revisionAfter = after;
     e.result = result;
+    e.program = QStringLiteral("1.1.0");
+    e.image = QStringLiteral("0123456789ab");
     return e;
 }
 
@@ -46,23 +48,42 @@ private slots:
         QVERIFY(record.append(entry("3276354B3331", "19", "24", "verified", 2)));
         QVERIFY(record.append(entry("327A35593834", "", "24", "written", 3)));
         QVERIFY(record.append(entry("327A35593834", "", "24", "differs", 4)));
+        const QString build = "\t1.1.0\t0123456789ab";
         QCOMPARE(fileLines(record.path()),
-                 QStringList({"2026-03-04T10:01:00Z\t3276354B3331\tK30\t19\t24\twritten",
-                              "2026-03-04T10:02:00Z\t3276354B3331\tK30\t19\t24\tverified",
-                              "2026-03-04T10:03:00Z\t327A35593834\tK30\t-\t24\twritten",
-                              "2026-03-04T10:04:00Z\t327A35593834\tK30\t-\t24\tdiffers"}));
-        // A second record object on the same file adds to it.
+                 QStringList({UnitRecord::header(),
+                              "2026-03-04T10:01:00Z\t3276354B3331\tK30\t19\t24\twritten" + build,
+                              "2026-03-04T10:02:00Z\t3276354B3331\tK30\t19\t24\tverified" + build,
+                              "2026-03-04T10:03:00Z\t327A35593834\tK30\t-\t24\twritten" + build,
+                              "2026-03-04T10:04:00Z\t327A35593834\tK30\t-\t24\tdiffers" + build}));
+        // A second record object on the same file adds to it, without a second header.
         QVERIFY(UnitRecord(record.path()).append(entry("X", "24", "24", "verified", 5)));
-        QCOMPARE(fileLines(record.path()).size(), 5);
+        QCOMPARE(fileLines(record.path()).size(), 6);
+        QCOMPARE(fileLines(record.path()).count(UnitRecord::header()), 1);
+    }
+
+    void aRecordFromAnEarlierVersionKeepsItsLinesAndGetsNoHeader()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/upgrade-record.tsv";
+        const QByteArray old = "2025-01-01T10:00:00Z\t3276354B3331\tK30\t19\t24\tverified\n";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+        file.close();
+        QVERIFY(UnitRecord(path).append(entry("X", "19", "", "write failed: x", 1)));
+        const QStringList lines = fileLines(path);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.first() + "\n", QString::fromUtf8(old));
+        QVERIFY(lines.last().endsWith("\t-\twrite failed: x\t1.1.0\t0123456789ab"));
     }
 
     void fieldsCannotBreakTheLineApart()
     {
         const QString line =
             UnitRecord::line(entry("A\tB", "19", "24", "write failed: erase\nerror", 0));
-        QCOMPARE(line.count('\t'), 5);
+        QCOMPARE(line.count('\t'), 7);
         QVERIFY(!line.contains('\n'));
-        QVERIFY(line.endsWith("write failed: erase error"));
+        QVERIFY(line.contains("\twrite failed: erase error\t"));
     }
 
     void unwritableRecordIsLoggedAndReportedFalse_data()

@@ -1,0 +1,514 @@
+#include "flow/unitaccount.h"
+
+#include "info/productinfo.h"
+
+#include <QDebug>
+#include <QVersionNumber>
+
+namespace {
+
+// How each outcome of the unit on screen is shown and recorded. The argument
+// letters pick the account's fields in order: n product, r revision (as read last),
+// c carried revision, p carried product, s serial, w reason.
+struct OutcomeRow
+{
+    UnitOutcome outcome;
+    const char* status;
+    const char* arguments;
+    bool button;
+    UnitView::Bar bar;
+    const char* record; // the record's result; null: no line for this outcome
+};
+
+// clang-format off
+const OutcomeRow outcomeTable[] = {
+    {UnitOutcome::Connected,          "status_devConn",           "n",   false, UnitView::Bar::Follow, nullptr},
+    {UnitOutcome::Upgradable,         "status_devRev",            "nr",  true,  UnitView::Bar::Follow, nullptr},
+    {UnitOutcome::Downgrade,          "status_downgrade",         "nrc", true,  UnitView::Bar::Follow, nullptr},
+    {UnitOutcome::Blank,              "status_blank",             "r",   false, UnitView::Bar::Follow, "refused: blank identity"},
+    {UnitOutcome::OtherProduct,       "status_otherProduct",      "np",  false, UnitView::Bar::Follow, "refused: other product"},
+    {UnitOutcome::Unreadable,         "status_identityUnreadable", "",   false, UnitView::Bar::Hidden, "refused: identity unreadable"},
+    {UnitOutcome::Verifying,          "status_devRev",            "nr",  false, UnitView::Bar::Follow, nullptr},
+    {UnitOutcome::Writing,            "status_devRev",            "nr",  false, UnitView::Bar::Follow, nullptr},
+    {UnitOutcome::Restarting,         "status_restarting",        "",    false, UnitView::Bar::Follow, "written, not yet verified"},
+    {UnitOutcome::WrittenNotVerified, "status_writtenNotVerified", "s",  false, UnitView::Bar::Hidden, "written, not yet verified"},
+    {UnitOutcome::Verified,           "status_devRev",            "nr",  false, UnitView::Bar::Done,   "verified"},
+    {UnitOutcome::AlreadyCurrent,     "status_devRev",            "nr",  false, UnitView::Bar::Done,   "already current"},
+    {UnitOutcome::Differs,            "status_differs",           "ns",  true,  UnitView::Bar::Hidden, "differs"},
+    {UnitOutcome::ReadBackFailed,     "status_readBackFailed",    "sw",  false, UnitView::Bar::Hidden, "read-back failed: %1"},
+    {UnitOutcome::WriteFailed,        "status_writeFailed",       "w",   true,  UnitView::Bar::Hidden, "write failed: %1"},
+    {UnitOutcome::WriteRefused,       "status_writeRefused",      "w",   false, UnitView::Bar::Hidden, "refused: %1"},
+};
+// clang-format on
+
+const OutcomeRow& rowFor(UnitOutcome outcome)
+{
+    for (const OutcomeRow& row : outcomeTable)
+        if (row.outcome == outcome)
+            return row;
+    return outcomeTable[0];
+}
+
+const char* problemSentence(ListingProblem problem)
+{
+    switch (problem) {
+    case ListingProblem::None:
+        return "status_noDev";
+    case ListingProblem::AccessDenied:
+        return "status_accessDenied";
+    case ListingProblem::MultipleUnits:
+        return "status_multipleUnits";
+    case ListingProblem::ForeignDevice:
+        return "status_foreignDevice";
+    case ListingProblem::ToolFailed:
+        return "status_toolFailed";
+    case ListingProblem::UnusableSerial:
+        return "status_unusableSerial";
+    }
+    return "status_noDev";
+}
+
+bool problemNamesDevice(ListingProblem problem)
+{
+    return problem == ListingProblem::AccessDenied || problem == ListingProblem::ForeignDevice ||
+           problem == ListingProblem::UnusableSerial;
+}
+
+} // namespace
+
+UnitAccounts::UnitAccounts(QString carriedRevision, QString carriedProduct, QObject* parent)
+    : QObject(parent), m_carriedRevision(std::move(carriedRevision)),
+      m_carriedProduct(std::move(carriedProduct))
+{
+    qRegisterMetaType<OutcomeLine>();
+}
+
+int UnitAccounts::compareRevisions(const QString& unit, const QString& carried)
+{
+    if (unit.isEmpty() || carried.isEmpty())
+        return 2;
+    if (unit == carried)
+        return 0;
+    int unitEnd = 0;
+    int carriedEnd = 0;
+    const QVersionNumber u = QVersionNumber::fromString(unit, &unitEnd);
+    const QVersionNumber c = QVersionNumber::fromString(carried, &carriedEnd);
+    // Only revisions that are numbers through and through can be ordered.
+    if (u.isNull() || c.isNull() || unitEnd != unit.size() || carriedEnd != carried.size())
+        return 2;
+    const int order = QVersionNumber::compare(u, c);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+QString UnitAccounts::plainWriteFailure(const QString& toolWords)
+{
+    const QString w = toolWords;
+    const auto has = [&w](const char* text) {
+        return w.contains(QLatin1String(text), Qt::CaseInsensitive);
+    };
+    if (w.startsWith(QLatin1String("the unit came back")))
+        return w;
+    if (has("LIBUSB_ERROR_ACCESS") || has("Cannot open"))
+        return QStringLiteral("the unit could not be opened (no permission to use it over USB)");
+    if (has("could not be run") || has("did not end normally"))
+        return QStringLiteral("the DFU tool could not be run");
+    if (has("No DFU capable USB device") || has("No such device"))
+        return QStringLiteral("the unit was not found when the write began");
+    if (has("LIBUSB_ERROR_NO_DEVICE") || has("whole chunk") || has("Lost device") ||
+        has("LIBUSB_ERROR_IO") || has("LIBUSB_ERROR_PIPE"))
+        return QStringLiteral("the unit stopped answering during the write (was the cable "
+                              "moved or pulled?)");
+    if (has("LIBUSB_ERROR_TIMEOUT") || has("timed out") || has("timeout"))
+        return QStringLiteral("the unit did not answer in time");
+    if (has("ERASE"))
+        return QStringLiteral("the unit could not erase its flash memory");
+    if (has("state") || has("status") || has("dfuERROR"))
+        return QStringLiteral("the unit reported an error during the write");
+    return QStringLiteral("the DFU tool reported an error");
+}
+
+QString UnitAccounts::plainReadFailure(const QString& toolWords)
+{
+    const QString& w = toolWords;
+    const auto has = [&w](const char* text) {
+        return w.contains(QLatin1String(text), Qt::CaseInsensitive);
+    };
+    if (has("No space") || has("working folder") || has("Cannot write") || has("write to file"))
+        return QStringLiteral("the working folder has no room for it (is the disk full?)");
+    if (has("could not be run") || has("did not end normally"))
+        return QStringLiteral("the DFU tool could not be run");
+    if (has("LIBUSB_ERROR_NO_DEVICE") || has("No DFU capable USB device") ||
+        has("LIBUSB_ERROR_IO") || has("Lost device"))
+        return QStringLiteral("the unit stopped answering");
+    if (has("LIBUSB_ERROR_TIMEOUT") || has("timeout"))
+        return QStringLiteral("the unit did not answer in time");
+    if (has("incomplete") || has("bytes arrived"))
+        return QStringLiteral("only part of the firmware arrived");
+    return QStringLiteral("the DFU tool reported an error");
+}
+
+UnitAccount* UnitAccounts::pendingFor(const QString& serial)
+{
+    for (UnitAccount& account : m_pending)
+        if (account.serial == serial)
+            return &account;
+    return nullptr;
+}
+
+void UnitAccounts::keepPending(const UnitAccount& account)
+{
+    dropPending(account.serial);
+    m_pending.append(account);
+}
+
+void UnitAccounts::dropPending(const QString& serial)
+{
+    for (int i = m_pending.size() - 1; i >= 0; --i)
+        if (m_pending.at(i).serial == serial)
+            m_pending.removeAt(i);
+}
+
+void UnitAccounts::record(UnitAccount& account, const QString& result)
+{
+    OutcomeLine line;
+    line.time = QDateTime::currentDateTimeUtc();
+    line.serial = account.serial;
+    line.product = account.product;
+    line.revisionBefore = account.revisionBefore;
+    line.revisionAfter = account.revisionAfter;
+    line.result = result;
+    account.recorded = true;
+    emit outcome(line);
+}
+
+void UnitAccounts::setOutcome(UnitOutcome outcome, const QString& reason)
+{
+    if (!m_current)
+        return;
+    UnitAccount& account = *m_current;
+    account.outcome = outcome;
+    account.reason = reason;
+    account.recorded = false;
+    const OutcomeRow& row = rowFor(outcome);
+    if (row.record)
+        record(account, QString::fromLatin1(row.record).arg(reason));
+    if (outcome == UnitOutcome::Verified || outcome == UnitOutcome::AlreadyCurrent) {
+        if (account.serial.isEmpty())
+            ++m_verifiedWithoutSerial;
+        else
+            m_verified.insert(account.serial);
+    }
+}
+
+void UnitAccounts::listingProblem(ListingProblem problem, const QString& detail)
+{
+    m_problem = problem;
+    m_problemDetail = detail;
+    emitChanged();
+}
+
+void UnitAccounts::unitAnnounced(const DeviceInfo& unit)
+{
+    if (m_phase != Phase::Following)
+        return;
+    m_unreadable = false;
+    m_problem = ListingProblem::None;
+    const QString product = typeShortName(unit.otp.product.type);
+    if (m_current && m_current->serial == unit.serial) {
+        // The same unit announced again (read afresh after a refusal or a write).
+        m_current->product = product;
+        if (m_current->written)
+            m_current->revisionAfter = unit.fwRevision;
+        else
+            m_current->revisionBefore = unit.fwRevision;
+        m_current->outcome = UnitOutcome::Connected;
+        m_current->reason.clear();
+        emitChanged();
+        return;
+    }
+    if (m_current && m_current->written &&
+        (m_current->outcome == UnitOutcome::Restarting ||
+         m_current->outcome == UnitOutcome::WrittenNotVerified))
+        keepPending(*m_current);
+    if (UnitAccount* pending = pendingFor(unit.serial)) {
+        m_current = *pending;
+        dropPending(unit.serial);
+        m_current->product = product;
+        m_current->revisionAfter = unit.fwRevision; // as read on its return
+        m_current->outcome = UnitOutcome::Connected;
+    } else {
+        UnitAccount account;
+        account.serial = unit.serial;
+        account.product = product;
+        account.revisionBefore = unit.fwRevision;
+        m_current = account;
+    }
+    emitChanged();
+}
+
+void UnitAccounts::unitJudged(UnitOutcome judged)
+{
+    if (!m_current || m_phase != Phase::Following)
+        return;
+    UnitOutcome outcome = judged;
+    if (judged == UnitOutcome::Upgradable &&
+        compareRevisions(m_current->revisionBefore, m_carriedRevision) == 1)
+        outcome = UnitOutcome::Downgrade;
+    setOutcome(outcome);
+    emitChanged();
+}
+
+void UnitAccounts::unitGone()
+{
+    if (m_phase != Phase::Following)
+        return;
+    m_unreadable = false;
+    if (m_current) {
+        UnitAccount& account = *m_current;
+        if (account.written && (account.outcome == UnitOutcome::Restarting ||
+                                account.outcome == UnitOutcome::WrittenNotVerified ||
+                                account.outcome == UnitOutcome::Verifying ||
+                                account.outcome == UnitOutcome::Connected))
+            keepPending(account);
+        else if (account.outcome == UnitOutcome::Upgradable ||
+                 account.outcome == UnitOutcome::Downgrade)
+            record(account, QStringLiteral("not written"));
+        m_current.reset();
+    }
+    emitChanged();
+}
+
+void UnitAccounts::workerLostUnit()
+{
+    if (!m_unreadable || m_phase != Phase::Following)
+        return;
+    m_unreadable = false;
+    emitChanged();
+}
+
+void UnitAccounts::identityUnreadable(const QString& toolWords)
+{
+    if (m_phase != Phase::Following)
+        return;
+    if (m_current && m_current->written && m_current->outcome != UnitOutcome::Verified)
+        keepPending(*m_current);
+    m_current.reset();
+    m_unreadable = true;
+    m_unreadableWords = toolWords;
+    UnitAccount unread;
+    unread.outcome = UnitOutcome::Unreadable;
+    record(unread, QString::fromLatin1(rowFor(UnitOutcome::Unreadable).record));
+    emitChanged();
+}
+
+void UnitAccounts::writeRefused(const QString& reason)
+{
+    if (!m_current || m_phase != Phase::Following)
+        return;
+    setOutcome(UnitOutcome::WriteRefused, reason);
+    emitChanged();
+}
+
+void UnitAccounts::writeStarted()
+{
+    if (!m_current)
+        return;
+    m_current->written = true;
+    m_current->revisionAfter.clear();
+    m_current->outcome = UnitOutcome::Writing;
+    m_current->reason.clear();
+    emitChanged();
+}
+
+void UnitAccounts::writeEnded(const QString& failure)
+{
+    if (!m_current || m_current->outcome != UnitOutcome::Writing)
+        return;
+    if (failure.isEmpty()) {
+        setOutcome(UnitOutcome::Restarting);
+    } else {
+        qInfo().noquote() << "Firmware write failed; the tool said:" << failure;
+        setOutcome(UnitOutcome::WriteFailed, plainWriteFailure(failure));
+    }
+    emitChanged();
+}
+
+void UnitAccounts::writeFailedOnReturn(const QString& reason)
+{
+    if (!m_current || m_current->outcome == UnitOutcome::WriteFailed)
+        return;
+    setOutcome(UnitOutcome::WriteFailed, plainWriteFailure(reason));
+    emitChanged();
+}
+
+void UnitAccounts::restartWaitElapsed()
+{
+    if (!m_current || m_current->outcome != UnitOutcome::Restarting)
+        return;
+    // Not a failure: the unit runs its new firmware and is verified when it is
+    // put into DFU mode again. The record already says "written, not yet verified".
+    m_current->outcome = UnitOutcome::WrittenNotVerified;
+    emitChanged();
+}
+
+void UnitAccounts::readBack(bool equal)
+{
+    if (!m_current)
+        return;
+    if (!m_current->written)
+        m_current->revisionAfter = m_current->revisionBefore; // read, not changed
+    const bool written = m_current->written;
+    if (equal)
+        setOutcome(written ? UnitOutcome::Verified : UnitOutcome::AlreadyCurrent);
+    else
+        setOutcome(UnitOutcome::Differs);
+    dropPending(m_current->serial);
+    emitChanged();
+}
+
+void UnitAccounts::readBackFailed(const QString& reason)
+{
+    if (!m_current)
+        return;
+    qInfo().noquote() << "Read-back failed; the tool said:" << reason;
+    setOutcome(UnitOutcome::ReadBackFailed, plainReadFailure(reason));
+    dropPending(m_current->serial);
+    emitChanged();
+}
+
+void UnitAccounts::halt(bool writeRunning)
+{
+    m_phase = writeRunning ? Phase::Halting : Phase::Halted;
+    m_writeDuringHalt = writeRunning;
+    emitChanged();
+}
+
+void UnitAccounts::haltCompleted()
+{
+    if (m_phase == Phase::Quitting)
+        return;
+    m_phase = Phase::Halted;
+    emitChanged();
+}
+
+void UnitAccounts::ending(bool writeRunning)
+{
+    if (writeRunning)
+        m_phase = Phase::Quitting;
+    emitChanged();
+}
+
+QStringList UnitAccounts::unverifiedAtEnd() const
+{
+    QStringList lines;
+    QList<UnitAccount> all = m_pending;
+    if (m_current)
+        all.prepend(*m_current);
+    for (const UnitAccount& account : all) {
+        const QString serial = account.serial.isEmpty() ? QStringLiteral("-") : account.serial;
+        if (account.outcome == UnitOutcome::Writing)
+            lines << QStringLiteral("Unit %1: the firmware write did not end; the unit was not "
+                                    "verified.")
+                         .arg(serial);
+        else if (account.written && (account.outcome == UnitOutcome::Restarting ||
+                                     account.outcome == UnitOutcome::WrittenNotVerified ||
+                                     account.outcome == UnitOutcome::Connected ||
+                                     account.outcome == UnitOutcome::Verifying))
+            lines << QStringLiteral("Unit %1: the firmware was written but not verified. Put it "
+                                    "into DFU mode and start the program again to verify it.")
+                         .arg(serial);
+        else if (account.written && account.outcome == UnitOutcome::WriteFailed)
+            lines << QStringLiteral("Unit %1: the firmware write failed: %2.")
+                         .arg(serial, account.reason);
+    }
+    return lines;
+}
+
+UnitView UnitAccounts::view() const
+{
+    UnitView view;
+    view.serial = QStringLiteral("-");
+    const auto sentence = [&view](const char* id, QStringList arguments = {}) {
+        view.status.append({QString::fromLatin1(id), std::move(arguments)});
+    };
+
+    if (m_phase == Phase::Halting || m_phase == Phase::Quitting) {
+        sentence(m_phase == Phase::Halting ? "status_finishingWrite" : "status_finishingWriteQuit");
+        if (m_current)
+            view.serial = m_current->serial;
+        return view;
+    }
+    if (m_phase == Phase::Halted) {
+        view.bar = UnitView::Bar::Hidden;
+        if (!m_writeDuringHalt || !m_current) {
+            sentence("status_halted");
+            return view;
+        }
+        view.serial = m_current->serial;
+        if (m_current->outcome == UnitOutcome::WriteFailed)
+            sentence("status_haltedWriteFailed", {m_current->serial, m_current->reason});
+        else
+            sentence("status_haltedAfterWrite", {m_current->serial});
+        return view;
+    }
+
+    if (m_current) {
+        const UnitAccount& account = *m_current;
+        const OutcomeRow& row = rowFor(account.outcome);
+        const QString revision =
+            account.revisionAfter.isEmpty() ? account.revisionBefore : account.revisionAfter;
+        QStringList arguments;
+        for (const char* letter = row.arguments; *letter; ++letter) {
+            switch (*letter) {
+            case 'n':
+                arguments << account.product;
+                break;
+            case 'r':
+                arguments << revision;
+                break;
+            case 'c':
+                arguments << m_carriedRevision;
+                break;
+            case 'p':
+                arguments << m_carriedProduct;
+                break;
+            case 's':
+                arguments << (account.serial.isEmpty() ? QStringLiteral("-") : account.serial);
+                break;
+            case 'w':
+                arguments << account.reason;
+                break;
+            }
+        }
+        QString id = QString::fromLatin1(row.status);
+        if (id == QLatin1String("status_devRev") && revision.isEmpty()) {
+            id = QStringLiteral("status_devRevUnknown");
+            arguments = QStringList{account.product};
+        }
+        view.status.append({id, arguments});
+        view.serial = account.serial.isEmpty() ? QStringLiteral("-") : account.serial;
+        view.buttonEnabled = row.button;
+        view.confirmWrite = account.outcome == UnitOutcome::Downgrade;
+        view.bar = row.bar;
+    } else if (m_unreadable) {
+        sentence("status_identityUnreadable");
+        view.bar = UnitView::Bar::Hidden;
+    } else {
+        const char* id = problemSentence(m_problem);
+        if (problemNamesDevice(m_problem))
+            sentence(id, {m_problemDetail});
+        else
+            sentence(id);
+        view.bar = UnitView::Bar::Hidden;
+    }
+
+    // A written unit that is not on screen is still owed its verification.
+    for (const UnitAccount& pending : m_pending) {
+        if (m_current && pending.serial == m_current->serial)
+            continue;
+        sentence("status_pendingVerify",
+                 {pending.serial.isEmpty() ? QStringLiteral("-") : pending.serial});
+        break;
+    }
+    return view;
+}
