@@ -3,7 +3,7 @@
 #include "info/productinfo.h"
 
 #include <QDebug>
-#include <QVersionNumber>
+#include <QVector>
 
 namespace {
 
@@ -74,6 +74,12 @@ bool problemNamesDevice(ListingProblem problem)
            problem == ListingProblem::UnusableSerial;
 }
 
+// The revision a unit's flash holds, also when its identity block is blank.
+QString revisionRead(const DeviceInfo& unit)
+{
+    return unit.fwRevision.isEmpty() ? unit.fw.revision : unit.fwRevision;
+}
+
 } // namespace
 
 UnitAccounts::UnitAccounts(QString carriedRevision, QString carriedProduct, QObject* parent)
@@ -89,15 +95,29 @@ int UnitAccounts::compareRevisions(const QString& unit, const QString& carried)
         return 2;
     if (unit == carried)
         return 0;
-    int unitEnd = 0;
-    int carriedEnd = 0;
-    const QVersionNumber u = QVersionNumber::fromString(unit, &unitEnd);
-    const QVersionNumber c = QVersionNumber::fromString(carried, &carriedEnd);
-    // Only revisions that are numbers through and through can be ordered.
-    if (u.isNull() || c.isNull() || unitEnd != unit.size() || carriedEnd != carried.size())
+    // Only revisions made of numbers (dotted or not) can be ordered.
+    const auto numbers = [](const QString& text, QVector<qulonglong>* out) {
+        for (const QString& part : text.split(QLatin1Char('.'))) {
+            bool ok = false;
+            const qulonglong n = part.toULongLong(&ok);
+            if (!ok || part.isEmpty() || !part.at(0).isDigit())
+                return false;
+            out->append(n);
+        }
+        return true;
+    };
+    QVector<qulonglong> u;
+    QVector<qulonglong> c;
+    if (!numbers(unit, &u) || !numbers(carried, &c))
         return 2;
-    const int order = QVersionNumber::compare(u, c);
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    while (u.size() < c.size())
+        u.append(0);
+    while (c.size() < u.size())
+        c.append(0);
+    for (int i = 0; i < u.size(); ++i)
+        if (u[i] != c[i])
+            return u[i] < c[i] ? -1 : 1;
+    return 0;
 }
 
 QString UnitAccounts::plainWriteFailure(const QString& toolWords)
@@ -218,7 +238,7 @@ void UnitAccounts::unitAnnounced(const DeviceInfo& unit)
         // The same unit announced again (read afresh after a refusal or a write).
         m_current->product = product;
         if (m_current->written)
-            m_current->revisionAfter = unit.fwRevision;
+            m_current->revisionAfter = revisionRead(unit);
         else
             m_current->revisionBefore = unit.fwRevision;
         m_current->outcome = UnitOutcome::Connected;
@@ -234,7 +254,7 @@ void UnitAccounts::unitAnnounced(const DeviceInfo& unit)
         m_current = *pending;
         dropPending(unit.serial);
         m_current->product = product;
-        m_current->revisionAfter = unit.fwRevision; // as read on its return
+        m_current->revisionAfter = revisionRead(unit); // as read on its return
         m_current->outcome = UnitOutcome::Connected;
     } else {
         UnitAccount account;
@@ -455,6 +475,16 @@ UnitView UnitAccounts::view() const
     if (m_current) {
         const UnitAccount& account = *m_current;
         const OutcomeRow& row = rowFor(account.outcome);
+        // The unit is away (it restarts): what the listing shows meanwhile is said too.
+        const bool away = account.outcome == UnitOutcome::Restarting ||
+                          account.outcome == UnitOutcome::WrittenNotVerified;
+        if (away && m_problem != ListingProblem::None) {
+            const char* id = problemSentence(m_problem);
+            if (problemNamesDevice(m_problem))
+                sentence(id, {m_problemDetail});
+            else
+                sentence(id);
+        }
         const QString revision =
             account.revisionAfter.isEmpty() ? account.revisionBefore : account.revisionAfter;
         QStringList arguments;

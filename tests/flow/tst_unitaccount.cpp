@@ -1,0 +1,347 @@
+#include "flow/unitaccount.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString serial1 = QStringLiteral("3276357E3036");
+const QString serial2 = QStringLiteral("3574364C3034");
+
+DeviceInfo unit(const QString& serial, uint8_t type, const QString& revision, bool blank = false)
+{
+    DeviceInfo info;
+    info.valid = !blank;
+    info.serial = serial;
+    info.fwRevision = blank ? QString() : revision;
+    info.otp.blank = blank;
+    info.otp.product.type = blank ? 0xFF : type;
+    info.deviceType = type;
+    info.fw.product.type = type;
+    info.fw.revision = revision;
+    return info;
+}
+
+// Feeds the accounts one event per word, as the flow machine and the worker
+// report them.
+void feed(UnitAccounts& accounts, const QString& events)
+{
+    for (const QString& word : events.split(' ', Qt::SkipEmptyParts)) {
+        if (word == "older") {
+            accounts.unitAnnounced(unit(serial1, 30, "19"));
+            accounts.unitJudged(UnitOutcome::Upgradable);
+        } else if (word == "newer") {
+            accounts.unitAnnounced(unit(serial1, 30, "25"));
+            accounts.unitJudged(UnitOutcome::Upgradable);
+        } else if (word == "same") {
+            accounts.unitAnnounced(unit(serial1, 30, "24"));
+            accounts.unitJudged(UnitOutcome::Verifying);
+        } else if (word == "blank") {
+            accounts.unitAnnounced(unit(serial1, 30, "19", true));
+            accounts.unitJudged(UnitOutcome::Blank);
+        } else if (word == "other") {
+            accounts.unitAnnounced(unit(serial2, 36, "12"));
+            accounts.unitJudged(UnitOutcome::OtherProduct);
+        } else if (word == "another") {
+            accounts.unitAnnounced(unit(serial2, 30, "24"));
+            accounts.unitJudged(UnitOutcome::Verifying);
+        } else if (word == "back") {
+            accounts.unitAnnounced(unit(serial1, 30, "24"));
+            accounts.unitJudged(UnitOutcome::Verifying);
+        } else if (word == "blankback") {
+            accounts.unitAnnounced(unit(serial1, 30, "24", true));
+            accounts.unitJudged(UnitOutcome::Verifying);
+        } else if (word == "wrongback") {
+            accounts.unitAnnounced(unit(serial1, 30, "19"));
+            accounts.writeFailedOnReturn(
+                "the unit came back with firmware revision \"19\" instead of \"24\"");
+        } else if (word == "gone") {
+            accounts.unitGone();
+        } else if (word == "unreadable") {
+            accounts.identityUnreadable("dfu-util: Error during upload");
+        } else if (word == "lost") {
+            accounts.workerLostUnit();
+        } else if (word == "write") {
+            accounts.writeStarted();
+        } else if (word == "written") {
+            accounts.writeEnded(QString());
+        } else if (word == "writefail") {
+            accounts.writeEnded("Failed to write whole chunk: -1 of 2048 bytes");
+        } else if (word == "flowfail") { // the flow's copy of the same verdict
+            accounts.writeFailedOnReturn("Failed to write whole chunk: -1 of 2048 bytes");
+        } else if (word == "wait") {
+            accounts.restartWaitElapsed();
+        } else if (word == "match") {
+            accounts.readBack(true);
+        } else if (word == "differ") {
+            accounts.readBack(false);
+        } else if (word == "readfail") {
+            accounts.readBackFailed("the DFU tool exited with code 74: Cannot write to file: No "
+                                    "space left on device");
+        } else if (word == "refused") {
+            accounts.writeRefused("the unit changed before the request was carried out");
+        } else if (word == "twounits") {
+            accounts.listingProblem(ListingProblem::MultipleUnits, serial1 + ", " + serial2);
+        } else if (word == "noserial") {
+            accounts.listingProblem(ListingProblem::UnusableSerial,
+                                    "Found DFU: [0483:df11] ver=2200, serial=\"UNKNOWN\"");
+        } else if (word == "denied") {
+            accounts.listingProblem(ListingProblem::AccessDenied,
+                                    "Cannot open DFU device 0483:df11 found on devnum 9");
+        } else if (word == "clear") {
+            accounts.listingProblem(ListingProblem::None, QString());
+        } else if (word == "halt") {
+            accounts.halt(false);
+        } else if (word == "haltwrite") {
+            accounts.halt(true);
+        } else if (word == "haltdone") {
+            accounts.haltCompleted();
+        } else if (word == "quitwrite") {
+            accounts.ending(true);
+        } else {
+            QFAIL(qPrintable("unknown event " + word));
+        }
+    }
+}
+
+QStringList sentenceIds(const UnitView& view)
+{
+    QStringList ids;
+    for (const UnitView::Sentence& sentence : view.status)
+        ids << sentence.id;
+    return ids;
+}
+
+} // namespace
+
+class TestUnitAccount : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eventsGiveOneAccount_data();
+    void eventsGiveOneAccount();
+    void failureReasonsAreSaidInPlainWords_data();
+    void failureReasonsAreSaidInPlainWords();
+    void revisionsAreOrderedOnlyWhenTheyAreNumbers_data();
+    void revisionsAreOrderedOnlyWhenTheyAreNumbers();
+    void aWriteThatEndsAfterTheHaltIsToldAtTheEnd();
+};
+
+void TestUnitAccount::eventsGiveOneAccount_data()
+{
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QStringList>("status"); // sentence ids, in order
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<bool>("button");
+    QTest::addColumn<QStringList>("records"); // results, in order
+
+    const QStringList none;
+    QTest::newRow("nothing connected shows the cable hint")
+        << "" << QStringList{"status_noDev"} << "-" << false << none;
+    QTest::newRow("an older unit is offered the write")
+        << "older" << QStringList{"status_devRev"} << serial1 << true << none;
+    QTest::newRow("a newer unit is offered a downgrade, said as such")
+        << "newer" << QStringList{"status_downgrade"} << serial1 << true << none;
+    QTest::newRow("an older unit that leaves unwritten is recorded as not written")
+        << "older gone" << QStringList{"status_noDev"} << "-" << false
+        << QStringList{"not written"};
+    QTest::newRow("a current unit verified is already current, and done")
+        << "same match" << QStringList{"status_devRev"} << serial1 << false
+        << QStringList{"already current"};
+    QTest::newRow("a written unit read back equal is verified")
+        << "older write written gone back match" << QStringList{"status_devRev"} << serial1 << false
+        << QStringList{"written, not yet verified", "verified"};
+    QTest::newRow("while it restarts the program says so and offers nothing")
+        << "older write written" << QStringList{"status_restarting"} << serial1 << false
+        << QStringList{"written, not yet verified"};
+    QTest::newRow("past the restart wait it is written, not failed")
+        << "older write written wait" << QStringList{"status_writtenNotVerified"} << serial1
+        << false << QStringList{"written, not yet verified"};
+    QTest::newRow("a late return after the wait is still verified")
+        << "older write written wait back match" << QStringList{"status_devRev"} << serial1 << false
+        << QStringList{"written, not yet verified", "verified"};
+    QTest::newRow("a blank unit is refused and offers nothing")
+        << "blank" << QStringList{"status_blank"} << serial1 << false
+        << QStringList{"refused: blank identity"};
+    QTest::newRow("a blank unit written on request is verified when it is back")
+        << "blank write written blankback match" << QStringList{"status_devRev"} << serial1 << false
+        << QStringList{"refused: blank identity", "written, not yet verified", "verified"};
+    QTest::newRow("another product is refused with its reason")
+        << "other" << QStringList{"status_otherProduct"} << serial2 << false
+        << QStringList{"refused: other product"};
+    QTest::newRow("bytes that differ are FW differs, with the button")
+        << "older write written back differ" << QStringList{"status_differs"} << serial1 << true
+        << QStringList{"written, not yet verified", "differs"};
+    QTest::newRow("unplugged after FW differs, nothing about it stays")
+        << "older write written back differ gone" << QStringList{"status_noDev"} << "-" << false
+        << QStringList{"written, not yet verified", "differs"};
+    QTest::newRow("a read-back that fails is not FW differs")
+        << "older write written back readfail" << QStringList{"status_readBackFailed"} << serial1
+        << false
+        << QStringList{"written, not yet verified", "read-back failed: the working "
+                                                    "folder has no room for it (is the "
+                                                    "disk full?)"};
+    QTest::newRow("unplugged after a failed read-back, nothing about it stays")
+        << "same readfail gone" << QStringList{"status_noDev"} << "-" << false
+        << QStringList{"read-back failed: the working folder has no room for it (is the disk "
+                       "full?)"};
+    QTest::newRow("a failed write is said in plain words and offered again")
+        << "older write writefail flowfail" << QStringList{"status_writeFailed"} << serial1 << true
+        << QStringList{"write failed: the unit stopped answering during the write (was the cable "
+                       "moved or pulled?)"};
+    QTest::newRow("unplugged after a failed write, nothing about it stays")
+        << "older write writefail gone" << QStringList{"status_noDev"} << "-" << false
+        << QStringList{"write failed: the unit stopped answering during the write (was the cable "
+                       "moved or pulled?)"};
+    QTest::newRow("back with the old revision is a failed write, recorded with what was read")
+        << "older write written wrongback" << QStringList{"status_writeFailed"} << serial1 << true
+        << QStringList{"written, not yet verified",
+                       "write failed: the unit came back with firmware revision \"19\" instead "
+                       "of \"24\""};
+    QTest::newRow("another unit during the restart gets its own account; the written one waits")
+        << "older write written gone another match"
+        << QStringList{"status_devRev", "status_pendingVerify"} << serial2 << false
+        << QStringList{"written, not yet verified", "already current"};
+    QTest::newRow("the written unit back after the other one is verified and owed nothing")
+        << "older write written another match gone back match" << QStringList{"status_devRev"}
+        << serial1 << false
+        << QStringList{"written, not yet verified", "already current", "verified"};
+    QTest::newRow("two units while the written one restarts: both said, nothing failed")
+        << "older write written twounits"
+        << QStringList{"status_multipleUnits", "status_restarting"} << serial1 << false
+        << QStringList{"written, not yet verified"};
+    QTest::newRow("two units after the wait: the problem and the unit owed its verification")
+        << "older write written wait twounits clear" << QStringList{"status_writtenNotVerified"}
+        << serial1 << false << QStringList{"written, not yet verified"};
+    QTest::newRow("an unreadable unit does not keep the previous unit's serial")
+        << "older gone unreadable" << QStringList{"status_identityUnreadable"} << "-" << false
+        << QStringList{"not written", "refused: identity unreadable"};
+    QTest::newRow("an unreadable unit's sentence ends when the worker forgets it")
+        << "unreadable lost" << QStringList{"status_noDev"} << "-" << false
+        << QStringList{"refused: identity unreadable"};
+    QTest::newRow("a unit without a usable serial is said, not taken for no unit")
+        << "noserial" << QStringList{"status_unusableSerial"} << "-" << false << none;
+    QTest::newRow("no permission names the device")
+        << "denied" << QStringList{"status_accessDenied"} << "-" << false << none;
+    QTest::newRow("a refused write is recorded with its reason")
+        << "older refused" << QStringList{"status_writeRefused"} << serial1 << false
+        << QStringList{"refused: the unit changed before the request was carried out"};
+    QTest::newRow("a halt without a write says halted")
+        << "older halt" << QStringList{"status_halted"} << "-" << false << none;
+    QTest::newRow("a halt during a write says the write is being finished")
+        << "older write haltwrite" << QStringList{"status_finishingWrite"} << serial1 << false
+        << none;
+    QTest::newRow("a write that ends well after the halt: written, not verified")
+        << "older write haltwrite written haltdone" << QStringList{"status_haltedAfterWrite"}
+        << serial1 << false << QStringList{"written, not yet verified"};
+    QTest::newRow("a write that fails after the halt is said and recorded as failed")
+        << "older write haltwrite writefail haltdone" << QStringList{"status_haltedWriteFailed"}
+        << serial1 << false
+        << QStringList{"write failed: the unit stopped answering during the write (was the cable "
+                       "moved or pulled?)"};
+    QTest::newRow("a close during a write says the program ends after it")
+        << "older write quitwrite written" << QStringList{"status_finishingWriteQuit"} << serial1
+        << false << QStringList{"written, not yet verified"};
+}
+
+void TestUnitAccount::eventsGiveOneAccount()
+{
+    QFETCH(QString, events);
+    QFETCH(QStringList, status);
+    QFETCH(QString, serial);
+    QFETCH(bool, button);
+    QFETCH(QStringList, records);
+
+    UnitAccounts accounts(QStringLiteral("24"), QStringLiteral("K30"));
+    QStringList recorded;
+    connect(&accounts, &UnitAccounts::outcome, this,
+            [&recorded](const OutcomeLine& line) { recorded << line.result; });
+    feed(accounts, events);
+
+    const UnitView view = accounts.view();
+    QCOMPARE(sentenceIds(view), status);
+    QCOMPARE(view.serial, serial);
+    QCOMPARE(view.buttonEnabled, button);
+    QCOMPARE(recorded, records);
+}
+
+void TestUnitAccount::failureReasonsAreSaidInPlainWords_data()
+{
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<QString>("toolWords");
+    QTest::addColumn<QString>("plain");
+
+    QTest::newRow("a pulled cable during the write")
+        << true << "Failed to write whole chunk: -1 of 2048 bytes"
+        << "the unit stopped answering during the write (was the cable moved or pulled?)";
+    QTest::newRow("an erase the unit could not make")
+        << true << "ERASE_PAGE not correctly executed"
+        << "the unit could not erase its flash memory";
+    QTest::newRow("no permission")
+        << true << "Cannot open DFU device 0483:df11 (LIBUSB_ERROR_ACCESS)"
+        << "the unit could not be opened (no permission to use it over "
+           "USB)";
+    QTest::newRow("a tool that cannot run")
+        << true << "the DFU tool could not be run or did not end normally"
+        << "the DFU tool could not be run";
+    QTest::newRow("the unit's own words about its return are kept")
+        << true << "the unit came back without readable firmware"
+        << "the unit came back without readable firmware";
+    QTest::newRow("a full working folder during the read-back")
+        << false
+        << "the read-back is incomplete: 100 of 2048 bytes arrived (is the working folder "
+           "full?)"
+        << "the working folder has no room for it (is the disk full?)";
+    QTest::newRow("a unit that leaves during the read-back")
+        << false << "the DFU tool exited with code 74: LIBUSB_ERROR_NO_DEVICE"
+        << "the unit stopped answering";
+    QTest::newRow("markup in the tool's words never reaches the sentence")
+        << true << "<i>file</i> <2048>"
+        << "the DFU tool reported an error";
+}
+
+void TestUnitAccount::failureReasonsAreSaidInPlainWords()
+{
+    QFETCH(bool, write);
+    QFETCH(QString, toolWords);
+    QFETCH(QString, plain);
+    QCOMPARE(write ? UnitAccounts::plainWriteFailure(toolWords)
+                   : UnitAccounts::plainReadFailure(toolWords),
+             plain);
+}
+
+void TestUnitAccount::revisionsAreOrderedOnlyWhenTheyAreNumbers_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("order");
+    QTest::newRow("an older number") << "19" << -1;
+    QTest::newRow("the same") << "24" << 0;
+    QTest::newRow("a newer number") << "25" << 1;
+    QTest::newRow("a newer number with more digits") << "100" << 1;
+    QTest::newRow("a dotted newer revision") << "24.1" << 1;
+    QTest::newRow("text cannot be ordered") << "24b" << 2;
+    QTest::newRow("an unknown revision cannot be ordered") << "" << 2;
+}
+
+void TestUnitAccount::revisionsAreOrderedOnlyWhenTheyAreNumbers()
+{
+    QFETCH(QString, unit);
+    QFETCH(int, order);
+    QCOMPARE(UnitAccounts::compareRevisions(unit, QStringLiteral("24")), order);
+}
+
+void TestUnitAccount::aWriteThatEndsAfterTheHaltIsToldAtTheEnd()
+{
+    UnitAccounts accounts(QStringLiteral("24"), QStringLiteral("K30"));
+    feed(accounts, "older write");
+    QCOMPARE(accounts.unverifiedAtEnd(),
+             QStringList{"Unit " + serial1 +
+                         ": the firmware write did not end; the unit was not verified."});
+    feed(accounts, "written wait");
+    QVERIFY(accounts.unverifiedAtEnd().value(0).contains("written but not verified"));
+    feed(accounts, "back match");
+    QCOMPARE(accounts.unverifiedAtEnd(), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestUnitAccount)
+#include "tst_unitaccount.moc"
