@@ -210,8 +210,10 @@ void UnitAccounts::setOutcome(UnitOutcome outcome, const QString& reason)
     account.reason = reason;
     account.recorded = false;
     const OutcomeRow& row = rowFor(outcome);
-    if (row.record)
-        record(account, QString::fromLatin1(row.record).arg(reason));
+    if (row.record) {
+        const QString result = QString::fromLatin1(row.record);
+        record(account, result.contains(QLatin1String("%1")) ? result.arg(reason) : result);
+    }
     if (outcome == UnitOutcome::Verified || outcome == UnitOutcome::AlreadyCurrent) {
         if (account.serial.isEmpty())
             ++m_verifiedWithoutSerial;

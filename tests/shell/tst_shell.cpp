@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -254,7 +255,7 @@ int sameRevisionIsVerifiedWithoutAClick(MessageCapture&)
 int otherProductShowsItsNameWithTheButtonDisabled(MessageCapture&)
 {
     startUp(fastOptions());
-    CHILD_WAIT(statusText().contains("Connected to an K7."), 30000);
+    CHILD_WAIT(statusText().contains("Connected to an K7: this program carries firmware for the K30 only"), 30000);
     CHILD_VERIFY(!buttonEnabled());
     return 0;
 }
@@ -467,7 +468,7 @@ int unitSwappedAfterTheClickIsNotWritten(MessageCapture& capture)
     CHILD_WAIT(buttonEnabled(), 30000);
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
     CHILD_VERIFY(swapUnit("other_product", "3574364C9999"));
-    CHILD_WAIT(statusText().contains("Connected to an K7."), 30000);
+    CHILD_WAIT(statusText().contains("Connected to an K7: this program carries firmware for the K30 only"), 30000);
     CHILD_VERIFY(!buttonEnabled());
     CHILD_VERIFY(capture.texts().filter("download_FW").isEmpty());
     return 0;
@@ -488,7 +489,7 @@ int unitSwappedWhileAVerificationIsPending(MessageCapture& capture)
     CHILD_VERIFY(!capture.texts().filter("sig_DevConn").isEmpty());
     CHILD_VERIFY(swapUnit("other_product", "3574364C9999"));
     QThread::msleep(500);
-    CHILD_WAIT(statusText().contains("Connected to an K7."), 30000);
+    CHILD_WAIT(statusText().contains("Connected to an K7: this program carries firmware for the K30 only"), 30000);
     QTest::qWait(1000); // a verification carried out on the new unit would show by now
     CHILD_VERIFY(!buttonEnabled());
     CHILD_VERIFY(!statusText().contains("FW differs"));
@@ -528,20 +529,273 @@ std::function<int(MessageCapture&)> writeFailsWith(const char* fault)
     };
 }
 
-// The written unit stays away longer than the flow waits for it.
-int unitThatDoesNotComeBack(MessageCapture&)
+QString unitFile(const char* name, const char* unit = "unit1")
 {
-    QFile away(qEnvironmentVariable("KELVARO_SIM_STATE") + "/units/unit1/return_delay_ms");
-    CHILD_VERIFY(away.open(QIODevice::WriteOnly) && away.write("600000\n") == 7);
-    away.close();
-    startUp(fastOptions());
-    sm_B->restartTimeoutMs = 2000;
+    return qEnvironmentVariable("KELVARO_SIM_STATE") + "/units/" + unit + "/" + name;
+}
+
+bool writeUnitFile(const char* name, const QByteArray& content, const char* unit = "unit1")
+{
+    QFile f(unitFile(name, unit));
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+// Plugs a unit in (DFU mode) or pulls it out.
+bool plugUnit(const char* unit, bool in)
+{
+    return in ? writeUnitFile("dfu_mode", QByteArray(), unit)
+              : QFile::remove(unitFile("dfu_mode", unit));
+}
+
+QStringList recordLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+// The serials and results of the record's lines, in order (the header left out).
+QStringList recordResults(const QString& path)
+{
+    QStringList results;
+    for (const QString& line : recordLines(path).mid(1))
+        results << line.section('\t', 1, 1) + " " + line.section('\t', 5, 5);
+    return results;
+}
+
+ShellOptions recordingOptions(const QTemporaryDir& data)
+{
+    ShellOptions options = fastOptions();
+    options.recordPath = data.path() + "/record.tsv";
+    options.restartWaitMs = 1500;
+    return options;
+}
+
+QString serialLabelText()
+{
+    for (QLabel* label : mainWindow->findChildren<QLabel*>())
+        if (label->text().contains("Verified since start"))
+            return label->text();
+    return QString();
+}
+
+// The written unit stays away longer than the flow waits for it: the program says
+// it was written and how to have it verified, never that it failed; when it comes
+// back at last, it is verified.
+int unitThatComesBackLateIsVerified(MessageCapture&)
+{
+    CHILD_VERIFY(writeUnitFile("return_delay_ms", "600000\n"));
+    QTemporaryDir data;
+    const ShellOptions options = recordingOptions(data);
+    startUp(options);
     CHILD_WAIT(buttonEnabled(), 30000);
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
     CHILD_WAIT(statusText().contains("The unit restarts now"), 30000);
-    CHILD_WAIT(statusText().contains("The firmware write failed"), 30000);
-    CHILD_VERIFY(statusText().contains("did not come back"));
-    CHILD_VERIFY(statusText().contains("Put the unit into DFU mode again"));
+    CHILD_WAIT(statusText().contains("has not come back in DFU mode yet"), 30000);
+    CHILD_VERIFY(statusText().contains("put the unit into DFU mode again"));
+    CHILD_VERIFY(!statusText().contains("failed"));
+    CHILD_VERIFY(recordResults(options.recordPath) ==
+                 QStringList{"3276357E3036 written, not yet verified"});
+    CHILD_VERIFY(writeUnitFile("return_at", "1\n")); // the user puts it into DFU mode
+    CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 30000);
+    CHILD_VERIFY(recordResults(options.recordPath) ==
+                 (QStringList{"3276357E3036 written, not yet verified", "3276357E3036 verified"}));
+    return 0;
+}
+
+// The read-back cannot be made: that is not "FW differs", and nothing offers to
+// rewrite the unit.
+int readBackThatFailsIsNotDiffers(MessageCapture&)
+{
+    QTemporaryDir data;
+    const ShellOptions options = recordingOptions(data);
+    startUp(options);
+    CHILD_WAIT(statusText().contains("could not be read back"), 60000);
+    CHILD_VERIFY(!statusText().contains("FW differs"));
+    CHILD_VERIFY(!buttonEnabled());
+    CHILD_VERIFY(barFormat() != "FW differs");
+    const QStringList results = recordResults(options.recordPath);
+    CHILD_VERIFY(results.size() == 1 &&
+                 results.first().startsWith("3276357E3036 read-back failed"));
+    return 0;
+}
+
+QByteArray firmwareWithRevision(const char* revision)
+{
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(KELVARO_PYTHON, {KELVARO_FIRMWARE_GENERATOR, "--out", dir.path() + "/fw.bin",
+                             "--revision", revision});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QByteArray();
+    QFile f(dir.path() + "/fw.bin");
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A unit with a newer revision: the window says it is a downgrade, and a click
+// asks first; the answer decides.
+int downgradeIsConfirmedFirst(MessageCapture& capture, bool confirm)
+{
+    const QByteArray newer = firmwareWithRevision("25");
+    CHILD_VERIFY(!newer.isEmpty() && writeUnitFile("flash.bin", newer));
+    startUp(fastOptions());
+    CHILD_WAIT(buttonEnabled(), 30000);
+    CHILD_VERIFY(statusText().contains("firmware version 25, newer than version 24"));
+    CHILD_VERIFY(statusText().contains("downgrade"));
+    bool asked = false;
+    QTimer::singleShot(300, [&asked, confirm] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        asked = box->text().contains("newer than version 24");
+        box->button(confirm ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    CHILD_VERIFY(asked);
+    if (confirm) {
+        CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
+        return 0;
+    }
+    QTest::qWait(1500); // a write taken despite the answer would have begun by now
+    CHILD_VERIFY(!sm_A->writing() && capture.texts().filter("sig_FwDownloading").isEmpty());
+    QFile flash(unitFile("flash.bin"));
+    CHILD_VERIFY(flash.open(QIODevice::ReadOnly) && flash.readAll() == newer);
+    CHILD_VERIFY(buttonEnabled());
+    return 0;
+}
+
+// How the program is stopped while a write that then fails runs.
+enum class StopDuringWrite
+{
+    Escape,
+    Close,
+    Terminate,
+};
+
+// A write that fails after the program was asked to stop: the failure is said in the
+// window (while there is one), on standard error and in the record.
+int failingWriteAfterAStop(MessageCapture& capture, StopDuringWrite how)
+{
+    CHILD_VERIFY(writeUnitFile("download_ms", "3000\n"));
+    QDir().mkpath(unitFile("faults"));
+    CHILD_VERIFY(writeUnitFile("faults/write_error", "0x60000\n"));
+    QTemporaryDir data;
+    const ShellOptions options = recordingOptions(data);
+    startUp(options);
+    if (clickAndWaitForTheWrite(capture))
+        return 1;
+    if (how == StopDuringWrite::Escape) {
+        QTest::keyClick(mainWindow, Qt::Key_Escape);
+        CHILD_WAIT(statusText().contains("Halted: the firmware write of unit 3276357E3036 failed"),
+                   60000);
+    } else {
+        if (how == StopDuringWrite::Close)
+            CHILD_VERIFY(!mainWindow->close());
+        else
+            ::kill(::getpid(), SIGTERM);
+        CHILD_WAIT(statusText().contains(kEndsAfterWrite), 5000);
+        const int code = QApplication::exec();
+        CHILD_VERIFY(code == (how == StopDuringWrite::Close ? 0 : 128 + SIGTERM));
+        shutDown(code);
+    }
+    const QStringList results = recordResults(options.recordPath);
+    CHILD_VERIFY(results.size() == 1 && results.first().startsWith("3276357E3036 write failed"));
+    return 0;
+}
+
+// The embedded image, as a unit that already carries it holds it.
+QByteArray embeddedImage()
+{
+    QFile f(QStringLiteral(":resources/") + workdir::fileNames[workdir::firmware_bin]);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// While the written unit restarts another unit is plugged in: it gets its own
+// account ("Done" of that unit, which was current already), and the written unit is
+// still owed its verification, which it gets when it is back.
+int anotherUnitDuringTheRestart(MessageCapture&)
+{
+    CHILD_VERIFY(plugUnit("unit2", false));
+    CHILD_VERIFY(writeUnitFile("flash.bin", embeddedImage(), "unit2"));
+    CHILD_VERIFY(writeUnitFile("return_delay_ms", "600000\n"));
+    QTemporaryDir data;
+    const ShellOptions options = recordingOptions(data);
+    startUp(options);
+    CHILD_WAIT(buttonEnabled(), 30000);
+    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    CHILD_WAIT(statusText().contains("The unit restarts now"), 30000);
+    CHILD_VERIFY(plugUnit("unit2", true));
+    CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 30000);
+    CHILD_VERIFY(serialLabelText().contains("3574364C3034"));
+    CHILD_VERIFY(statusText().contains("Unit 3276357E3036 was written but is not verified yet"));
+    CHILD_VERIFY(plugUnit("unit2", false));
+    CHILD_WAIT(statusText().contains("Unit 3276357E3036 was written but is not verified yet") &&
+                   !serialLabelText().contains("3574364C3034"),
+               30000);
+    CHILD_VERIFY(writeUnitFile("return_at", "1\n"));
+    CHILD_WAIT(barFormat() == "Done. Disconnect USB cable." &&
+                   serialLabelText().contains("3276357E3036"),
+               30000);
+    CHILD_VERIFY(!statusText().contains("not verified yet"));
+    CHILD_VERIFY(recordResults(options.recordPath) ==
+                 (QStringList{"3276357E3036 written, not yet verified",
+                              "3574364C3034 already current", "3276357E3036 verified"}));
+    return 0;
+}
+
+// A second unit plugged in during the write: the write is not called failed; once
+// the second unit is gone the written unit is verified.
+int secondUnitDuringTheWrite(MessageCapture& capture)
+{
+    CHILD_VERIFY(plugUnit("unit2", false));
+    CHILD_VERIFY(writeUnitFile("download_ms", "2000\n"));
+    QTemporaryDir data;
+    const ShellOptions options = recordingOptions(data);
+    startUp(options);
+    if (clickAndWaitForTheWrite(capture))
+        return 1;
+    CHILD_VERIFY(plugUnit("unit2", true));
+    CHILD_WAIT(statusText().contains("More than one unit"), 30000);
+    QTest::qWait(2000); // past the restart wait
+    CHILD_VERIFY(!statusText().contains("failed"));
+    CHILD_VERIFY(plugUnit("unit2", false));
+    CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 30000);
+    CHILD_VERIFY(recordResults(options.recordPath) ==
+                 (QStringList{"3276357E3036 written, not yet verified", "3276357E3036 verified"}));
+    return 0;
+}
+
+// A blank-identity unit written on request (A, then a click) is read back too.
+int blankUnitWrittenOnRequestIsVerified(MessageCapture&)
+{
+    QTemporaryDir data;
+    const ShellOptions options = recordingOptions(data);
+    startUp(options);
+    CHILD_WAIT(statusText().contains("blank OTP"), 30000);
+    CHILD_VERIFY(!buttonEnabled());
+    QTest::keyClick(mainWindow, Qt::Key_A);
+    CHILD_VERIFY(buttonEnabled());
+    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
+    CHILD_VERIFY(recordResults(options.recordPath).endsWith("3276357E3036 verified"));
+    return 0;
+}
+
+// Unplugged after "FW differs": nothing about that unit stays on screen.
+int unplugAfterDiffers(MessageCapture&)
+{
+    startUp(fastOptions());
+    CHILD_WAIT(buttonEnabled(), 30000);
+    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    CHILD_WAIT(statusText().contains("FW differs"), 60000);
+    CHILD_VERIFY(serialLabelText().contains("3276357E3036"));
+    CHILD_VERIFY(plugUnit("unit1", false));
+    CHILD_WAIT(statusText().contains("'Micro B' plug"), 30000);
+    CHILD_VERIFY(!statusText().contains("FW differs") &&
+                 !statusText().contains("Keep it connected"));
+    CHILD_VERIFY(!serialLabelText().contains("3276357E3036"));
+    CHILD_VERIFY(!buttonEnabled());
     return 0;
 }
 
@@ -590,14 +844,6 @@ int restartIsAnnounced(MessageCapture&)
     return 0;
 }
 
-QStringList recordLines(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-}
-
 // Two units upgraded one after the other: each write and each verification is one
 // line of the record, with the unit's serial; the window counts the units.
 int twoUpgradesInARowAreRecorded(MessageCapture&)
@@ -614,13 +860,14 @@ int twoUpgradesInARowAreRecorded(MessageCapture&)
         QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
         CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
     }
-    const QStringList lines = recordLines(options.recordPath);
+    const QStringList lines = recordLines(options.recordPath).mid(1);
     CHILD_VERIFY(lines.size() == 4);
-    const QStringList expected{
-        "3276357E3036\tK30\t19\t24\twritten", "3276357E3036\tK30\t19\t24\tverified",
-        "3574364C3034\tK30\t19\t24\twritten", "3574364C3034\tK30\t19\t24\tverified"};
+    const QStringList expected{"3276357E3036\tK30\t19\t-\twritten, not yet verified",
+                               "3276357E3036\tK30\t19\t24\tverified",
+                               "3574364C3034\tK30\t19\t-\twritten, not yet verified",
+                               "3574364C3034\tK30\t19\t24\tverified"};
     for (int i = 0; i < 4; ++i) {
-        if (lines[i].section('\t', 1) != expected[i]) {
+        if (lines[i].section('\t', 1, 5) != expected[i]) {
             std::fprintf(stderr, "record line %d: %s\n", i, qPrintable(lines[i]));
             return 1;
         }
@@ -665,6 +912,7 @@ enum class Flash
     Any,       // not checked
     Untouched, // as the configuration prepared it
     Image,     // completely written with the embedded image
+    NotImage,  // a write was cut by a fault: it does not hold the image
 };
 
 struct Scenario
@@ -862,21 +1110,101 @@ const QList<Scenario>& scenarios()
          {},
          Flash::Any,
          false},
-        {"a unit that does not come back says the write failed",
-         "no-return",
-         simulator,
+        {"a unit not back within the restart wait is written, not failed, and verified later",
+         "real-device-late-return",
+         {},
          "older_revision",
-         unitThatDoesNotComeBack,
+         unitThatComesBackLateIsVerified,
          {},
          {},
          Flash::Image},
+        {"a read-back the tool cannot make is said as such, never as FW differs",
+         "real-device-readback-fails",
+         {},
+         "same_revision",
+         [](MessageCapture& capture) {
+             return withFault("upload_stall",
+                              [&capture] { return readBackThatFailsIsNotDiffers(capture); });
+         },
+         {},
+         {},
+         Flash::Untouched},
+        {"a newer unit is a downgrade, written once the user confirms",
+         "real-device-downgrade-confirmed",
+         {},
+         "older_revision",
+         std::bind(downgradeIsConfirmedFirst, _1, true),
+         {"Downgrade confirmed"},
+         {},
+         Flash::Image},
+        {"a newer unit is a downgrade, left alone when the user declines",
+         "real-device-downgrade-declined",
+         {},
+         "older_revision",
+         std::bind(downgradeIsConfirmedFirst, _1, false),
+         {},
+         {"Downgrade confirmed"}},
+        {"escape during a write that fails says so, in the window and the record",
+         "real-device-escape-failing-write",
+         {},
+         "older_revision",
+         std::bind(failingWriteAfterAStop, _1, StopDuringWrite::Escape),
+         {},
+         {},
+         Flash::NotImage},
+        {"closing during a write that fails says so on standard error and in the record",
+         "real-device-close-failing-write",
+         {},
+         "older_revision",
+         std::bind(failingWriteAfterAStop, _1, StopDuringWrite::Close),
+         {},
+         {},
+         Flash::NotImage},
+        {"SIGTERM during a write that fails says so on standard error and in the record",
+         "real-device-sigterm-failing-write",
+         {},
+         "older_revision",
+         std::bind(failingWriteAfterAStop, _1, StopDuringWrite::Terminate),
+         {},
+         {},
+         Flash::NotImage},
+        {"another unit during the restart gets its own account; the written one is verified "
+         "later",
+         "real-device-another-during-restart",
+         {},
+         "two_units",
+         anotherUnitDuringTheRestart,
+         {},
+         {},
+         Flash::Image},
+        {"a second unit plugged in during the write does not make it a failed write",
+         "real-device-second-during-write",
+         {},
+         "two_units",
+         secondUnitDuringTheWrite,
+         {},
+         {},
+         Flash::Image},
+        {"a blank-identity unit written on request is read back",
+         "real-device-blank-written",
+         {},
+         "blank_otp",
+         blankUnitWrittenOnRequestIsVerified,
+         {},
+         {},
+         Flash::Image},
+        {"unplugging after FW differs leaves nothing of that unit on screen",
+         "real-device-unplug-after-differs",
+         {},
+         "readback_differs",
+         unplugAfterDiffers},
         {"no USB permission says how to get it",
          "real-device-access-denied",
          {},
          "older_revision",
          [](MessageCapture&) {
              return withFault("access_denied", [] {
-                 return statusSaysEventually("No permission to use the unit over USB", false,
+                 return statusSaysEventually("No permission to use the USB device", false,
                                              30000);
              });
          },
@@ -1151,6 +1479,9 @@ private slots:
             break;
         case Flash::Untouched:
             QCOMPARE(fileBytes(flashPath), preparedFlash(finalConfig));
+            break;
+        case Flash::NotImage:
+            QVERIFY(!imageCheck(fileBytes(flashPath)).isEmpty());
             break;
         case Flash::Image: {
             const QString problem = imageCheck(fileBytes(flashPath));
