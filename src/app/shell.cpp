@@ -16,6 +16,7 @@
 #include "info/fwinfo.h"
 #include "info/productinfo.h"
 #include "log/logwindow.h"
+#include "log/sessionlog.h"
 #include "log/unitrecord.h"
 #include "worker/sm_a.h"
 
@@ -236,6 +237,7 @@ void installClicked()
 void resetMessageHandler()
 {
     qInstallMessageHandler(nullptr);
+    session_log::reinstall(); // the session's file keeps every line
     qInfo() << "Msg-handler reset";
 }
 
@@ -366,6 +368,9 @@ void startUp(const ShellOptions& options)
     logWindow = new LogWindow();
     if (log_window::use)
         qInstallMessageHandler(messageHandler);
+    if (!options.sessionLogDirectory.isEmpty() || options.sessionLogDirectory.isNull())
+        session_log::start(options.sessionLogDirectory.isNull() ? session_log::defaultDirectory()
+                                                                : options.sessionLogDirectory);
 
     logRunModeLine();
     if (simulator::use)
@@ -540,7 +545,12 @@ int shutDown(int code)
         sm_A->wait();
     }
     // The worker's last words (a write's verdict) reach the unit's account and the
-    // record even though the event loop has ended.
+    // record even though the event loop has ended: a write whose verdict has not
+    // arrived yet is waited for with the worker's end.
+    if (accounts && sm_A && accounts->writeOutstanding()) {
+        sm_A->requestStop();
+        sm_A->wait();
+    }
     if (accounts)
         QCoreApplication::sendPostedEvents(accounts);
     if (accounts) {

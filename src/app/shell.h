@@ -18,7 +18,10 @@ struct ShellOptions
     int shutdownPauseMs = 2000;
     int restartWaitMs = 30000; // how long the written unit is expected back before the
                                // user is asked to put it into DFU mode
-    QString recordPath; // the technician's record; null: the user's data directory
+    QString recordPath;        // the technician's record; null: the user's data directory
+    // The folder of the session log files; null: beside the record in the user's data
+    // directory; empty (not null): no session log.
+    QString sessionLogDirectory;
 };
 
 // The shell objects, created by startUp() and used by the handlers.

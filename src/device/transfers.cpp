@@ -63,18 +63,18 @@ QString writeFailure(const ToolResult& result)
         out.contains(QLatin1String("Submitting leave request...")))
         return QString();
 
-    // The tool's last error line explains; the decision is made above.
-    QString reason;
-    const QStringList lines = result.errorOutput.split(QLatin1Char('\n'));
-    for (auto it = lines.crbegin(); it != lines.crend() && reason.isEmpty(); ++it) {
-        QString line = it->trimmed();
+    // The tool's error lines explain (the last one last); the decision is made above.
+    QStringList said;
+    for (QString line : result.errorOutput.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
         if (line.isEmpty() || line.contains(QLatin1String("Warning")) ||
             line.contains(QLatin1String("DFU suffix")))
             continue;
         if (line.startsWith(QLatin1String("dfu-util: ")))
             line = line.mid(10);
-        reason = line;
+        said << line;
     }
+    QString reason = said.join(QStringLiteral("; "));
     if (reason.isEmpty())
         reason = result.exitCode == -1
                      ? QStringLiteral("the DFU tool could not be run or did not end normally")

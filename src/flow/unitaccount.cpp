@@ -134,6 +134,10 @@ QString UnitAccounts::plainWriteFailure(const QString& toolWords)
         return QStringLiteral("the DFU tool could not be run");
     if (has("No DFU capable USB device") || has("No such device"))
         return QStringLiteral("the unit was not found when the write began");
+    if (has("unable to write") || has("errWRITE") || has("errPROG") || has("errVERIFY"))
+        return QStringLiteral("the unit could not write its flash memory");
+    if (has("ERASE") || has("errERASE"))
+        return QStringLiteral("the unit could not erase its flash memory");
     if (has("LIBUSB_ERROR_NO_DEVICE") || has("whole chunk") || has("Lost device") ||
         has("LIBUSB_ERROR_IO") || has("LIBUSB_ERROR_PIPE"))
         return QStringLiteral("the unit stopped answering during the write (was the cable "

@@ -120,6 +120,11 @@ public:
     const UnitAccount* current() const { return m_current ? &m_current.value() : nullptr; }
     int verifiedCount() const { return m_verified.size() + m_verifiedWithoutSerial; }
     bool hasPendingWrite() const { return !m_pending.isEmpty(); }
+    // A write has started and its verdict has not arrived.
+    bool writeOutstanding() const
+    {
+        return m_current && m_current->outcome == UnitOutcome::Writing;
+    }
 
     // The sentence that says whether the carried revision is older or newer than
     // the unit's: -1 unit older, 0 same, 1 unit newer, 2 unknown.

@@ -274,6 +274,11 @@ void TestUnitAccount::failureReasonsAreSaidInPlainWords_data()
     QTest::newRow("a pulled cable during the write")
         << true << "Failed to write whole chunk: -1 of 2048 bytes"
         << "the unit stopped answering during the write (was the cable moved or pulled?)";
+    QTest::newRow("a block the unit could not write")
+        << true
+        << "DFU state(10) = dfuERROR, status(3) = Device is unable to write memory; Failed to "
+           "write whole chunk: -1 of 2048 bytes"
+        << "the unit could not write its flash memory";
     QTest::newRow("an erase the unit could not make")
         << true << "ERASE_PAGE not correctly executed"
         << "the unit could not erase its flash memory";

@@ -255,7 +255,9 @@ int sameRevisionIsVerifiedWithoutAClick(MessageCapture&)
 int otherProductShowsItsNameWithTheButtonDisabled(MessageCapture&)
 {
     startUp(fastOptions());
-    CHILD_WAIT(statusText().contains("Connected to an K7: this program carries firmware for the K30 only"), 30000);
+    CHILD_WAIT(
+        statusText().contains("Connected to an K7: this program carries firmware for the K30 only"),
+        30000);
     CHILD_VERIFY(!buttonEnabled());
     return 0;
 }
@@ -468,7 +470,9 @@ int unitSwappedAfterTheClickIsNotWritten(MessageCapture& capture)
     CHILD_WAIT(buttonEnabled(), 30000);
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
     CHILD_VERIFY(swapUnit("other_product", "3574364C9999"));
-    CHILD_WAIT(statusText().contains("Connected to an K7: this program carries firmware for the K30 only"), 30000);
+    CHILD_WAIT(
+        statusText().contains("Connected to an K7: this program carries firmware for the K30 only"),
+        30000);
     CHILD_VERIFY(!buttonEnabled());
     CHILD_VERIFY(capture.texts().filter("download_FW").isEmpty());
     return 0;
@@ -489,7 +493,9 @@ int unitSwappedWhileAVerificationIsPending(MessageCapture& capture)
     CHILD_VERIFY(!capture.texts().filter("sig_DevConn").isEmpty());
     CHILD_VERIFY(swapUnit("other_product", "3574364C9999"));
     QThread::msleep(500);
-    CHILD_WAIT(statusText().contains("Connected to an K7: this program carries firmware for the K30 only"), 30000);
+    CHILD_WAIT(
+        statusText().contains("Connected to an K7: this program carries firmware for the K30 only"),
+        30000);
     QTest::qWait(1000); // a verification carried out on the new unit would show by now
     CHILD_VERIFY(!buttonEnabled());
     CHILD_VERIFY(!statusText().contains("FW differs"));
@@ -625,8 +631,8 @@ QByteArray firmwareWithRevision(const char* revision)
 {
     QTemporaryDir dir;
     QProcess p;
-    p.start(KELVARO_PYTHON, {KELVARO_FIRMWARE_GENERATOR, "--out", dir.path() + "/fw.bin",
-                             "--revision", revision});
+    p.start(KELVARO_PYTHON,
+            {KELVARO_FIRMWARE_GENERATOR, "--out", dir.path() + "/fw.bin", "--revision", revision});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return QByteArray();
     QFile f(dir.path() + "/fw.bin");
@@ -653,6 +659,8 @@ int downgradeIsConfirmedFirst(MessageCapture& capture, bool confirm)
     });
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
     CHILD_VERIFY(asked);
+    CHILD_VERIFY(indexOfPrefix(capture.texts(),
+                               confirm ? "Downgrade confirmed" : "Downgrade not confirmed") >= 0);
     if (confirm) {
         CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
         return 0;
@@ -761,7 +769,8 @@ int secondUnitDuringTheWrite(MessageCapture& capture)
     CHILD_VERIFY(!statusText().contains("failed"));
     CHILD_VERIFY(plugUnit("unit2", false));
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 30000);
-    CHILD_VERIFY(recordResults(options.recordPath) ==
+    // unit2 may have been read alone while unit1 restarted; it has lines of its own.
+    CHILD_VERIFY(recordResults(options.recordPath).filter("3276357E3036") ==
                  (QStringList{"3276357E3036 written, not yet verified", "3276357E3036 verified"}));
     return 0;
 }
@@ -1134,16 +1143,14 @@ const QList<Scenario>& scenarios()
          {},
          "older_revision",
          std::bind(downgradeIsConfirmedFirst, _1, true),
-         {"Downgrade confirmed"},
+         {},
          {},
          Flash::Image},
         {"a newer unit is a downgrade, left alone when the user declines",
          "real-device-downgrade-declined",
          {},
          "older_revision",
-         std::bind(downgradeIsConfirmedFirst, _1, false),
-         {},
-         {"Downgrade confirmed"}},
+         std::bind(downgradeIsConfirmedFirst, _1, false)},
         {"escape during a write that fails says so, in the window and the record",
          "real-device-escape-failing-write",
          {},
@@ -1157,7 +1164,8 @@ const QList<Scenario>& scenarios()
          {},
          "older_revision",
          std::bind(failingWriteAfterAStop, _1, StopDuringWrite::Close),
-         {},
+         {"Unit 3276357E3036: the firmware write failed: the unit could not write its flash "
+          "memory."},
          {},
          Flash::NotImage},
         {"SIGTERM during a write that fails says so on standard error and in the record",
@@ -1165,7 +1173,8 @@ const QList<Scenario>& scenarios()
          {},
          "older_revision",
          std::bind(failingWriteAfterAStop, _1, StopDuringWrite::Terminate),
-         {},
+         {"Unit 3276357E3036: the firmware write failed: the unit could not write its flash "
+          "memory."},
          {},
          Flash::NotImage},
         {"another unit during the restart gets its own account; the written one is verified "
@@ -1204,8 +1213,7 @@ const QList<Scenario>& scenarios()
          "older_revision",
          [](MessageCapture&) {
              return withFault("access_denied", [] {
-                 return statusSaysEventually("No permission to use the USB device", false,
-                                             30000);
+                 return statusSaysEventually("No permission to use the USB device", false, 30000);
              });
          },
          {},
