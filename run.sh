@@ -12,15 +12,19 @@ kelvaro_build "$here" "$here/build" -DKELVARO_BUILD_TESTS=OFF
 program="$here/build/src/kelvaro-upgrade"
 # Simulator mode starts with a unit of an older revision every time (the last session's unit
 # was upgraded), unless another configuration was prepared with setup_prepared_config.
-simulate=0
+simulate=0 real=0 # -S wins over -s
 for arg in "$@"; do
     case $arg in
-    -s | --use-simulator) simulate=1 ;;
-    -S | --no-use-simulator) simulate=0 ;;
-    -[!-]*) [[ $arg == *S* ]] && simulate=0; [[ $arg == *s* ]] && simulate=1 ;;
+    --use-simulator) simulate=1 ;;
+    --no-use-simulator) real=1 ;;
+    --*) ;;
+    -*)
+        [[ $arg != *s* ]] || simulate=1
+        [[ $arg != *S* ]] || real=1
+        ;;
     esac
 done
-if [ "$simulate" = 1 ]; then
+if [ "$simulate" = 1 ] && [ "$real" = 0 ]; then
     "$here/build/emulator/kelvaro-unit" session
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

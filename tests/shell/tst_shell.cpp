@@ -8,6 +8,7 @@
 #include "gui/progressbar.h"
 #include "log/logwindow.h"
 #include "messagecapture.h"
+#include "unitstate.h"
 #include "worker/sm_a.h"
 
 #include <QApplication>
@@ -31,36 +32,17 @@ namespace {
 
 const char* const kScenarioArg = "--scenario";
 
-QString simulatorScript()
-{
-    return QStringLiteral(KELVARO_SOURCE_DIR "/simulator/dfu-util_simulator.sh");
-}
-
-// Runs the simulator script with these arguments; true when it ended with success.
-bool runSimulatorScript(const QStringList& args)
-{
-    QProcess p;
-    p.start(simulatorScript(), args);
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
+// The scenarios' names for the units of the state directory (tests/support/unitstate.h).
 bool prepareSimulator(const QString& config)
 {
-    return runSimulatorScript(
-        {"--dfu-util-command", "setup_prepared_config", "--fast-progress", config});
+    return units::prepare(config);
 }
 
-// Makes the simulated units' writes take a while, so that something can happen
-// during a download.
-// (The emulated boot loader paces its write by the same setting.)
+// Makes the emulated units' writes take a while, so that something can happen during a
+// download.
 void slowDownloads(int ms)
 {
-    const QString units = qEnvironmentVariable("KELVARO_SIM_STATE") + "/units";
-    for (const QString& unit : QDir(units).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile f(units + "/" + unit + "/download_ms");
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QByteArray::number(ms) + "\n");
-    }
+    units::setWriteDurationMs(ms);
 }
 
 int indexOfPrefix(const QStringList& lines, const QString& prefix, int from = 0)
@@ -356,13 +338,16 @@ int closingDuringALongWriteKeepsTheWindowUntilItEnds(MessageCapture& capture)
 // A termination signal during a write: the same as closing the window.
 int signalDuringAWriteEndsInOrderAfterIt(MessageCapture& capture, int number)
 {
-    slowDownloads(4000);
+    // The write is held (a minute) until the window has said what happens; then the
+    // emulated unit lets it finish quickly (its write time is read at every block).
+    slowDownloads(60000);
     startUp(fastOptions());
     if (clickAndWaitForTheWrite(capture))
         return 1;
     ::kill(::getpid(), number);
-    CHILD_WAIT(statusText().contains(kEndsAfterWrite), 2000);
+    CHILD_WAIT(statusText().contains(kEndsAfterWrite), 10000);
     CHILD_VERIFY(sm_A->writing());
+    slowDownloads(200);
     const int code = QApplication::exec();
     CHILD_VERIFY(code == 128 + number);
     shutDown(code);
@@ -453,8 +438,7 @@ int aThenAClickWithoutAUnitStartsNothing(MessageCapture& capture)
 // serial.
 bool swapUnit(const char* config, const QByteArray& serial)
 {
-    return runSimulatorScript(
-        {"--dfu-util-command", "setup_prepared_config", config, QString::fromLatin1(serial)});
+    return units::prepare(QString::fromLatin1(config), serial);
 }
 
 // The unit is swapped between the click and the worker taking the request: the
@@ -510,12 +494,8 @@ int statusSaysEventually(const QString& part, bool clickFirst, int timeoutMs)
 
 int withFault(const char* fault, std::function<int()> run)
 {
-    const QString units = qEnvironmentVariable("KELVARO_SIM_STATE") + "/units";
-    QDir().mkpath(units + "/unit1/faults");
-    QFile f(units + "/unit1/faults/" + fault);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!units::setFault(QStringLiteral("unit1"), QString::fromLatin1(fault)))
         return 1;
-    f.close();
     return run();
 }
 
@@ -531,9 +511,7 @@ std::function<int(MessageCapture&)> writeFailsWith(const char* fault)
 // The written unit stays away longer than the flow waits for it.
 int unitThatDoesNotComeBack(MessageCapture&)
 {
-    QFile away(qEnvironmentVariable("KELVARO_SIM_STATE") + "/units/unit1/return_delay_ms");
-    CHILD_VERIFY(away.open(QIODevice::WriteOnly) && away.write("600000\n") == 7);
-    away.close();
+    CHILD_VERIFY(units::setReturnDelay("never"));
     startUp(fastOptions());
     sm_B->restartTimeoutMs = 2000;
     CHILD_WAIT(buttonEnabled(), 30000);
@@ -1004,14 +982,9 @@ QByteArray fileBytes(const QString& path)
 // The flash as the configuration prepares it, in a state directory of its own.
 QByteArray preparedFlash(const QString& config)
 {
-    QTemporaryDir other;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KELVARO_SIM_STATE", other.path());
-    p.setProcessEnvironment(env);
-    p.start(simulatorScript(), {"--dfu-util-command", "setup_prepared_config", config});
-    p.waitForFinished(60000);
-    return fileBytes(other.path() + "/units/unit1/flash.bin");
+    UnitStateDirectory other; // KELVARO_SIM_STATE names it meanwhile
+    units::prepare(config);
+    return fileBytes(other.unit() + "/flash.bin");
 }
 
 // Empty when the flash holds exactly the embedded image (erased bytes after it).

@@ -1,7 +1,7 @@
 #include "app/workdir.h"
 #include "device/toolrunner.h"
 #include "info/fwinfo.h"
-#include "logrecorder.h"
+#include "messagecapture.h"
 #include "simulatorfixture.h"
 #include "worker/sm_a.h"
 #include "workertrace.h"
@@ -21,7 +21,7 @@ const QString readBackPath()
     return workdir::path(workdir::uploadedFw);
 }
 
-// The serial numbers of the prepared units (simulator/README.md).
+// The serial numbers of the prepared units (emulator/README.md).
 const QString serial1 = QStringLiteral("3276357E3036");
 const QString serial2 = QStringLiteral("3574364C3034");
 
