@@ -390,7 +390,8 @@ static int fd_path(int fd, char* out, size_t cap)
 }
 
 /* Starts `kelvaro-unit return STATE NAME AT DEV INO` detached from the caller (its own session,
- * no inherited descriptors), so it neither holds the caller's pipes nor becomes its child. */
+ * no inherited descriptors or environment), so it neither holds the caller's pipes nor becomes
+ * its child. */
 static void start_return(int state_fd, int unit_fd, const char* name, uint64_t at)
 {
     char state[PATH_CAP], at_text[32], dev_text[32], ino_text[32];
@@ -421,7 +422,9 @@ static void start_return(int state_fd, int unit_fd, const char* name, uint64_t a
                               dev_text,
                               ino_text,
                               NULL};
-        execv(KELVARO_UNIT_COMMAND, argv);
+        /* no environment: nothing of the caller's (KELVARO_SIM_STATE, LD_LIBRARY_PATH) */
+        char* const envp[] = {NULL};
+        execve(KELVARO_UNIT_COMMAND, argv, envp);
         _exit(127);
     }
     int status;
