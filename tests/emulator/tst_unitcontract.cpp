@@ -192,7 +192,7 @@ private slots:
         QTest::newRow("serial: a ROM that sends a constant serial")
             << "file:serial" << QByteArray("STM32FxSTM32") << "list" << 0 << QByteArray()
             << QByteArray("serial=\"STM32FxSTM32\"") << "old" << true << -1 << 0;
-        QTest::newRow("usb_id: another vendor's device in DFU mode beside the units")
+        QTest::newRow("usb_id: another vendor's device in DFU mode instead of the unit")
             << "file:usb_id" << QByteArray("1d50:6017") << "list" << 0 << QByteArray()
             << QByteArray("Found DFU: [1d50:6017] ver=2200, devnum=7") << "old" << true << -1 << 0;
         QTest::newRow("runtime: a DFU interface in runtime mode is listed as Runtime")
@@ -327,6 +327,23 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!bench.returnerRunning(), 10000);
         QVERIFY(!QFile::exists(bench.usb("unit1")));
         QVERIFY(!QFile::exists(bench.unit("dfu_mode")));
+    }
+
+    // Another vendor's DFU device beside the unit: "-d 0483" does not restrict devices that
+    // are in DFU mode already, so the tool finds two and refuses to read either.
+    void aForeignDeviceBesideTheUnit()
+    {
+        Bench bench;
+        QCOMPARE(bench.unitCmd({"prepare", "two_units"}).code, 0);
+        QVERIFY(writeFile(bench.unit("../unit2/usb_id"), "1d50:6017\n"));
+        const Run list = bench.tool("list", {"-d", "0483", "-l"});
+        QCOMPARE(list.out.count("Found DFU: [1d50:6017]"), 4);
+        QCOMPARE(list.out.count("Found DFU: [0483:df11]"), 4);
+        const Run read = bench.tool(
+            "upload_OTP", {"-d", "0483", "-a", "2", "-s", "0x1FFF7800:512", "-U", bench.io("otp")});
+        QCOMPARE(read.code, 74);
+        QVERIFY2(read.err.contains("More than one DFU capable USB device found"),
+                 read.err.constData());
     }
 
     // The boot loader keeps its DFU state between tool runs: a run killed while the unit is
