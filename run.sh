@@ -3,13 +3,30 @@
 # Arguments are passed to the program, e.g. ./run.sh --use-simulator --use-log-window
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-# shellcheck source=tools/setup-deps.sh
-source "$here/tools/setup-deps.sh"
+# shellcheck source=tools/ci/setup-deps.sh
+source "$here/tools/ci/setup-deps.sh"
 
 kelvaro_install_deps
 kelvaro_build "$here" "$here/build" -DKELVARO_BUILD_TESTS=OFF
 
 program="$here/build/src/kelvaro-upgrade"
+# Simulator mode starts with a unit of an older revision every time (the last session's unit
+# was upgraded), unless another configuration was prepared with setup_prepared_config.
+simulate=0 real=0 # -S wins over -s
+for arg in "$@"; do
+    case $arg in
+    --use-simulator) simulate=1 ;;
+    --no-use-simulator) real=1 ;;
+    --*) ;;
+    -*)
+        [[ $arg != *s* ]] || simulate=1
+        [[ $arg != *S* ]] || real=1
+        ;;
+    esac
+done
+if [ "$simulate" = 1 ] && [ "$real" = 0 ]; then
+    "$here/build/emulator/kelvaro-unit" session
+fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found: starting the program under Xvfb (xvfb-run)."
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$@"

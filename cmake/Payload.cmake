@@ -38,7 +38,7 @@ configure_file(${CANTARELL_REGULAR} ${KELVARO_PAYLOAD_DIR}/KelvaroSans-Regular.o
 configure_file(${CANTARELL_BOLD} ${KELVARO_PAYLOAD_DIR}/KelvaroSans-Bold.otf COPYONLY)
 
 # --- firmware ---------------------------------------------------------------
-set(KELVARO_FIRMWARE_GENERATOR ${CMAKE_SOURCE_DIR}/tools/make_firmware.py)
+set(KELVARO_FIRMWARE_GENERATOR ${CMAKE_SOURCE_DIR}/cmake/make_firmware.py)
 add_custom_command(
     OUTPUT ${KELVARO_PAYLOAD_DIR}/firmware.bin ${KELVARO_PAYLOAD_DIR}/firmware.dfu
     COMMAND ${Python3_EXECUTABLE} ${KELVARO_FIRMWARE_GENERATOR}

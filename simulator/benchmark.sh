@@ -4,7 +4,7 @@
 #
 #   simulator/benchmark.sh [--realistic] [N]
 #
-# Uses a private state directory; the image cache is warmed first.
+# Uses a private state directory; the first run sets up the unit.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -44,7 +44,7 @@ measure() {
 }
 
 fw=$io/firmware.bin
-python3 "$here/../tools/make_firmware.py" --out "$fw"
+python3 "$here/../cmake/make_firmware.py" --out "$fw"
 "$sim" --dfu-util-command setup_prepared_config older_revision >/dev/null
 
 fast=(--fast-progress)

@@ -1,6 +1,7 @@
 #include "app/runmode.h"
 
 #include "device/selftest.h"
+#include "device/simulatorbackend.h"
 #include "info/fwinfo.h"
 #include "info/productinfo.h"
 
@@ -153,9 +154,14 @@ int answerInfoOptions(const QStringList& arguments)
 
 void logRunModeLine()
 {
-    if (simulator::use)
+    if (simulator::use) {
         qInfo() << "Will use simulator (i.e. option 'use_simulator).";
-    else
+        const QString script = simulatorPath(QStringLiteral("dfu-util_simulator.sh"));
+        if (!QFileInfo(script).isExecutable())
+            qWarning().noquote() << "The simulator is part of the source tree only; this "
+                                    "program was not started from its build, so"
+                                 << script << "is missing and no unit will be found.";
+    } else
         qInfo() << "Will use real device (i.e. no option 'use_simulator'.)";
 }
 

@@ -196,10 +196,7 @@ void TestSimulator::upgrade()
 
     if (write) {
         // Long enough for the listing below to see the unit gone, even on a busy machine.
-        QFile delay(sim.unit() + QStringLiteral("/return_delay_ms"));
-        QVERIFY(delay.open(QIODevice::WriteOnly));
-        delay.write("1500\n");
-        delay.close();
+        QVERIFY(units::setReturnDelay("1500"));
         QCOMPARE(downloadFirmware(image), writeCode);
         if (writeCode == 0) {
             // The unit leaves DFU mode after the write and comes back a little later.

@@ -14,7 +14,7 @@ class TestSimulatorBackend : public QObject
     Q_OBJECT
 
 private slots:
-    void scriptLiesInTheSourceTree();
+    void scriptLiesInTheBuildTree();
     void rowsStartTheScript_data();
     void rowsStartTheScript();
     void fastProgressAndRepeatedRewrite_data();
@@ -23,10 +23,10 @@ private slots:
     void setupPreparedConfig();
 };
 
-void TestSimulatorBackend::scriptLiesInTheSourceTree()
+void TestSimulatorBackend::scriptLiesInTheBuildTree()
 {
     QCOMPARE(QDir::cleanPath(simulatorDirectory()),
-             QDir::cleanPath(QStringLiteral(KELVARO_SOURCE_DIR "/simulator")));
+             QDir::cleanPath(QStringLiteral(KELVARO_BINARY_DIR "/simulator")));
     QVERIFY(QDir::isAbsolutePath(simulatorDirectory()));
     QCOMPARE(simulatorPath("x.sh"), simulatorDirectory() + "/x.sh");
 }

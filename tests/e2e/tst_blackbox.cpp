@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "unitstate.h"
+
 
 #include <memory>
 
@@ -36,22 +36,13 @@ QString xdotool(const QStringList& args)
     return runTool(XDOTOOL, args);
 }
 
-// Asks the window to close as a window manager would (WM_DELETE_WINDOW).
+// Asks the window to close as a window manager would (WM_DELETE_WINDOW), with the tool the
+// package check uses too.
 void closeThroughWindowSystem(unsigned long window)
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-    XCloseDisplay(display);
+    runTool(QStringLiteral("python3"),
+            {QStringLiteral(KELVARO_SOURCE_DIR "/tools/ci/close_x11_window.py"),
+             QString::number(window)});
 }
 
 class ProgramRun
@@ -198,27 +189,10 @@ public:
 private:
     bool prepare(const QString& config)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("KELVARO_SIM_STATE", m_state.path());
-        p.setProcessEnvironment(env);
-        p.start(KELVARO_SOURCE_DIR "/simulator/dfu-util_simulator.sh",
-                {"--dfu-util-command", "setup_prepared_config", config});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            return false;
         // Keep a person's waits short: a three-second write, back after 1.5 s.
-        const QString units = m_state.path() + "/units";
-        for (const QString& unit : QDir(units).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            writeFile(units + "/" + unit + "/download_ms", "3000\n");
-            writeFile(units + "/" + unit + "/return_delay_ms", "1500\n");
-        }
-        return true;
-    }
-    static void writeFile(const QString& path, const QByteArray& data)
-    {
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(data);
+        const units::State state(m_state.path());
+        return state.prepare(config) && state.set("download_ms", "3000") &&
+               state.set("return_delay_ms", "1500");
     }
 
     QTemporaryDir m_state;

@@ -753,7 +753,7 @@ void TestEmulator::serialSelectsTheUnit()
     for (int i = 0; i < units; ++i)
         QVERIFY(
             emu.addUnit(QStringLiteral("unit%1").arg(i + 1), serials[i], otpBlock(), oldFlash()));
-    QVERIFY(emu.setReturnDelayMs(600000));
+    QVERIFY(emu.setReturnDelayMs(-1));
 
     const QString s = QString::fromLatin1(serial);
     const QString readPath = workdir::path(workdir::uploadedOtp);

@@ -2,9 +2,9 @@
 #include "emulatorfixture.h"
 #include "flow/sm_b.h"
 #include "info/fwinfo.h"
-#include "logrecorder.h"
+#include "messagecapture.h"
 #include "simulatorfixture.h"
-#include "stdoutcapture.h"
+#include "fdcapture.h"
 #include "worker/sm_a.h"
 #include "workertrace.h"
 
@@ -50,7 +50,7 @@ DeviceInfo announcedUnit(uint8_t type, const QString& revision, bool blank = fal
     return info;
 }
 
-// The serial numbers of the prepared units (simulator/README.md).
+// The serial numbers of the prepared units (emulator/README.md).
 const QString serial1 = QStringLiteral("3276357E3036");
 const QString serial2 = QStringLiteral("3574364C3034");
 
@@ -145,12 +145,8 @@ public:
     explicit FixtureBackend(const QString& config) : m_fixture(config) {}
     bool isReady() const override { return m_fixture.isReady(); }
     QString errorText() const override { return m_fixture.errorText(); }
-    bool plug(const QString& unit) override
-    {
-        QFile f(dfuMode(unit));
-        return f.open(QIODevice::WriteOnly);
-    }
-    bool unplug(const QString& unit) override { return QFile::remove(dfuMode(unit)); }
+    bool plug(const QString& unit) override { return m_fixture.plug(unit); }
+    bool unplug(const QString& unit) override { return m_fixture.unplug(unit); }
     QString unitPath(const QString& unit) const override { return m_fixture.unit(unit); }
     bool setFault(const QString& unit, const QString& fault) override
     {
@@ -765,7 +761,7 @@ void TestSmB::upgradeScenario()
         if (word.startsWith("fault:")) {
             QVERIFY(unit->setFault(QStringLiteral("unit1"), word.mid(6)));
         } else if (word == "noReturn") {
-            QVERIFY(writeContent(unit->unitPath() + "/return_delay_ms", "600000\n"));
+            QVERIFY(units::setReturnDelay("never"));
             flow.machine.restartTimeoutMs = 1500;
         } else if (word == "oldFlashBack") {
             // The tool has ended when the worker reports the write; the unit then

@@ -1,6 +1,6 @@
 #include "log/logwindow.h"
 
-#include "stderrcapture.h"
+#include "fdcapture.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,6 +8,7 @@
 #include "gui/progressbar.h"
 #include "log/logwindow.h"
 #include "messagecapture.h"
+#include "unitstate.h"
 #include "worker/sm_a.h"
 
 #include <QApplication>
@@ -32,36 +33,17 @@ namespace {
 
 const char* const kScenarioArg = "--scenario";
 
-QString simulatorScript()
-{
-    return QStringLiteral(KELVARO_SOURCE_DIR "/simulator/dfu-util_simulator.sh");
-}
-
-// Runs the simulator script with these arguments; true when it ended with success.
-bool runSimulatorScript(const QStringList& args)
-{
-    QProcess p;
-    p.start(simulatorScript(), args);
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
+// The scenarios' names for the units of the state directory (tests/support/unitstate.h).
 bool prepareSimulator(const QString& config)
 {
-    return runSimulatorScript(
-        {"--dfu-util-command", "setup_prepared_config", "--fast-progress", config});
+    return units::prepare(config);
 }
 
-// Makes the simulated units' writes take a while, so that something can happen
-// during a download.
-// (The emulated boot loader paces its write by the same setting.)
+// Makes the emulated units' writes take a while, so that something can happen during a
+// download.
 void slowDownloads(int ms)
 {
-    const QString units = qEnvironmentVariable("KELVARO_SIM_STATE") + "/units";
-    for (const QString& unit : QDir(units).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile f(units + "/" + unit + "/download_ms");
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QByteArray::number(ms) + "\n");
-    }
+    units::setWriteDurationMs(ms);
 }
 
 int indexOfPrefix(const QStringList& lines, const QString& prefix, int from = 0)
@@ -359,13 +341,16 @@ int closingDuringALongWriteKeepsTheWindowUntilItEnds(MessageCapture& capture)
 // A termination signal during a write: the same as closing the window.
 int signalDuringAWriteEndsInOrderAfterIt(MessageCapture& capture, int number)
 {
-    slowDownloads(4000);
+    // The write is held (a minute) until the window has said what happens; then the
+    // emulated unit lets it finish quickly (its write time is read at every block).
+    slowDownloads(60000);
     startUp(fastOptions());
     if (clickAndWaitForTheWrite(capture))
         return 1;
     ::kill(::getpid(), number);
-    CHILD_WAIT(statusText().contains(kEndsAfterWrite), 2000);
+    CHILD_WAIT(statusText().contains(kEndsAfterWrite), 10000);
     CHILD_VERIFY(sm_A->writing());
+    slowDownloads(200);
     const int code = QApplication::exec();
     CHILD_VERIFY(code == 128 + number);
     shutDown(code);
@@ -456,8 +441,7 @@ int aThenAClickWithoutAUnitStartsNothing(MessageCapture& capture)
 // serial.
 bool swapUnit(const char* config, const QByteArray& serial)
 {
-    return runSimulatorScript(
-        {"--dfu-util-command", "setup_prepared_config", config, QString::fromLatin1(serial)});
+    return units::prepare(QString::fromLatin1(config), serial);
 }
 
 // The unit is swapped between the click and the worker taking the request: the
@@ -517,12 +501,8 @@ int statusSaysEventually(const QString& part, bool clickFirst, int timeoutMs)
 
 int withFault(const char* fault, std::function<int()> run)
 {
-    const QString units = qEnvironmentVariable("KELVARO_SIM_STATE") + "/units";
-    QDir().mkpath(units + "/unit1/faults");
-    QFile f(units + "/unit1/faults/" + fault);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!units::setFault(QStringLiteral("unit1"), QString::fromLatin1(fault)))
         return 1;
-    f.close();
     return run();
 }
 
@@ -549,8 +529,7 @@ bool writeUnitFile(const char* name, const QByteArray& content, const char* unit
 // Plugs a unit in (DFU mode) or pulls it out.
 bool plugUnit(const char* unit, bool in)
 {
-    return in ? writeUnitFile("dfu_mode", QByteArray(), unit)
-              : QFile::remove(unitFile("dfu_mode", unit));
+    return units::plug(QString::fromLatin1(unit), in);
 }
 
 QStringList recordLines(const QString& path)
@@ -591,7 +570,7 @@ QString serialLabelText()
 // back at last, it is verified.
 int unitThatComesBackLateIsVerified(MessageCapture&)
 {
-    CHILD_VERIFY(writeUnitFile("return_delay_ms", "600000\n"));
+    CHILD_VERIFY(units::setReturnDelay("never"));
     QTemporaryDir data;
     const ShellOptions options = recordingOptions(data);
     startUp(options);
@@ -603,7 +582,7 @@ int unitThatComesBackLateIsVerified(MessageCapture&)
     CHILD_VERIFY(!statusText().contains("failed"));
     CHILD_VERIFY(recordResults(options.recordPath) ==
                  QStringList{"3276357E3036 written, not yet verified"});
-    CHILD_VERIFY(writeUnitFile("return_at", "1\n")); // the user puts it into DFU mode
+    CHILD_VERIFY(plugUnit("unit1", true)); // the user puts it into DFU mode
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 30000);
     CHILD_VERIFY(recordResults(options.recordPath) ==
                  (QStringList{"3276357E3036 written, not yet verified", "3276357E3036 verified"}));
@@ -685,9 +664,8 @@ enum class StopDuringWrite
 // window (while there is one), on standard error and in the record.
 int failingWriteAfterAStop(MessageCapture& capture, StopDuringWrite how)
 {
-    CHILD_VERIFY(writeUnitFile("download_ms", "3000\n"));
-    QDir().mkpath(unitFile("faults"));
-    CHILD_VERIFY(writeUnitFile("faults/write_error", "0x60000\n"));
+    CHILD_VERIFY(units::setWriteDurationMs(3000));
+    CHILD_VERIFY(units::setFault("unit1", "write_error", "0x60000"));
     QTemporaryDir data;
     const ShellOptions options = recordingOptions(data);
     startUp(options);
@@ -726,7 +704,7 @@ int anotherUnitDuringTheRestart(MessageCapture&)
 {
     CHILD_VERIFY(plugUnit("unit2", false));
     CHILD_VERIFY(writeUnitFile("flash.bin", embeddedImage(), "unit2"));
-    CHILD_VERIFY(writeUnitFile("return_delay_ms", "600000\n"));
+    CHILD_VERIFY(units::setReturnDelay("never"));
     QTemporaryDir data;
     const ShellOptions options = recordingOptions(data);
     startUp(options);
@@ -741,7 +719,7 @@ int anotherUnitDuringTheRestart(MessageCapture&)
     CHILD_WAIT(statusText().contains("Unit 3276357E3036 was written but is not verified yet") &&
                    !serialLabelText().contains("3574364C3034"),
                30000);
-    CHILD_VERIFY(writeUnitFile("return_at", "1\n"));
+    CHILD_VERIFY(plugUnit("unit1", true));
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable." &&
                    serialLabelText().contains("3276357E3036"),
                30000);
@@ -757,7 +735,7 @@ int anotherUnitDuringTheRestart(MessageCapture&)
 int secondUnitDuringTheWrite(MessageCapture& capture)
 {
     CHILD_VERIFY(plugUnit("unit2", false));
-    CHILD_VERIFY(writeUnitFile("download_ms", "2000\n"));
+    CHILD_VERIFY(units::setWriteDurationMs(2000));
     QTemporaryDir data;
     const ShellOptions options = recordingOptions(data);
     startUp(options);
@@ -1340,14 +1318,9 @@ QByteArray fileBytes(const QString& path)
 // The flash as the configuration prepares it, in a state directory of its own.
 QByteArray preparedFlash(const QString& config)
 {
-    QTemporaryDir other;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KELVARO_SIM_STATE", other.path());
-    p.setProcessEnvironment(env);
-    p.start(simulatorScript(), {"--dfu-util-command", "setup_prepared_config", config});
-    p.waitForFinished(60000);
-    return fileBytes(other.path() + "/units/unit1/flash.bin");
+    UnitStateDirectory other; // KELVARO_SIM_STATE names it meanwhile
+    units::prepare(config);
+    return fileBytes(other.unit() + "/flash.bin");
 }
 
 // Empty when the flash holds exactly the embedded image (erased bytes after it).

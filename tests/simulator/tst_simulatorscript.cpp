@@ -465,8 +465,8 @@ private slots:
         QTest::newRow("the prepared switch changes the byte after the FW info area")
             << QByteArray() << 2048;
         QTest::newRow("an offset given to the switch") << QByteArray("100000\n") << 100000;
-        QTest::newRow("an offset beyond the image falls back to the default")
-            << QByteArray("900000") << 2048;
+        QTest::newRow("an offset beyond the image changes its last byte")
+            << QByteArray("900000") << imageSize - 1;
     }
 
     void corruptWriteChangesOneByteAfterTheFwInfoArea()
@@ -704,7 +704,7 @@ private slots:
         Bench bench;
         QVERIFY(bench.setup("older_revision"));
         QVERIFY(writeFile(bench.unit() + "/faults/" + fault, argument));
-        QVERIFY(writeFile(bench.unit() + "/return_delay_ms", "600000"));
+        QVERIFY(writeFile(bench.unit() + "/return_delay_ms", "never"));
         const QByteArray oldFlash = readFile(bench.unit() + "/flash.bin");
 
         QStringList args;
@@ -761,12 +761,12 @@ private slots:
         QTest::newRow("a DFU mode serial that differs finds nothing")
             << "upload_OTP"
             << "3276357E3036,0BADC0DE0001" << 74;
-        QTest::newRow("an empty DFU mode serial falls back to the first part")
+        QTest::newRow("an empty DFU mode serial with the unit's serial first")
             << "upload_OTP"
             << "3276357E3036," << 0;
-        QTest::newRow("an empty DFU mode serial falls back to a first part that differs")
+        QTest::newRow("an empty DFU mode serial matches a unit in DFU mode whatever comes first")
             << "upload_OTP"
-            << "0BADC0DE0001," << 74;
+            << "0BADC0DE0001," << 0;
         QTest::newRow("an empty serial matches every unit") << "upload_OTP"
                                                             << "" << 0;
         QTest::newRow("another serial lists nothing") << "list"
@@ -881,7 +881,8 @@ private slots:
     {
         QTest::addColumn<QString>("phase");
         QTest::addColumn<bool>("swap"); // false: the script is killed; true: the unit is swapped
-        QTest::newRow("a write killed while erasing leaves the old flash") << "Erase" << false;
+        QTest::newRow("a write killed while erasing leaves the sectors erased so far")
+            << "Erase" << false;
         QTest::newRow("a write killed while writing leaves the blocks written so far")
             << "Download" << false;
         QTest::newRow("a unit swapped while erasing fails the erase, the new unit is untouched")
@@ -929,14 +930,21 @@ private slots:
             return;
         }
         QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        // The file keeps its length: what was erased reads 0xFF, the rest is as before.
+        QCOMPARE(flash.size(), oldFlash.size());
         if (phase == "Erase") {
-            QVERIFY(flash == oldFlash);
+            QCOMPARE(flash.left(16384), QByteArray(16384, '\xff'));
+            for (int i = 0; i < flash.size(); ++i)
+                QVERIFY(flash[i] == '\xff' || flash[i] == oldFlash[i]);
         } else {
-            // Erased, then the image's first blocks: the file holds them and nothing more.
+            // Erased, then the image's first blocks: the file holds them, then erased bytes.
             const QByteArray image = readFile(embeddedImage());
-            QVERIFY2(flash.size() >= progressBytes(out, phase) && flash.size() < image.size(),
-                     qPrintable(QString::number(flash.size())));
-            QVERIFY(flash == image.left(flash.size()));
+            int written = 0;
+            while (written < flash.size() && flash[written] == image[written])
+                ++written;
+            QVERIFY2(written >= progressBytes(out, phase) && written < image.size(),
+                     qPrintable(QString::number(written)));
+            QCOMPARE(flash.mid(written).count('\xff'), flash.size() - written);
         }
     }
 
@@ -974,9 +982,6 @@ private slots:
         QTest::newRow("an XDG_RUNTIME_DIR others may write to is passed over for ~/.cache")
             << "cache"
             << "" << QByteArray();
-        QTest::newRow("an image cache of another user is refused")
-            << "runtime"
-            << "foreign-images" << QByteArray("it is owned by another user");
     }
 
     void stateDirectoryIsPrivate()
@@ -1027,14 +1032,6 @@ private slots:
             QVERIFY(QFile::link(victim, state));
         } else if (change == "units-link") {
             QVERIFY(QFile::link(victim, state + "/units"));
-        } else if (change == "foreign-images") {
-            refused = runtime + "/kelvaro-simulator-images";
-            QVERIFY(QDir().mkpath(refused));
-            QVERIFY(mode(refused, 0700));
-            if (::geteuid() == 0)
-                QVERIFY(otherOwner(refused));
-            else
-                QSKIP("the image cache's owner can only be changed as root");
         }
 
         const Run r = bench.tool("list", listing);
@@ -1049,9 +1046,7 @@ private slots:
             return;
         }
         QCOMPARE(r.code, 77);
-        const QByteArray what =
-            change == "foreign-images" ? "the image cache " : "the state directory ";
-        QCOMPARE(r.err, "dfu-util_simulator.sh: refusing " + what + QFile::encodeName(refused) +
+        QCOMPARE(r.err, "kelvaro-unit: refusing the state directory " + QFile::encodeName(refused) +
                             ": " + refusal + "\n");
         QCOMPARE(r.out, QByteArray());
         // Nothing of the script's went where the link points ("io" is the bench's own).

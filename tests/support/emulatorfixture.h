@@ -4,7 +4,7 @@
 // STM32 boot loaders instead of USB: the stand-in libusb-1.0.so.0 built in
 // <build>/emulator is put on LD_LIBRARY_PATH (read by child processes only; this process
 // keeps its own libraries), and KELVARO_SIM_STATE points at a private state directory holding
-// the units (same format as the simulator's, see simulator/README.md).
+// the units (see emulator/README.md).
 //
 //     EmulatorFixture emu("same_revision");  // or EmulatorFixture emu(QString()) + addUnit()
 //     QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
@@ -167,11 +167,12 @@ public:
         return hasFile(unitName, QStringLiteral("dfu_mode"));
     }
 
-    // Delay before the unit returns to DFU mode after leaving it.
+    // Delay before the unit returns to DFU mode after leaving it; negative: only when plugged.
     bool setReturnDelayMs(int ms, const QString& unitName = QStringLiteral("unit1")) const
     {
-        return writeFile(unitName, QStringLiteral("return_delay_ms"),
-                         QByteArray::number(ms) + '\n');
+        return units::State(statePath())
+            .set("return_delay_ms", ms < 0 ? QByteArray("never") : QByteArray::number(ms),
+                 unitName);
     }
 
     static bool extractTool()

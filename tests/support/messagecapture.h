@@ -1,14 +1,22 @@
 #pragma once
 
-#include <QMutex>
-#include <QMutexLocker>
+// Records every message issued while it exists, from any thread, and restores the previous
+// handler afterwards. Locked with a standard mutex and handing out deep copies, so that
+// ThreadSanitizer can follow the worker thread's messages.
+//
+//     MessageCapture capture;
+//     ...
+//     QVERIFY(capture.texts().contains("SM_A: Waiting in dtor"));
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <QtGlobal>
 
-// Records every message issued while it exists (from any thread) and restores
-// the previous handler afterwards.
+#include <functional>
+#include <utility>
+#include <vector>
+
 class MessageCapture
 {
 public:
@@ -18,74 +26,26 @@ public:
         QString text;
     };
 
-    MessageCapture()
-    {
-        QMutexLocker lock(&mutex());
-        current() = this;
-        m_previous = qInstallMessageHandler(&MessageCapture::handler);
-    }
-    ~MessageCapture()
-    {
-        QMutexLocker lock(&mutex());
-        qInstallMessageHandler(m_previous);
-        current() = nullptr;
-    }
+    MessageCapture();
+    ~MessageCapture();
     MessageCapture(const MessageCapture&) = delete;
     MessageCapture& operator=(const MessageCapture&) = delete;
 
-    QVector<Entry> entries() const
-    {
-        QMutexLocker lock(&mutex());
-        return m_entries;
-    }
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const Entry& e : entries())
-            out << e.text;
-        return out;
-    }
-    QStringList texts(QtMsgType type) const
-    {
-        QStringList out;
-        for (const Entry& e : entries())
-            if (e.type == type)
-                out << e.text;
-        return out;
-    }
-    // Messages that start with prefix.
-    QStringList matching(const QString& prefix) const
-    {
-        QStringList out;
-        for (const Entry& e : entries())
-            if (e.text.startsWith(prefix))
-                out << e.text;
-        return out;
-    }
-    void clear()
-    {
-        QMutexLocker lock(&mutex());
-        m_entries.clear();
-    }
+    QVector<Entry> entries() const;
+    // All texts, in order.
+    QStringList texts() const;
+    QStringList texts(QtMsgType type) const;
+    // Texts that start with prefix.
+    QStringList matching(const QString& prefix) const;
+    void clear();
 
 private:
-    static QMutex& mutex()
-    {
-        static QMutex m;
-        return m;
-    }
-    static MessageCapture*& current()
-    {
-        static MessageCapture* c = nullptr;
-        return c;
-    }
-    static void handler(QtMsgType type, const QMessageLogContext&, const QString& text)
-    {
-        QMutexLocker lock(&mutex());
-        if (current())
-            current()->m_entries.append({type, text});
-    }
+    QStringList select(const std::function<bool(QtMsgType, const QString&)>& pred) const;
+    static void handler(QtMsgType type, const QMessageLogContext&, const QString& text);
 
     QtMessageHandler m_previous = nullptr;
-    QVector<Entry> m_entries;
+    std::vector<std::pair<QtMsgType, QString>> m_entries;
 };
+
+// The name the worker and flow tests use.
+using LogRecorder = MessageCapture;

@@ -1,7 +1,7 @@
 #pragma once
 
-// A private state directory for simulated or emulated units (see
-// simulator/README.md). KELVARO_SIM_STATE points at it for as long as the
+// A private state directory for emulated units (see emulator/README.md), steered through
+// the model's own C library (emulator/unit.h). KELVARO_SIM_STATE points at it for as long as the
 // object lives and gets its previous value back afterwards, so tests running in
 // parallel never share units.
 //
@@ -14,6 +14,7 @@
 
 #include "app/workdir.h"
 #include "device/simulatorbackend.h"
+#include "unit.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -26,9 +27,11 @@
 #include <QTemporaryDir>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #ifdef Q_OS_UNIX
@@ -75,6 +78,59 @@ private:
 };
 #endif
 
+// The units of a state directory: the one this process's environment names
+// (KELVARO_SIM_STATE, as the program and its tools see it) or one given by its path.
+namespace units {
+
+class State
+{
+public:
+    explicit State(const QString& path = QString()) : m_path(path) {}
+
+    // Replaces the units by those of a prepared configuration in one step (a swap while the
+    // program runs); serial, when given, is unit1's serial number.
+    bool prepare(const QString& config, const QByteArray& serial = QByteArray()) const;
+    // Writes one of a unit's settings (download_ms, upload_ms, return_delay_ms); an empty
+    // unit name means every unit.
+    bool set(const char* setting, const QByteArray& value,
+             const QString& unitName = QString()) const;
+    // Plugs a unit in DFU mode (in) or pulls it off the bus, as the model's bus sees it.
+    bool plug(const QString& unitName, bool in) const;
+    // Switches a fault of the model (emulator/faults.h) on or off for one unit.
+    bool setFault(const QString& unitName, const QString& fault,
+                  const QByteArray& argument = QByteArray(), bool on = true) const;
+
+private:
+    QString m_path;
+};
+
+inline bool prepare(const QString& config, const QByteArray& serial = QByteArray())
+{
+    return State().prepare(config, serial);
+}
+// How long a whole write takes (every unit; also beyond the 30 s the program waits for the
+// tool).
+inline bool setWriteDurationMs(int ms)
+{
+    return State().set("download_ms", QByteArray::number(ms));
+}
+// How long after a leave every unit is back in DFU mode ("never": only when plugged).
+inline bool setReturnDelay(const QByteArray& msOrNever)
+{
+    return State().set("return_delay_ms", msOrNever);
+}
+inline bool plug(const QString& unitName, bool in)
+{
+    return State().plug(unitName, in);
+}
+inline bool setFault(const QString& unitName, const QString& fault,
+                     const QByteArray& argument = QByteArray())
+{
+    return State().setFault(unitName, fault, argument);
+}
+
+} // namespace units
+
 class UnitStateDirectory
 {
 public:
@@ -111,13 +167,15 @@ public:
         return QDir(m_state.path() + QStringLiteral("/units"))
             .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     }
-    // Switches a fault on (content = the switch's argument) for one unit.
+    // Switches a fault on (content = the switch's argument) for one unit; false for a switch
+    // the model does not know (emulator/faults.h).
     bool setFault(const QString& unitName, const QString& fault,
                   const QByteArray& content = QByteArray()) const
     {
-        QDir().mkpath(unit(unitName) + QStringLiteral("/faults"));
-        QFile f(unit(unitName) + QStringLiteral("/faults/") + fault);
-        return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+        const int f = kunit_fault_by_name(fault.toLatin1().constData());
+        return f >= 0 && withUnit(unitName, [&](int, int unit) {
+                   return kunit_set_fault(unit, kunit_fault(f), content.constData()) == 0;
+               });
     }
 
     // Replaces the units by those of a prepared configuration in one step (a swap while the
@@ -151,54 +209,47 @@ public:
     bool swapUnit(const QString& name, const QByteArray& serial, const QByteArray& otp,
                   const QByteArray& flash = QByteArray()) const
     {
-#ifdef Q_OS_UNIX
-        const QString fresh = statePath() + QStringLiteral("/.swap-new-") + name;
-        const QString old = statePath() + QStringLiteral("/.swap-old-") + name;
-        QDir(fresh).removeRecursively();
-        QDir(old).removeRecursively();
-        if (!QDir().mkpath(fresh) || !QDir().mkpath(statePath() + QStringLiteral("/units")))
-            return false;
-        const auto put = [&fresh](const char* file, const QByteArray& content) {
-            QFile f(fresh + QLatin1Char('/') + QLatin1String(file));
-            return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
-        };
-        if (!put("serial", serial + '\n') || !put("otp.bin", otp) || !put("dfu_mode", {}) ||
-            (!flash.isEmpty() && !put("flash.bin", flash)))
-            return false;
-        // Listings take this lock shared; the swap holds it exclusively.
-        QFile lock(statePath() + QStringLiteral("/lock"));
-        if (!lock.open(QIODevice::ReadWrite) || ::flock(lock.handle(), LOCK_EX) != 0)
-            return false;
-        const QByteArray target = QFile::encodeName(unit(name));
-        const bool hadUnit = QFileInfo::exists(unit(name));
-        bool ok = !hadUnit || ::rename(target.constData(), QFile::encodeName(old).constData()) == 0;
-        ok = ok && ::rename(QFile::encodeName(fresh).constData(), target.constData()) == 0;
-        ::flock(lock.handle(), LOCK_UN);
-        QDir(old).removeRecursively();
-        return ok;
-#else
-        Q_UNUSED(name);
-        Q_UNUSED(serial);
-        Q_UNUSED(otp);
-        Q_UNUSED(flash);
-        return false;
-#endif
+        return withState([&](int state) {
+            return kunit_swap_unit(state, QFile::encodeName(name).constData(), serial.constData(),
+                                   otp.constData(), size_t(otp.size()),
+                                   flash.isEmpty() ? nullptr : flash.constData(),
+                                   size_t(flash.size())) == 0;
+        });
     }
 
-    // How long a whole write to the unit takes (both stand-ins; also beyond the 30 s the
-    // program waits for the tool). Without it: the realistic or fast defaults.
+    // The unit enters DFU mode (plugged, or re-entered after a leave), or leaves the bus
+    // without coming back by itself.
+    bool plug(const QString& name = QStringLiteral("unit1")) const
+    {
+        return withUnit(name, [&](int state, int unit) {
+            return kunit_enter_dfu(state, unit, QFile::encodeName(name).constData()) == 0;
+        });
+    }
+    bool unplug(const QString& name = QStringLiteral("unit1")) const
+    {
+        return withUnit(name, [&](int state, int unit) {
+            return kunit_leave_dfu(state, unit, QFile::encodeName(name).constData(), 0) == 0;
+        });
+    }
+
+    // Switches a fault off.
+    bool clearFault(const QString& unitName, const QString& fault) const
+    {
+        const int f = kunit_fault_by_name(fault.toLatin1().constData());
+        return f >= 0 && withUnit(unitName, [&](int, int unit) {
+                   return kunit_clear_fault(unit, kunit_fault(f)) == 0;
+               });
+    }
+
+    // How long a whole write to the unit takes (also beyond the 30 s the program waits for
+    // the tool). Without it: the realistic or fast defaults.
     bool setWriteDurationMs(int ms, const QString& unitName = QStringLiteral("unit1")) const
     {
-        QFile f(unit(unitName) + QStringLiteral("/download_ms"));
-        const QByteArray text = QByteArray::number(ms) + '\n';
-        return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+        return units::State(statePath()).set("download_ms", QByteArray::number(ms), unitName);
     }
 
     // Path of firmware.bin in the working directory.
-    static QString firmwarePath()
-    {
-        return workdir::path(workdir::firmwareBin);
-    }
+    static QString firmwarePath() { return workdir::path(workdir::firmwareBin); }
 
     static bool extractFirmware()
     {
@@ -208,6 +259,29 @@ public:
     }
 
 private:
+    // Runs f on the open state directory.
+    template <typename F> bool withState(F f) const
+    {
+        const int state = ::open(QFile::encodeName(m_state.path()).constData(),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (state < 0)
+            return false;
+        const bool ok = f(state);
+        ::close(state);
+        return ok;
+    }
+    template <typename F> bool withUnit(const QString& name, F f) const
+    {
+        return withState([&](int state) {
+            const int unit = kunit_open_unit(state, QFile::encodeName(name).constData());
+            if (unit < 0)
+                return false;
+            const bool ok = f(state, unit);
+            ::close(unit);
+            return ok;
+        });
+    }
+
     QTemporaryDir m_state;
     mutable QString m_swapOutput;
     bool m_hadPreviousState = false;

@@ -1,7 +1,7 @@
 #include "app/workdir.h"
 #include "device/toolrunner.h"
 #include "info/fwinfo.h"
-#include "logrecorder.h"
+#include "messagecapture.h"
 #include "simulatorfixture.h"
 #include "worker/sm_a.h"
 #include "workertrace.h"
@@ -21,7 +21,7 @@ const QString readBackPath()
     return workdir::path(workdir::uploadedFw);
 }
 
-// The serial numbers of the prepared units (simulator/README.md).
+// The serial numbers of the prepared units (emulator/README.md).
 const QString serial1 = QStringLiteral("3276357E3036");
 const QString serial2 = QStringLiteral("3574364C3034");
 
@@ -52,20 +52,13 @@ struct WorkerRun
             worker->abort();
     }
 
-    bool unplug(const QString& unit = QStringLiteral("unit1")) const
-    {
-        return QFile::remove(sim.unit(unit) + QStringLiteral("/dfu_mode"));
-    }
-    bool plug(const QString& unit = QStringLiteral("unit1")) const
-    {
-        QFile f(sim.unit(unit) + QStringLiteral("/dfu_mode"));
-        return f.open(QIODevice::WriteOnly);
-    }
+    bool unplug(const QString& unit = QStringLiteral("unit1")) const { return sim.unplug(unit); }
+    bool plug(const QString& unit = QStringLiteral("unit1")) const { return sim.plug(unit); }
+    // One of the unit's settings (download_ms, upload_ms, return_delay_ms).
     bool writeUnitFile(const QString& name, const QByteArray& content,
                        const QString& unit = QStringLiteral("unit1")) const
     {
-        QFile f(sim.unit(unit) + QLatin1Char('/') + name);
-        return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+        return units::State(sim.statePath()).set(name.toLatin1().constData(), content, unit);
     }
     QByteArray flash(const QString& unit = QStringLiteral("unit1")) const
     {
@@ -362,7 +355,7 @@ void TestSmA::failedCheckIsReadAgainAfterTheHold()
     run.worker->failedCheckHoldMs = 300;
     run.worker->start();
     QTRY_COMPARE(run.trace.count("DeviceError"), 1);
-    QVERIFY(QFile::remove(run.sim.unit() + QStringLiteral("/faults/otp_read_fails")));
+    QVERIFY(run.sim.clearFault(QStringLiteral("unit1"), QStringLiteral("otp_read_fails")));
 
     QTRY_COMPARE(run.trace.count("DevConn"), 1);
     const QStringList names = run.trace.names();
@@ -458,7 +451,7 @@ void TestSmA::requestIsCarriedOut()
         // The unit stays known: it is not read again, and a new request is taken.
         QTest::qWait(200);
         QCOMPARE(run.trace.count("readingInfo"), 1);
-        QVERIFY(QFile::remove(run.sim.unit() + QStringLiteral("/faults/") + fault));
+        QVERIFY(run.sim.clearFault(QStringLiteral("unit1"), fault));
         run.worker->setRequest(WorkerRequest::Download, serial1);
         QTRY_COMPARE(run.trace.count("DevConn"), 2);
         QCOMPARE(run.trace.devices().last().fwRevision, desiredFwInfo().revision);
@@ -612,7 +605,7 @@ void TestSmA::listingProblemIsReportedWhenItChanges()
 
     // Once the cause is gone, one report says so.
     if (!fault.isEmpty())
-        QVERIFY(QFile::remove(run.sim.unit() + QStringLiteral("/faults/") + fault));
+        QVERIFY(run.sim.clearFault(QStringLiteral("unit1"), fault));
     if (config == "two_units")
         QVERIFY(run.unplug(QStringLiteral("unit2")));
     QTRY_COMPARE(run.trace.count("DevConn"), 1);

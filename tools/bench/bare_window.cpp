@@ -1,4 +1,4 @@
-// The floor of the start-up and memory figures of tools/benchmark: an empty main
+// The floor of the start-up and memory figures of tools/bench/benchmark: an empty main
 // window of the program's size and title, with the same Qt and build flags.
 
 #include <QApplication>

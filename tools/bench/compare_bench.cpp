@@ -1,4 +1,4 @@
-// The read-back compare row of tools/benchmark: times the program's filesEqual on
+// The read-back compare row of tools/bench/benchmark: times the program's filesEqual on
 // two identical files of the firmware image's size, interleaved with an in-process
 // read of both files and a memcmp (the floor), both with the files in the page
 // cache. Prints one line per pair: "<filesEqual ms> <floor ms>".

@@ -1,5 +1,5 @@
 #!/bin/sh
-# A quick run of tools/benchmark: it must print every row with figures.
+# A quick run of tools/bench/benchmark: it must print every row with figures.
 #     smoke.sh PYTHON BENCHMARK BUILD_DIR
 out=$("$1" "$2" --quick --no-build --build-dir "$3")
 code=$?

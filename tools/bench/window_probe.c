@@ -1,4 +1,4 @@
-/* Start-up probe of tools/benchmark: starts a program and reports when its
+/* Start-up probe of tools/bench/benchmark: starts a program and reports when its
  * window with the given title is mapped and when it has been painted.
  *
  *     bench_window_probe TITLE PROGRAM [ARGUMENTS...]

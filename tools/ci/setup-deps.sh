@@ -12,14 +12,14 @@ KELVARO_PACKAGES=(
     xvfb xauth xdotool x11-utils libx11-dev
 )
 
-# What making and checking the Debian package needs besides (tools/check-package.sh):
+# What making and checking the Debian package needs besides (tools/ci/check-package.sh):
 # dpkg-shlibdeps, the desktop entry and metainfo validators, lintian.
 # shellcheck disable=SC2034 # used by the scripts that source this file
 KELVARO_PACKAGING_PACKAGES=(
     dpkg-dev desktop-file-utils appstream lintian
 )
 
-# The fuzz build (-DKELVARO_FUZZ=ON, tools/fuzz.sh) only: clang and its libFuzzer run time.
+# The fuzz build (-DKELVARO_FUZZ=ON, tools/ci/fuzz.sh) only: clang and its libFuzzer run time.
 KELVARO_FUZZ_PACKAGES=(clang libclang-rt-dev)
 
 # kelvaro_missing_packages [PACKAGE...]: those not installed (default: KELVARO_PACKAGES).

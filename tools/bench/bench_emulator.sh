@@ -2,10 +2,10 @@
 # Times the program's dfu-util operations against the emulated STM32 boot loader:
 # listing, OTP read, FW info read, full write with leave, full read-back. Uses the
 # dfu-util the program carries (<build>/payload/dfu-util) with the same arguments
-# as the program, first with the emulator's fast defaults, then with its `slow`
-# switch (realistic erase and write times).
+# as the program, first with the emulator's fast timings, then with its realistic
+# ones (emulator/README.md, "Timings").
 #
-#   tools/bench_emulator.sh [BUILD_DIR] [REPEATS]
+#   tools/bench/bench_emulator.sh [BUILD_DIR] [REPEATS]
 #
 # BUILD_DIR defaults to ./build; it must hold the targets kelvaro_usb_emulator and
 # firmware_payload. REPEATS (default 5) applies to the quick operations; the full
@@ -86,9 +86,9 @@ run_all() {
 
 echo "dfu-util: $tool ($("$tool" -V | head -1))"
 echo "emulator: $library_dir/libusb-1.0.so.0"
-echo "fast (default poll timeouts 0 ms):"
+echo "fast (KELVARO_SIM_FAST=1):"
+export KELVARO_SIM_FAST=1
 run_all 3
-mkdir -p "$unit/faults"
-: >"$unit/faults/slow"
-echo "slow (realistic erase and write poll timeouts):"
+unset KELVARO_SIM_FAST
+echo "realistic (a write about 20 s, a read-back about 3.5 s):"
 run_all 1

@@ -3,7 +3,7 @@
 // intervals the program uses (500 ms idle, 1000 ms connected) on the simulated
 // unit. Prints one line per situation: repetitions, minimum, median, maximum.
 //
-//     cmake --build <build> --target stop_times && <build>/tests/worker/stop_times [repetitions]
+//     cmake --build <build> --target stop_times && <build>/tools/bench/stop_times [repetitions]
 
 #include "app/workdir.h"
 #include "device/toolrunner.h"

@@ -3,27 +3,27 @@
  * dfu-util. Built as libusb-1.0.so.0; a dfu-util started with this library's directory on
  * LD_LIBRARY_PATH talks to the emulated units instead of the USB bus.
  *
- * The units live in the simulator's state directory ($KELVARO_SIM_STATE, else
+ * The units live in the state directory owned by unit.c ($KELVARO_SIM_STATE, else
  * kelvaro-simulator in $XDG_RUNTIME_DIR or ~/.cache): every units/<name>/ with a dfu_mode file
  * is one device 0483:df11 (bcdDevice 0x2200) with four alternate settings (internal flash,
  * option bytes, OTP memory, device feature). Every erase and every written block goes through
  * to flash.bin (and OTP writes to otp.bin) at once, so a later dfu-util run sees what an
- * earlier one wrote, also when that one was killed half-way. See simulator/README.md for the
- * files and the fault switches.
+ * earlier one wrote, also when that one was killed half-way. See README.md beside this file
+ * for the files, the timings and the fault switches.
  *
  * dfu-util uses the synchronous API from one thread only, so nothing here is locked.
  */
+
+#include "unit.h"
 
 #include <libusb.h>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -37,16 +37,11 @@ enum
     NUM_ALTS = 4,
     TRANSFER_SIZE = 2048,
     MAX_SEGMENTS = 8,
-    DEFAULT_RETURN_DELAY_MS = 4000,
-    FAST_RETURN_DELAY_MS = 300,
     DEFAULT_UPLOAD_STALL_BYTES = 2048,
     DEFAULT_CORRUPT_OFFSET = 2048, /* the first byte after the FW info area */
     OTP_FILE_SIZE = 512,
     PATH_CAP = 4096,
-    SLOW_WRITE_POLL_MS = 20,
-    SLOW_MASS_ERASE_POLL_MS = 8000,
-    PACED_ERASE_BYTES = 0xC0000,
-    PACED_WRITE_BYTES = 733656,
+    MASS_ERASE_POLL_MS = 8000, /* F405 typical, 1 MiB; the maximum is 16 s */
 };
 
 /* DFU class requests */
@@ -101,6 +96,14 @@ static const char* const alt_names[NUM_ALTS] = {
     "@Option Bytes  /0x1FFFC000/01*016 e",
     "@OTP Memory /0x1FFF7800/01*512 e,01*016 e",
     "@Device Feature/0xFFFF0000/01*004 e",
+};
+
+/* The older F4 ROM (bcdDevice 0x2100) marks option bytes, OTP and device feature "g". */
+static const char* const alt_names_2100[NUM_ALTS] = {
+    "@Internal Flash  /0x08000000/04*016Kg,01*064Kg,07*128Kg",
+    "@Option Bytes  /0x1FFFC000/01*016 g",
+    "@OTP Memory /0x1FFF7800/01*512 g,01*016 g",
+    "@Device Feature/0xFFFF0000/01*004 g",
 };
 
 /* Factory option bytes of an unprotected STM32F405 (RDP level 0, no write protection). */
@@ -219,7 +222,16 @@ struct libusb_device
     dev_t dir_dev;  /* its identity: a unit swapped in under the same name is another one */
     ino_t dir_ino;
     char serial[64];
-    uint64_t download_ms; /* 0: no download_ms file */
+    int has_serial;       /* no serial file: no serial string (iSerialNumber 0) */
+    uint8_t devnum;       /* the device number of this enumeration */
+    uint16_t bcd_device;  /* 0x2200, or 0x2100 for the older ROM */
+    uint16_t vendor;      /* 0x0483 unless the unit's usb_id says otherwise */
+    uint16_t product;     /* 0xDF11 likewise */
+    int runtime;          /* a DFU interface in runtime mode, not a boot loader */
+    uint64_t write_ms;    /* a write of the embedded image takes this long */
+    uint64_t readback_ms; /* a read of the embedded image takes this long */
+    uint64_t transferred; /* data bytes moved in this run, for vanish_after_bytes */
+    uint64_t requests;    /* DFU requests in this run, for request_timeout */
     int loaded;
     int gone; /* left DFU mode, reset or unplugged during this run */
     int state;
@@ -238,12 +250,18 @@ struct libusb_device
     uint64_t written_end;
     struct memory mem[NUM_ALTS];
     int mem_fd[NUM_ALTS]; /* flash.bin and otp.bin, opened on the first write */
+    int dfu_state_fd;     /* dfu_state, opened on the first request */
 };
 
 struct libusb_device_handle
 {
     struct libusb_device* dev;
 };
+
+static const char* alt_name(const struct libusb_device* dev, int alt)
+{
+    return (dev->bcd_device == 0x2100 ? alt_names_2100 : alt_names)[alt];
+}
 
 static struct libusb_context the_context;
 static libusb_device* empty_device_list[1];
@@ -257,104 +275,26 @@ static int init_error = LIBUSB_SUCCESS;
 static const char* const alt_files[NUM_ALTS] = {"flash.bin", NULL, "otp.bin", NULL};
 static const uint32_t alt_file_cap[NUM_ALTS] = {0, 0, OTP_FILE_SIZE, 0};
 
-static uint64_t now_ms(void)
-{
-    struct timespec ts;
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return (uint64_t)ts.tv_sec * 1000u + (uint64_t)ts.tv_nsec / 1000000u;
-}
-
-/* Every file below is reached relative to an open directory and never through a symbolic
- * link in its last component, so a link planted in the state directory is not followed. */
-
 static int exists_at(int dir, const char* name)
 {
-    struct stat st;
-    return dir >= 0 && fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return kunit_exists_at(dir, name);
 }
 
-/* Reads at most cap-1 bytes of a small text file; returns -1 when it cannot be read. */
-static int read_text_at(int dir, const char* name, char* buf, size_t cap)
+static int fault_on(const struct libusb_device* dev, enum kunit_fault fault)
 {
-    buf[0] = '\0';
-    if (dir < 0)
-        return -1;
-    const int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    size_t n = 0;
-    while (n < cap - 1) {
-        const ssize_t r = read(fd, buf + n, cap - 1 - n);
-        if (r <= 0)
-            break;
-        n += (size_t)r;
-    }
-    close(fd);
-    buf[n] = '\0';
-    while (n > 0 &&
-           (buf[n - 1] == '\n' || buf[n - 1] == '\r' || buf[n - 1] == ' ' || buf[n - 1] == '\t'))
-        buf[--n] = '\0';
-    return (int)n;
+    return kunit_fault_on(dev->dir_fd, fault);
 }
 
-/* Replaces a file by a new one written beside it, so that a link in its place is replaced
- * rather than followed. */
-static int write_text_at(int dir, const char* name, const char* text)
+static void fault_arg(const struct libusb_device* dev, enum kunit_fault fault, char* buf,
+                      size_t cap)
 {
-    char tmp[320];
-    const int t = snprintf(tmp, sizeof tmp, ".%s.tmp%d", name, (int)getpid());
-    if (t < 0 || (size_t)t >= sizeof tmp)
-        return -1;
-    unlinkat(dir, tmp, 0);
-    const int fd = openat(dir, tmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return -1;
-    const size_t len = strlen(text);
-    const int ok = write(fd, text, len) == (ssize_t)len;
-    if (close(fd) != 0 || !ok || renameat(dir, tmp, dir, name) != 0) {
-        unlinkat(dir, tmp, 0);
-        return -1;
-    }
-    return 0;
+    kunit_fault_arg(dev->dir_fd, fault, buf, cap);
 }
 
-/* A number from a file ("123" or "0x7b"); fallback when missing or empty. */
-static uint64_t read_number_at(int dir, const char* name, uint64_t fallback)
+static uint64_t fault_number(const struct libusb_device* dev, enum kunit_fault fault,
+                             uint64_t fallback)
 {
-    char buf[64];
-    if (read_text_at(dir, name, buf, sizeof buf) <= 0)
-        return fallback;
-    char* end;
-    unsigned long long v = strtoull(buf, &end, 0);
-    return end == buf ? fallback : (uint64_t)v;
-}
-
-/* "faults/<fault>" relative to the unit's directory; false when it does not fit. */
-static int fault_path(const char* fault, char* out, size_t cap)
-{
-    const int n = snprintf(out, cap, "faults/%s", fault);
-    return n > 0 && (size_t)n < cap;
-}
-
-static int fault_on(const struct libusb_device* dev, const char* fault)
-{
-    char path[300];
-    return fault_path(fault, path, sizeof path) && exists_at(dev->dir_fd, path);
-}
-
-/* The fault switch's content (its argument); empty when the file is empty. */
-static void fault_arg(const struct libusb_device* dev, const char* fault, char* buf, size_t cap)
-{
-    char path[300];
-    if (!fault_path(fault, path, sizeof path) || read_text_at(dev->dir_fd, path, buf, cap) < 0)
-        buf[0] = '\0';
-}
-
-static uint64_t fault_number(const struct libusb_device* dev, const char* fault, uint64_t fallback)
-{
-    char path[300];
-    return fault_path(fault, path, sizeof path) ? read_number_at(dev->dir_fd, path, fallback)
-                                                : fallback;
+    return kunit_fault_number(dev->dir_fd, fault, fallback);
 }
 
 /* Fills buf (size bytes) from a file of the unit, 0xFF beyond its end. */
@@ -461,20 +401,28 @@ static int unit_present(const struct libusb_device* dev)
            st.st_ino == dev->dir_ino && exists_at(dev->dir_fd, "dfu_mode");
 }
 
+static void load_dfu_state(struct libusb_device* dev);
+
+/* Another device than the boot loader: usb_id "VVVV:PPPP" (hexadecimal) names another vendor
+ * and product; runtime (present) makes it a DFU interface in runtime mode, whose content, if
+ * any, is its VVVV:PPPP. */
+static void read_usb_id(struct libusb_device* dev, int dir_fd)
+{
+    char text[32];
+    unsigned vendor = 0x0483, product = 0xDF11;
+    dev->runtime = kunit_exists_at(dir_fd, "runtime");
+    if ((dev->runtime && kunit_read_text_at(dir_fd, "runtime", text, sizeof text) > 0) ||
+        kunit_read_text_at(dir_fd, "usb_id", text, sizeof text) > 0)
+        sscanf(text, "%x:%x", &vendor, &product);
+    dev->vendor = (uint16_t)vendor;
+    dev->product = (uint16_t)product;
+}
+
 /* The unit leaves DFU mode: it is no longer listed, and comes back after its return delay. */
 static void leave_dfu_mode(struct libusb_device* dev)
 {
-    char text[32];
     dev->gone = 1;
-
-    uint64_t delay = DEFAULT_RETURN_DELAY_MS;
-    if (exists_at(state_fd, "fast_progress"))
-        delay = FAST_RETURN_DELAY_MS;
-    delay = read_number_at(dev->dir_fd, "return_delay_ms", delay);
-
-    snprintf(text, sizeof text, "%llu\n", (unsigned long long)(now_ms() + delay));
-    write_text_at(dev->dir_fd, "return_at", text);
-    unlinkat(dev->dir_fd, "dfu_mode", 0);
+    kunit_leave_dfu(state_fd, dev->dir_fd, dev->name, 1);
 }
 
 static int compare_names(const void* a, const void* b)
@@ -482,96 +430,24 @@ static int compare_names(const void* a, const void* b)
     return strcmp(*(char* const*)a, *(char* const*)b);
 }
 
-/* The state directory: $KELVARO_SIM_STATE, else kelvaro-simulator in $XDG_RUNTIME_DIR when
- * that is a private directory of this user, else in ${XDG_CACHE_HOME:-$HOME/.cache}. */
-static int private_dir_ok(const char* dir, uid_t uid)
-{
-    struct stat st;
-    return lstat(dir, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
-           (st.st_mode & 022) == 0;
-}
-
-static uid_t expected_owner(void)
-{
-    /* a test seam: the user the state must belong to */
-    const char* owner = getenv("KELVARO_SIM_OWNER_UID");
-    if (owner && *owner)
-        return (uid_t)strtoul(owner, NULL, 10);
-    return geteuid();
-}
-
-static int default_state_dir(char* out, size_t cap)
-{
-    const char* runtime = getenv("XDG_RUNTIME_DIR");
-    const char* cache = getenv("XDG_CACHE_HOME");
-    const char* home = getenv("HOME");
-    if (!home || home[0] != '/') {
-        const struct passwd* pw = getpwuid(getuid());
-        home = pw ? pw->pw_dir : NULL;
-    }
-    int n;
-    if (runtime && runtime[0] == '/' && private_dir_ok(runtime, expected_owner()))
-        n = snprintf(out, cap, "%s/kelvaro-simulator", runtime);
-    else if (cache && cache[0] == '/')
-        n = snprintf(out, cap, "%s/kelvaro-simulator", cache);
-    else if (home && home[0] == '/')
-        n = snprintf(out, cap, "%s/.cache/kelvaro-simulator", home);
-    else
-        return 0;
-    return n > 0 && (size_t)n < cap;
-}
-
-static void refuse_state(const char* dir, const char* why)
-{
-    fprintf(stderr, "usb_emulator: refusing the state directory %s: %s\n", dir, why);
-    init_error = LIBUSB_ERROR_ACCESS;
-}
-
-/* Opens the state directory when it is safe to use: a real directory (not a link) of this
- * user that nobody else may write to. A missing one holds no units. */
-static int open_state_dir(void)
-{
-    char dir[PATH_CAP];
-    const char* env = getenv("KELVARO_SIM_STATE");
-    if (env && *env) {
-        if (strlen(env) >= sizeof dir)
-            return -1;
-        strcpy(dir, env);
-    } else if (!default_state_dir(dir, sizeof dir)) {
-        return -1;
-    }
-    const int fd = open(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0) {
-        if (lstat(dir, &st) == 0)
-            refuse_state(dir,
-                         S_ISLNK(st.st_mode) ? "it is a symbolic link" : "it is not a directory");
-        return -1;
-    }
-    if (fstat(fd, &st) != 0 || st.st_uid != expected_owner()) {
-        refuse_state(dir, "it is owned by another user");
-    } else if (st.st_mode & 022) {
-        refuse_state(dir, "others may write to it");
-    } else {
-        return fd;
-    }
-    close(fd);
-    return -1;
-}
-
 /* Brings back units whose return time has come and collects those in DFU mode. The listing
  * is taken under a shared lock on <state>/lock, which a swap of units holds exclusively, so it
  * sees the units before or after a swap, never half of one. Each unit is bound to its
- * directory as it was then: what this run writes goes to that unit. */
+ * directory as it was then: what this run writes goes to that unit. A missing state holds no
+ * units; an unsafe one makes libusb_init fail with LIBUSB_ERROR_ACCESS. */
 static void scan_units(void)
 {
+    char dir[PATH_CAP], why[256];
     num_units = 0;
-    state_fd = open_state_dir();
-    if (state_fd < 0)
+    state_fd = kunit_open_state(0, dir, sizeof dir, why, sizeof why);
+    if (state_fd < 0) {
+        if (why[0]) {
+            fprintf(stderr, "usb_emulator: refusing the state directory %s: %s\n", dir, why);
+            init_error = LIBUSB_ERROR_ACCESS;
+        }
         return;
-    const int lock_fd = openat(state_fd, "lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (lock_fd >= 0)
-        flock(lock_fd, LOCK_SH);
+    }
+    const int lock_fd = kunit_lock(state_fd, 0);
 
     const int units_fd = openat(state_fd, "units", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     DIR* d = units_fd >= 0 ? fdopendir(dup(units_fd)) : NULL;
@@ -588,7 +464,6 @@ static void scan_units(void)
     }
     qsort(names, (size_t)n, sizeof names[0], compare_names);
 
-    const uint64_t now = now_ms();
     for (int i = 0; i < n; ++i) {
         const int dir_fd =
             openat(units_fd, names[i], O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -599,10 +474,7 @@ static void scan_units(void)
             free(names[i]);
             continue;
         }
-        if (exists_at(dir_fd, "return_at") && read_number_at(dir_fd, "return_at", 0) <= now) {
-            write_text_at(dir_fd, "dfu_mode", "");
-            unlinkat(dir_fd, "return_at", 0);
-        }
+        kunit_return_if_due(state_fd, dir_fd, names[i]);
         if (!exists_at(dir_fd, "dfu_mode") || num_units >= MAX_UNITS) {
             close(dir_fd);
             free(names[i]);
@@ -617,10 +489,14 @@ static void scan_units(void)
         dev->dir_fd = dir_fd;
         dev->dir_dev = st.st_dev;
         dev->dir_ino = st.st_ino;
-        if (read_text_at(dir_fd, "serial", dev->serial, sizeof dev->serial) < 0)
-            dev->serial[0] = '\0';
-        dev->download_ms = read_number_at(dir_fd, "download_ms", 0);
-        if (fault_on(dev, "start_in_dfu_error")) {
+        dev->has_serial =
+            kunit_read_text_at(dir_fd, "serial", dev->serial, sizeof dev->serial) >= 0;
+        dev->devnum = (uint8_t)kunit_read_number_at(dir_fd, "devnum", 7u + (unsigned)num_units);
+        dev->bcd_device = (uint16_t)kunit_read_number_at(dir_fd, "bcd_device", 0x2200);
+        read_usb_id(dev, dir_fd);
+        dev->write_ms = kunit_write_ms(state_fd, dir_fd);
+        dev->readback_ms = kunit_readback_ms(state_fd, dir_fd);
+        if (fault_on(dev, KUNIT_FAULT_START_IN_DFU_ERROR)) {
             dev->state = STATE_ERROR;
             dev->status = STATUS_ERR_FIRMWARE;
         } else {
@@ -628,12 +504,14 @@ static void scan_units(void)
             dev->status = STATUS_OK;
         }
         dev->address_pointer = 0x08000000;
+        dev->dfu_state_fd = -1;
+        if (!fault_on(dev, KUNIT_FAULT_START_IN_DFU_ERROR))
+            load_dfu_state(dev);
         ++num_units;
     }
     if (units_fd >= 0)
         close(units_fd);
-    if (lock_fd >= 0)
-        close(lock_fd); /* releases the lock */
+    kunit_unlock(lock_fd); /* releases the lock */
 }
 
 __attribute__((destructor)) static void close_on_exit(void)
@@ -652,8 +530,8 @@ static int stall(struct libusb_device* dev, int status)
     return LIBUSB_ERROR_PIPE;
 }
 
-/* With the unit's download_ms, a phase of the write takes its share of that time spread over
- * the bytes of the embedded image: the ten sectors its erase touches, its 733,656 bytes
+/* A phase of the write takes its share of the unit's write time spread over the bytes of the
+ * embedded image: 40 % over the ten sectors its erase touches, 60 % over its 733,656 bytes
  * written. */
 static unsigned paced_ms(uint64_t phase_ms, uint32_t bytes, uint32_t phase_bytes)
 {
@@ -661,13 +539,14 @@ static unsigned paced_ms(uint64_t phase_ms, uint32_t bytes, uint32_t phase_bytes
     return ms > 0xFFFFFF ? 0xFFFFFF : (unsigned)ms;
 }
 
-static unsigned erase_poll_ms(uint32_t page_size)
+/* The datasheet's maximum sector erase time (STM32F405, x32 parallelism). */
+static unsigned erase_max_ms(uint32_t page_size)
 {
     if (page_size <= 16 * 1024)
-        return 250;
+        return 800;
     if (page_size <= 64 * 1024)
-        return 550;
-    return 1000 * (page_size / (128 * 1024));
+        return 2400;
+    return 4000 * (page_size / (128 * 1024));
 }
 
 /* Runs the pending command or data block. Returns the DFU status; *poll_ms receives the
@@ -675,8 +554,9 @@ static unsigned erase_poll_ms(uint32_t page_size)
 static int execute_pending(struct libusb_device* dev, unsigned* poll_ms)
 {
     struct memory* mem = &dev->mem[dev->alt];
-    const int slow = fault_on(dev, "slow");
     *poll_ms = 0;
+    /* read for every command and block, so a test can hold a write and then let it finish */
+    dev->write_ms = kunit_write_ms(state_fd, dev->dir_fd);
 
     if (dev->pending_kind == 1) {
         const unsigned char* c = dev->pending;
@@ -692,26 +572,26 @@ static int execute_pending(struct libusb_device* dev, unsigned* poll_ms)
             const struct segment* s = segment_at(mem, address);
             if (!s || !(s->type & 2))
                 return STATUS_ERR_TARGET;
-            if (fault_on(dev, "erase_error"))
+            if (fault_on(dev, KUNIT_FAULT_ERASE_ERROR))
                 return STATUS_ERR_ERASE;
             const uint32_t page = s->start + (address - s->start) / s->page_size * s->page_size;
             memset(mem->data + (page - mem->base), 0xFF, s->page_size);
             store_range(dev, dev->alt, page - mem->base, s->page_size, 0);
-            if (dev->download_ms)
-                *poll_ms = paced_ms(dev->download_ms * 2 / 5, s->page_size, PACED_ERASE_BYTES);
-            else if (slow)
-                *poll_ms = erase_poll_ms(s->page_size);
+            if (fault_on(dev, KUNIT_FAULT_ERASE_MAX))
+                *poll_ms = erase_max_ms(s->page_size);
+            else
+                *poll_ms = paced_ms(dev->write_ms * 2 / 5, s->page_size, KUNIT_PACED_ERASE_BYTES);
             return STATUS_OK;
         }
         if ((c[0] == CMD_ERASE || c[0] == CMD_READ_UNPROTECT) && dev->pending_length == 1) {
             if (dev->alt != 0)
                 return STATUS_ERR_TARGET;
-            if (fault_on(dev, "erase_error"))
+            if (fault_on(dev, KUNIT_FAULT_ERASE_ERROR))
                 return STATUS_ERR_ERASE;
             memset(mem->data, 0xFF, mem->size);
             store_range(dev, dev->alt, 0, mem->size, 0);
-            if (slow)
-                *poll_ms = SLOW_MASS_ERASE_POLL_MS;
+            if (dev->write_ms >= KUNIT_WRITE_MS_REAL)
+                *poll_ms = MASS_ERASE_POLL_MS;
             return STATUS_OK;
         }
         return STATUS_ERR_STALLEDPKT;
@@ -724,14 +604,15 @@ static int execute_pending(struct libusb_device* dev, unsigned* poll_ms)
     if (address < mem->base || address + length > (uint64_t)mem->base + mem->size ||
         !range_has_type(mem, (uint32_t)address, length, 4))
         return STATUS_ERR_ADDRESS;
-    if (fault_on(dev, "write_error")) {
-        const uint64_t at = mem->base + fault_number(dev, "write_error", 0);
+    if (fault_on(dev, KUNIT_FAULT_WRITE_ERROR)) {
+        const uint64_t at = mem->base + fault_number(dev, KUNIT_FAULT_WRITE_ERROR, 0);
         if (at >= address && at < address + length)
             return STATUS_ERR_WRITE;
     }
-    if (dev->alt == 0 && fault_on(dev, "corrupt_write")) {
+    if (dev->alt == 0 && fault_on(dev, KUNIT_FAULT_CORRUPT_WRITE)) {
         /* one byte goes in inverted, so it differs from the image whatever its value */
-        const uint64_t at = mem->base + fault_number(dev, "corrupt_write", DEFAULT_CORRUPT_OFFSET);
+        const uint64_t at =
+            mem->base + fault_number(dev, KUNIT_FAULT_CORRUPT_WRITE, DEFAULT_CORRUPT_OFFSET);
         if (at >= address && at < address + length) {
             dev->pending[at - address] = (unsigned char)~dev->pending[at - address];
             dev->corrupted = 1;
@@ -744,10 +625,8 @@ static int execute_pending(struct libusb_device* dev, unsigned* poll_ms)
     for (uint32_t i = 0; i < length; ++i)
         dst[i] &= dev->pending[i];
     store_range(dev, dev->alt, (uint32_t)(address - mem->base), length, 1);
-    if (dev->download_ms)
-        *poll_ms = paced_ms(dev->download_ms - dev->download_ms * 2 / 5, length, PACED_WRITE_BYTES);
-    else if (slow)
-        *poll_ms = SLOW_WRITE_POLL_MS;
+    dev->transferred += length;
+    *poll_ms = paced_ms(dev->write_ms - dev->write_ms * 2 / 5, length, KUNIT_PACED_IMAGE_BYTES);
     return STATUS_OK;
 }
 
@@ -756,7 +635,8 @@ static int execute_pending(struct libusb_device* dev, unsigned* poll_ms)
 static void corrupt_short_write(struct libusb_device* dev)
 {
     struct memory* mem = &dev->mem[0];
-    if (dev->corrupted || dev->written_end <= mem->base || !fault_on(dev, "corrupt_write"))
+    if (dev->corrupted || dev->written_end <= mem->base ||
+        !fault_on(dev, KUNIT_FAULT_CORRUPT_WRITE))
         return;
     unsigned char* last = mem->data + (dev->written_end - 1 - mem->base);
     *last = (unsigned char)~*last;
@@ -785,7 +665,7 @@ static int get_status(struct libusb_device* dev, unsigned char* data, uint16_t l
         const int reset = dev->pending_kind == 1 && dev->pending_length == 1 &&
                           dev->pending[0] == CMD_READ_UNPROTECT;
         dev->pending_kind = 0;
-        fault_arg(dev, "erase_error", arg, sizeof arg);
+        fault_arg(dev, KUNIT_FAULT_ERASE_ERROR, arg, sizeof arg);
         if (status == STATUS_ERR_ERASE && strcmp(arg, "first") == 0) {
             dev->state = STATE_ERROR;
             dev->status = STATUS_ERR_TARGET;
@@ -811,7 +691,7 @@ static int get_status(struct libusb_device* dev, unsigned char* data, uint16_t l
         /* the boot loader jumps to the application and drops off the bus */
         corrupt_short_write(dev);
         leave_dfu_mode(dev);
-        if (fault_on(dev, "vanish_after_leave"))
+        if (fault_on(dev, KUNIT_FAULT_VANISH_AFTER_LEAVE))
             return LIBUSB_ERROR_NO_DEVICE;
         dev->state = STATE_MANIFEST;
         return reply_status(data, length, STATUS_OK, 0, STATE_MANIFEST);
@@ -860,19 +740,22 @@ static int upload(struct libusb_device* dev, uint16_t block, unsigned char* data
     if (address < mem->base || address >= (uint64_t)mem->base + mem->size ||
         !range_has_type(mem, (uint32_t)address, 1, 1))
         return stall(dev, STATUS_ERR_ADDRESS);
-    if (dev->alt == 2 && fault_on(dev, "otp_read_fails")) {
-        /* the switch's content, if any, is the tool's message on standard output */
+    if (dev->alt == 2 && fault_on(dev, KUNIT_FAULT_OTP_READ_FAILS)) {
+        /* the switch's content, if any, is printed as a line of its own on standard output:
+         * it starts after the progress bar dfu-util has begun */
         char message[1024];
-        fault_arg(dev, "otp_read_fails", message, sizeof message - 1);
-        if (message[0]) {
+        message[0] = '\n';
+        fault_arg(dev, KUNIT_FAULT_OTP_READ_FAILS, message + 1, sizeof message - 2);
+        if (message[1]) {
             strcat(message, "\n");
             const ssize_t written = write(STDOUT_FILENO, message, strlen(message));
             (void)written;
         }
         return stall(dev, STATUS_ERR_TARGET);
     }
-    if (fault_on(dev, "upload_stall") &&
-        dev->uploaded + length > fault_number(dev, "upload_stall", DEFAULT_UPLOAD_STALL_BYTES))
+    if (fault_on(dev, KUNIT_FAULT_UPLOAD_STALL) &&
+        dev->uploaded + length >
+            fault_number(dev, KUNIT_FAULT_UPLOAD_STALL, DEFAULT_UPLOAD_STALL_BYTES))
         return stall(dev, STATUS_ERR_STALLEDPKT);
 
     uint64_t n = length;
@@ -880,8 +763,93 @@ static int upload(struct libusb_device* dev, uint16_t block, unsigned char* data
         n = (uint64_t)mem->base + mem->size - address;
     memcpy(data, mem->data + (address - mem->base), (size_t)n);
     dev->uploaded += n;
+    dev->transferred += n;
+    /* full-speed USB: the read-back of the embedded image takes the unit's read-back time */
+    const uint64_t pause_us = dev->readback_ms * 1000u * n / KUNIT_PACED_IMAGE_BYTES;
+    if (pause_us > 0) {
+        struct timespec ts = {(time_t)(pause_us / 1000000u), (long)(pause_us % 1000000u) * 1000L};
+        while (nanosleep(&ts, &ts) != 0) {
+        }
+    }
     dev->state = STATE_UPLOAD_IDLE;
     return (int)n;
+}
+
+/* The boot loader keeps its DFU state while it is powered, also between dfu-util runs: a run
+ * killed between a download request and its status request leaves the next run to meet
+ * dfuDNLOAD-SYNC with the block still pending. The state goes to the unit's dfu_state file
+ * after every request (a header line, then the pending bytes at offset 128); entering DFU
+ * mode again (a new enumeration) starts afresh. */
+enum
+{
+    DFU_STATE_HEADER = 128,
+};
+
+static void save_dfu_state(struct libusb_device* dev)
+{
+    if (dev->gone)
+        return;
+    if (dev->dfu_state_fd < 0)
+        dev->dfu_state_fd =
+            openat(dev->dir_fd, "dfu_state", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (dev->dfu_state_fd < 0)
+        return;
+    char header[DFU_STATE_HEADER];
+    memset(header, ' ', sizeof header);
+    const int n = snprintf(header, sizeof header, "%d %d %d %d %d %d %u %d", dev->state,
+                           dev->status, dev->busy_status, dev->pending_kind, dev->pending_block,
+                           dev->pending_length, (unsigned)dev->address_pointer, dev->alt);
+    if (n > 0 && n < DFU_STATE_HEADER - 1) {
+        header[n] = ' ';
+        header[DFU_STATE_HEADER - 1] = '\n';
+    }
+    const ssize_t w = pwrite(dev->dfu_state_fd, header, sizeof header, 0);
+    if (w == (ssize_t)sizeof header && dev->pending_kind && dev->pending_length > 0) {
+        const ssize_t d =
+            pwrite(dev->dfu_state_fd, dev->pending, dev->pending_length, DFU_STATE_HEADER);
+        (void)d;
+    }
+}
+
+/* The state a former run left, when it was in the middle of something. */
+static void load_dfu_state(struct libusb_device* dev)
+{
+    const int fd = openat(dev->dir_fd, "dfu_state", O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    char header[DFU_STATE_HEADER + 1];
+    const ssize_t n = pread(fd, header, DFU_STATE_HEADER, 0);
+    int v[7];
+    unsigned address;
+    if (n == DFU_STATE_HEADER) {
+        header[DFU_STATE_HEADER] = '\0';
+        if (sscanf(header, "%d %d %d %d %d %d %u %d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
+                   &address, &v[6]) == 8 &&
+            v[0] != STATE_DFU_IDLE && v[5] >= 0 && v[5] <= TRANSFER_SIZE && v[6] >= 0 &&
+            v[6] < NUM_ALTS &&
+            pread(fd, dev->pending, (size_t)v[5], DFU_STATE_HEADER) == (ssize_t)v[5]) {
+            dev->state = v[0];
+            dev->status = v[1];
+            dev->busy_status = v[2];
+            dev->pending_kind = v[3];
+            dev->pending_block = (uint16_t)v[4];
+            dev->pending_length = (uint16_t)v[5];
+            dev->address_pointer = address;
+            dev->alt = v[6];
+        }
+    }
+    close(fd);
+}
+
+static int class_request(struct libusb_device* dev, uint8_t request, uint16_t value,
+                         unsigned char* data, uint16_t length);
+
+static int stateful_request(struct libusb_device* dev, uint8_t request, uint16_t value,
+                            unsigned char* data, uint16_t length)
+{
+    const int r = class_request(dev, request, value, data, length);
+    save_dfu_state(dev);
+    return r;
 }
 
 static int class_request(struct libusb_device* dev, uint8_t request, uint16_t value,
@@ -945,10 +913,10 @@ static int string_descriptor(const struct libusb_device* dev, uint8_t index, uns
         text = "STMicroelectronics";
     else if (index == 2)
         text = "STM32  BOOTLOADER";
-    else if (index == 3)
+    else if (index == 3 && dev->has_serial)
         text = dev->serial;
     else if (index >= 4 && index < 4 + NUM_ALTS)
-        text = alt_names[index - 4];
+        text = alt_name(dev, index - 4);
     else
         return LIBUSB_ERROR_PIPE;
     int n = 2;
@@ -961,19 +929,20 @@ static int string_descriptor(const struct libusb_device* dev, uint8_t index, uns
     return copy_out(data, length, buf, n);
 }
 
-static void fill_device_descriptor(struct libusb_device_descriptor* d)
+static void fill_device_descriptor(const struct libusb_device* dev,
+                                   struct libusb_device_descriptor* d)
 {
     memset(d, 0, sizeof *d);
     d->bLength = LIBUSB_DT_DEVICE_SIZE;
     d->bDescriptorType = LIBUSB_DT_DEVICE;
-    d->bcdUSB = 0x0200;
+    d->bcdUSB = dev->bcd_device == 0x2100 ? 0x0100 : 0x0200;
     d->bMaxPacketSize0 = 64;
-    d->idVendor = 0x0483;
-    d->idProduct = 0xDF11;
-    d->bcdDevice = 0x2200;
+    d->idVendor = dev->vendor;
+    d->idProduct = dev->product;
+    d->bcdDevice = dev->bcd_device;
     d->iManufacturer = 1;
     d->iProduct = 2;
-    d->iSerialNumber = 3;
+    d->iSerialNumber = dev->has_serial ? 3 : 0;
     d->bNumConfigurations = 1;
 }
 
@@ -1007,15 +976,16 @@ static int standard_request(struct libusb_device* dev, uint8_t request, uint16_t
     if (type == LIBUSB_DT_DEVICE) {
         struct libusb_device_descriptor d;
         unsigned char raw[18];
-        fill_device_descriptor(&d);
+        fill_device_descriptor(dev, &d);
         raw[0] = d.bLength;
         raw[1] = d.bDescriptorType;
-        raw[2] = 0x00, raw[3] = 0x02;
+        raw[2] = (unsigned char)d.bcdUSB, raw[3] = (unsigned char)(d.bcdUSB >> 8);
         raw[4] = raw[5] = raw[6] = 0;
         raw[7] = d.bMaxPacketSize0;
-        raw[8] = 0x83, raw[9] = 0x04, raw[10] = 0x11, raw[11] = 0xDF;
-        raw[12] = 0x00, raw[13] = 0x22;
-        raw[14] = 1, raw[15] = 2, raw[16] = 3, raw[17] = 1;
+        raw[8] = (unsigned char)d.idVendor, raw[9] = (unsigned char)(d.idVendor >> 8);
+        raw[10] = (unsigned char)d.idProduct, raw[11] = (unsigned char)(d.idProduct >> 8);
+        raw[12] = (unsigned char)d.bcdDevice, raw[13] = (unsigned char)(d.bcdDevice >> 8);
+        raw[14] = 1, raw[15] = 2, raw[16] = d.iSerialNumber, raw[17] = 1;
         return copy_out(data, length, raw, 18);
     }
     if (type == LIBUSB_DT_CONFIG && index == 0) {
@@ -1148,8 +1118,7 @@ void LIBUSB_CALL libusb_unref_device(libusb_device* dev)
 int LIBUSB_CALL libusb_get_device_descriptor(libusb_device* dev,
                                              struct libusb_device_descriptor* desc)
 {
-    (void)dev;
-    fill_device_descriptor(desc);
+    fill_device_descriptor(dev, desc);
     return LIBUSB_SUCCESS;
 }
 
@@ -1164,7 +1133,6 @@ struct config_block
 int LIBUSB_CALL libusb_get_config_descriptor(libusb_device* dev, uint8_t config_index,
                                              struct libusb_config_descriptor** config)
 {
-    (void)dev;
     if (config_index != 0)
         return LIBUSB_ERROR_NOT_FOUND;
     struct config_block* b = calloc(1, sizeof *b);
@@ -1179,8 +1147,10 @@ int LIBUSB_CALL libusb_get_config_descriptor(libusb_device* dev, uint8_t config_
     b->config.MaxPower = 50;
     b->config.interface = &b->interface;
     b->interface.altsetting = b->alts;
-    b->interface.num_altsetting = NUM_ALTS;
-    for (int alt = 0; alt < NUM_ALTS; ++alt) {
+    /* a runtime interface: one alternate setting, protocol 1, no name */
+    const int alts = dev->runtime ? 1 : NUM_ALTS;
+    b->interface.num_altsetting = alts;
+    for (int alt = 0; alt < alts; ++alt) {
         struct libusb_interface_descriptor* a = &b->alts[alt];
         a->bLength = LIBUSB_DT_INTERFACE_SIZE;
         a->bDescriptorType = LIBUSB_DT_INTERFACE;
@@ -1188,13 +1158,13 @@ int LIBUSB_CALL libusb_get_config_descriptor(libusb_device* dev, uint8_t config_
         a->bAlternateSetting = (uint8_t)alt;
         a->bInterfaceClass = 0xFE;
         a->bInterfaceSubClass = 0x01;
-        a->bInterfaceProtocol = 0x02;
-        a->iInterface = (uint8_t)(4 + alt);
+        a->bInterfaceProtocol = dev->runtime ? 0x01 : 0x02;
+        a->iInterface = dev->runtime ? 0 : (uint8_t)(4 + alt);
     }
     /* on the wire the functional descriptor follows the last alternate setting */
     memcpy(b->extra, dfu_functional, sizeof dfu_functional);
-    b->alts[NUM_ALTS - 1].extra = b->extra;
-    b->alts[NUM_ALTS - 1].extra_length = (int)sizeof dfu_functional;
+    b->alts[alts - 1].extra = b->extra;
+    b->alts[alts - 1].extra_length = (int)sizeof dfu_functional;
     *config = &b->config;
     return LIBUSB_SUCCESS;
 }
@@ -1212,7 +1182,7 @@ uint8_t LIBUSB_CALL libusb_get_bus_number(libusb_device* dev)
 
 uint8_t LIBUSB_CALL libusb_get_device_address(libusb_device* dev)
 {
-    return (uint8_t)(7 + dev->index);
+    return dev->devnum;
 }
 
 int LIBUSB_CALL libusb_get_port_numbers(libusb_device* dev, uint8_t* port_numbers,
@@ -1228,7 +1198,7 @@ int LIBUSB_CALL libusb_open(libusb_device* dev, libusb_device_handle** dev_handl
 {
     if (dev->gone)
         return LIBUSB_ERROR_NO_DEVICE;
-    if (fault_on(dev, "access_denied"))
+    if (fault_on(dev, KUNIT_FAULT_ACCESS_DENIED))
         return LIBUSB_ERROR_ACCESS;
     libusb_device_handle* h = calloc(1, sizeof *h);
     if (!h)
@@ -1283,7 +1253,6 @@ int LIBUSB_CALL libusb_control_transfer(libusb_device_handle* dev_handle, uint8_
                                         unsigned char* data, uint16_t wLength, unsigned int timeout)
 {
     (void)wIndex;
-    (void)timeout;
     struct libusb_device* dev = dev_handle->dev;
     if (dev->gone)
         return LIBUSB_ERROR_NO_DEVICE;
@@ -1299,12 +1268,28 @@ int LIBUSB_CALL libusb_control_transfer(libusb_device_handle* dev_handle, uint8_
             dev->gone = 1;
             return LIBUSB_ERROR_NO_DEVICE;
         }
+        /* a unit pulled in the middle of a transfer: the kernel reports the device gone */
+        if (fault_on(dev, KUNIT_FAULT_VANISH_AFTER_BYTES) &&
+            dev->transferred >= fault_number(dev, KUNIT_FAULT_VANISH_AFTER_BYTES, 0)) {
+            kunit_leave_dfu(state_fd, dev->dir_fd, dev->name, 0);
+            dev->gone = 1;
+            return LIBUSB_ERROR_NO_DEVICE;
+        }
+        /* a request the unit never answers: libusb gives up after the request's time-out */
+        if (fault_on(dev, KUNIT_FAULT_REQUEST_TIMEOUT) &&
+            dev->requests++ == fault_number(dev, KUNIT_FAULT_REQUEST_TIMEOUT, 0)) {
+            const unsigned ms = timeout ? timeout : 5000;
+            struct timespec ts = {(time_t)(ms / 1000), (long)(ms % 1000) * 1000000L};
+            while (nanosleep(&ts, &ts) != 0) {
+            }
+            return LIBUSB_ERROR_TIMEOUT;
+        }
         const int in = (request_type & LIBUSB_ENDPOINT_IN) != 0;
         const int wants_in =
             bRequest == DFU_UPLOAD || bRequest == DFU_GETSTATUS || bRequest == DFU_GETSTATE;
         if (in != wants_in)
             return stall(dev, STATUS_ERR_STALLEDPKT);
-        return class_request(dev, bRequest, wValue, data, wLength);
+        return stateful_request(dev, bRequest, wValue, data, wLength);
     }
     return LIBUSB_ERROR_PIPE;
 }

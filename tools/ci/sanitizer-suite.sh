@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the test suite again under the sanitizers. CI calls it after ./test.sh.
 #
-#   tools/sanitizer-suite.sh [ctest arguments for the ASan+UBSan run, e.g. -R fuzz]
+#   tools/ci/sanitizer-suite.sh [ctest arguments for the ASan+UBSan run, e.g. -R fuzz]
 #
 # 1. AddressSanitizer and UndefinedBehaviorSanitizer (-DKELVARO_SANITIZE=ON, in
 #    build-asan/): the whole suite, the fuzz corpora included. halt_on_error makes the
@@ -17,9 +17,9 @@
 # So it is tried once on a small program first, and where it cannot work the run says
 # so and goes on without it (the other checks stay on).
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-# shellcheck source=tools/setup-deps.sh
-source "$here/tools/setup-deps.sh"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+# shellcheck source=tools/ci/setup-deps.sh
+source "$here/tools/ci/setup-deps.sh"
 
 # 0 when LeakSanitizer finds the leak of a two-line program.
 leak_detection_works() {

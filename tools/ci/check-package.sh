@@ -5,10 +5,10 @@
 # a run of the installed program under Xvfb against the emulated boot loader up to the
 # install offer, and a clean removal. Installs what it needs; needs root (or sudo).
 #
-#   tools/check-package.sh [BUILD-DIR]     (default: build/, configured with the tests,
+#   tools/ci/check-package.sh [BUILD-DIR]     (default: build/, configured with the tests,
 #                                          which build the emulated boot loader)
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 PACKAGE=kelvaro-upgrade
 APP_ID=example.kelvaro.upgrade
@@ -66,7 +66,7 @@ installed_run() {
     local window
     window="$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name "$WINDOW_TITLE" | head -n 1)" ||
         fail "window \"$WINDOW_TITLE\" not found"
-    python3 "$here/tools/close_x11_window.py" "$window"
+    python3 "$here/tools/ci/close_x11_window.py" "$window"
     ticks=0
     while kill -0 "$pid" 2>/dev/null; do
         if [ "$ticks" -ge 300 ]; then
@@ -90,8 +90,8 @@ if [ "${1:-}" = "--installed-run" ]; then
 fi
 
 build="$(cd "${1:-$here/build}" 2>/dev/null && pwd || echo "${1:-$here/build}")"
-# shellcheck source=tools/setup-deps.sh
-source "$here/tools/setup-deps.sh"
+# shellcheck source=tools/ci/setup-deps.sh
+source "$here/tools/ci/setup-deps.sh"
 kelvaro_install_deps
 kelvaro_install_deps "${KELVARO_PACKAGING_PACKAGES[@]}"
 
@@ -204,12 +204,12 @@ no_working_directory_in "$work/tmp" || fail "--version or --help made a working 
 
 step "Installed program against the emulated boot loader (Xvfb)"
 emulator="$build/emulator"
-[ -f "$emulator/libusb-1.0.so.0" ] || fail "no emulated boot loader in $emulator (configure with the tests)"
+[ -f "$emulator/libusb-1.0.so.0" ] || fail "no emulated boot loader in $emulator"
 mkdir -p "$work/state" "$work/run"
-KELVARO_SIM_STATE="$work/state" "$here/simulator/dfu-util_simulator.sh" \
+KELVARO_SIM_STATE="$work/state" "$build/simulator/dfu-util_simulator.sh" \
     --dfu-util-command setup_prepared_config older_revision
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$here/tools/check-package.sh" --installed-run "$emulator" "$work/state" "$work/run" "$work/run.log"
+    "$here/tools/ci/check-package.sh" --installed-run "$emulator" "$work/state" "$work/run" "$work/run.log"
 
 step "Removing"
 as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y "$PACKAGE"

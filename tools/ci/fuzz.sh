@@ -1,22 +1,22 @@
 #!/usr/bin/env bash
 # Builds one fuzz target of tests/fuzz with clang's libFuzzer (in build-fuzz/) and runs it.
 #
-#   tools/fuzz.sh TARGET [SECONDS] [libFuzzer options...]
+#   tools/ci/fuzz.sh TARGET [SECONDS] [libFuzzer options...]
 #
 # TARGET is listing, otpinfo, fwinfo or guisettings; SECONDS defaults to 300. The run
 # starts from the committed corpus tests/fuzz/corpus/TARGET and keeps what it finds in
 # build-fuzz/fuzz-work/TARGET/ (new inputs in corpus/, a failing input as crash-*,
 # leak-*, timeout-* or oom-*). The corpus in the tree is never written.
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-# shellcheck source=tools/setup-deps.sh
-source "$here/tools/setup-deps.sh"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+# shellcheck source=tools/ci/setup-deps.sh
+source "$here/tools/ci/setup-deps.sh"
 
 target="${1:-}"
 case "$target" in
 listing | otpinfo | fwinfo | guisettings) ;;
 *)
-    echo "usage: tools/fuzz.sh listing|otpinfo|fwinfo|guisettings [SECONDS] [libFuzzer options...]" >&2
+    echo "usage: tools/ci/fuzz.sh listing|otpinfo|fwinfo|guisettings [SECONDS] [libFuzzer options...]" >&2
     exit 64
     ;;
 esac
