@@ -1,6 +1,7 @@
 #include "app/shell.h"
 
 #include "app/runmode.h"
+#include "app/shellfatal.h"
 #include "app/shellsignals.h"
 #include "app/workdir.h"
 #include "device/discovery.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QFile>
 #include <QKeySequence>
 #include <QLabel>
 #include <QSet>
@@ -28,6 +30,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 AppConfig appConfig;
@@ -114,9 +118,10 @@ void showRevisionStatus()
     const QString name = connectedShortName();
     const QString revision = sm_B->connectedDevice.fwRevision;
     if (!revision.isEmpty())
-        setStatusText(appConfig.labelText("status_devRev").arg(name).arg(revision));
+        setStatusText(appConfig.labelText("status_devRev")
+                          .arg(name.toHtmlEscaped(), revision.toHtmlEscaped()));
     else
-        setStatusText(appConfig.labelText("status_devRevUnknown").arg(name));
+        setStatusText(appConfig.labelText("status_devRevUnknown").arg(name.toHtmlEscaped()));
 }
 
 void updateRecordLabel()
@@ -126,7 +131,7 @@ void updateRecordLabel()
     const QString serial = sm_B->connectedDevice.serial;
     const int count = verifiedUnits.size() + verifiedWithoutSerial;
     recordLabel->setText(appConfig.labelText("record_info")
-                             .arg(serial.isEmpty() ? QStringLiteral("-") : serial)
+                             .arg(serial.isEmpty() ? QStringLiteral("-") : serial.toHtmlEscaped())
                              .arg(count));
     recordLabel->adjustSize();
     recordLabel->show();
@@ -155,7 +160,8 @@ void showDeviceConnected()
     qInfo() << "Unit serial:" << sm_B->connectedDevice.serial;
     updateRecordLabel();
     if (!failureStays())
-        setStatusText(appConfig.labelText("status_devConn").arg(connectedShortName()));
+        setStatusText(
+            appConfig.labelText("status_devConn").arg(connectedShortName().toHtmlEscaped()));
 }
 
 // The cable hint, or the sentence of a listing problem while there is one.
@@ -239,7 +245,7 @@ void showDiffers()
     bar->setValue(bar->minimum());
     bar->setFormat("FW differs");
     bar->hide();
-    showFailure(appConfig.labelText("status_differs").arg(connectedShortName()),
+    showFailure(appConfig.labelText("status_differs").arg(connectedShortName().toHtmlEscaped()),
                 sm_B->connectedDevice.serial);
     appendRecord(sm_B->connectedDevice.serial, connectedShortName(), revisionBefore(),
                  sm_B->connectedDevice.fwRevision, QStringLiteral("differs"));
@@ -263,7 +269,8 @@ void showWriteFailed(const QString& reason)
     ProgressBar* bar = mainWindow->progressBar;
     bar->timer->stop();
     bar->hide();
-    showFailure(appConfig.labelText("status_writeFailed").arg(reason), writtenSerial);
+    showFailure(appConfig.labelText("status_writeFailed").arg(reason.toHtmlEscaped()),
+                writtenSerial);
     appendRecord(writtenSerial, writtenProduct, revisionBeforeWrite, appConfig.revision,
                  QStringLiteral("write failed: %1").arg(reason));
 }
@@ -287,6 +294,15 @@ void showNoUnitStatus()
     case ListingProblem::ToolFailed:
         setStatusSentence("status_toolFailed");
         break;
+    case ListingProblem::NoAnswer:
+        setStatusSentence("status_noAnswer");
+        break;
+    case ListingProblem::ToolNotExecutable:
+        setStatusSentence("status_toolNotExecutable");
+        break;
+    case ListingProblem::SameSerial:
+        setStatusSentence("status_sameSerial");
+        break;
     }
 }
 
@@ -304,6 +320,18 @@ void showDeviceError()
         return;
     setStatusSentence("status_identityUnreadable");
     unitSentenceShown = true;
+}
+
+// Right before the write the unit was not the one announced: nothing was written.
+// The sentence stays while that serial number is connected (the unit is announced
+// afresh meanwhile), like a failed write's.
+void showWriteRefused(const QString& reason)
+{
+    if (ending != Ending::Running || !sm_A)
+        return;
+    qInfo().noquote() << "Write refused:" << reason;
+    showFailure(appConfig.labelText("status_writeRefused").arg(reason.toHtmlEscaped()),
+                sm_B ? sm_B->connectedDevice.serial : QString());
 }
 
 void showRequestDropped()
@@ -326,7 +354,7 @@ void endUnitSentence()
 
 void resetMessageHandler()
 {
-    qInstallMessageHandler(nullptr);
+    forwardMessagesToDefault();
     qInfo() << "Msg-handler reset";
 }
 
@@ -402,6 +430,10 @@ void writeHasEnded()
 // open and says that the write is being finished, then the program ends.
 bool mayEndNow(int code)
 {
+    // From here on the program is ending: a write that has not begun never begins
+    // (the worker checks its stop flag under its lock before it begins one).
+    if (sm_A)
+        sm_A->requestStop();
     if (!writeRunning())
         return true;
     if (ending != Ending::QuitAfterWrite) {
@@ -425,12 +457,54 @@ void terminationSignal(int number)
         endEventLoop(code);
 }
 
+// The display connection is lost (the toolkit then ends the process by exit()), or
+// the process ends by exit() before the shutdown otherwise. A running write goes on
+// without the program (its tool runs in its own process group); the working
+// directory is removed (the tool has read its image already) and standard error
+// says which unit was left unverified. Ends at once: the worker's thread may still
+// run, so nothing else may be torn down.
+bool orderlyEnd = true;
+
+void endedWithoutShutdown()
+{
+    if (orderlyEnd)
+        return;
+    std::fprintf(stderr, "kelvaro-upgrade: the program is ending without its window "
+                         "(the display connection was lost?).\n");
+    const bool writing = sm_A && sm_A->writing();
+    if (writing) {
+        const QString serial = sm_A->writingSerial();
+        std::fprintf(stderr,
+                     "kelvaro-upgrade: the firmware write of unit %s goes on without the "
+                     "program; the unit was NOT verified. Keep it connected for a minute, then "
+                     "start the program again with the unit in DFU mode to verify it.\n",
+                     serial.isEmpty() ? "(serial unknown)" : serial.toLocal8Bit().constData());
+    }
+    QTemporaryDir& dir = workdir::tempDir();
+    if (writing && simulator::use) {
+        // The simulator reads the image while it writes (dfu-util reads it whole first).
+        std::fprintf(stderr,
+                     "kelvaro-upgrade: the working directory %s is left to the write; "
+                     "remove it once the write has ended.\n",
+                     QFile::encodeName(dir.path()).constData());
+    } else if (dir.isValid()) {
+        // dfu-util reads the image whole before it opens the unit: a write that has
+        // only just been started gets the moment it needs for that.
+        if (writing)
+            QThread::msleep(1000);
+        dir.remove();
+    }
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 QLabel* createRecordLabel(MainWindow* window)
 {
     for (const LabelInfo& info : appConfig.labels) {
         if (info.id != QLatin1String("record_info") || info.text.isEmpty())
             continue;
         auto* label = new QLabel(window);
+        label->setTextFormat(Qt::RichText); // the serial in it is escaped
         label->setStyleSheet(QStringLiteral(
             "QLabel { background-color : rgba(0,0,0,0%); color : rgba(175,175,175,100%); }"));
         if (info.x > 0 && info.y > 0)
@@ -451,6 +525,8 @@ void fitStatusLabel(MainWindow* window)
     // give it the window's width less its left margin on both sides.
     label->setWordWrap(true);
     label->resize(window->width() - 2 * label->x(), label->height());
+    // Its sentences are rich text; what they quote from outside is escaped.
+    label->setTextFormat(Qt::RichText);
 }
 
 } // namespace
@@ -474,7 +550,13 @@ void startUp(const ShellOptions& options)
         toolDirectory = workdir::tempDir().path();
     logPlatformLine();
 
-    prepareWorkingDirectory(); // ends the program when the directory cannot be made or filled
+    QString failure;
+    if (!prepareWorkingDirectory(&failure))
+        endAtStartUp(failure);
+    removeOnFatalSignals(workdir::tempDir().path(), workdir::fileNames.values());
+    static const bool exitWatched = std::atexit(endedWithoutShutdown) == 0;
+    Q_UNUSED(exitWatched);
+    orderlyEnd = false;
     toolExecutionTest();
 
     const FwInfo desired = desiredFwInfo();
@@ -484,8 +566,10 @@ void startUp(const ShellOptions& options)
     try {
         settings = GuiSettings(QStringLiteral(":resources/settings_GUI.json"));
     } catch (const std::exception& error) {
-        qFatal("%s", error.what());
+        endAtStartUp(QString::fromLocal8Bit(error.what()));
     }
+    if (settings.labelText(QStringLiteral("status_noDev")).isEmpty())
+        endAtStartUp(QStringLiteral("The window's settings have no text \"status_noDev\"."));
     appConfig = AppConfig(settings, desired.name, desired.product.type, desired.revision);
 
     mainWindow = createMainWindow(appConfig, nullptr, simulator::use);
@@ -542,6 +626,7 @@ void startUp(const ShellOptions& options)
     QObject::connect(sm_A, &SM_A::sig_ListingProblem, window, showListingProblem);
     QObject::connect(sm_A, &SM_A::sig_DeviceError, window, showDeviceError);
     QObject::connect(sm_A, &SM_A::sig_RequestDropped, window, showRequestDropped);
+    QObject::connect(sm_A, &SM_A::sig_WriteRefused, window, showWriteRefused);
     QObject::connect(sm_A, &SM_A::sig_A1_entered, window, endUnitSentence);
     QObject::connect(sm_B, &SM_B::sig_UnitRestarting, window, showUnitRestarting);
     QObject::connect(sm_B, &SM_B::sig_WriteFailed, window, showWriteFailed);
@@ -552,9 +637,17 @@ void startUp(const ShellOptions& options)
         else
             writeHasEnded();
     });
-    window->closeGuard = [] { return mayEndNow(0); };
+    window->closeGuard = [] {
+        if (!mayEndNow(0))
+            return false;
+        // The log window may be open: it must not keep the program alive.
+        endEventLoop(0);
+        return true;
+    };
     auto* signalWatcher = new TerminationSignals(window);
     QObject::connect(signalWatcher, &TerminationSignals::received, window, terminationSignal);
+
+    watchDisplayLoss(endedWithoutShutdown);
 
     sm_B->start();
     mainWindow->show();
@@ -596,6 +689,7 @@ void stopWorker()
 
 int shutDown(int code)
 {
+    orderlyEnd = true;
     // From here on no event loop delivers the worker's messages.
     if (logWindow)
         logWindow->eventLoopEnded();
