@@ -43,7 +43,7 @@ const int fatalSignals[] = {
 };
 struct sigaction previousFatalActions[sizeof fatalSignals / sizeof fatalSignals[0]];
 
-extern "C" void removeWorkingDirectoryAndGoOn(int number)
+extern "C" void removeWorkingDirectoryAndGoOn(int number, siginfo_t* info, void*)
 {
     const int saved = errno;
     if (cleanupArmed) {
@@ -58,9 +58,12 @@ extern "C" void removeWorkingDirectoryAndGoOn(int number)
             ::sigaction(number, &previousFatalActions[i], nullptr);
     }
     errno = saved;
-    // A fault comes back when the instruction runs again; any other signal is sent
-    // again and arrives once this handler has returned.
-    if (number != SIGSEGV && number != SIGBUS && number != SIGILL && number != SIGFPE)
+    // A fault comes back when the instruction runs again; a signal sent by a process
+    // (kill, raise, abort) is sent again and arrives once this handler has returned.
+    const bool fault =
+        info && info->si_code > 0 &&
+        (number == SIGSEGV || number == SIGBUS || number == SIGILL || number == SIGFPE);
+    if (!fault)
         ::raise(number);
 }
 
@@ -149,9 +152,9 @@ void removeOnFatalSignals(const QString& directory, const QStringList& fileNames
             ++cleanupFileCount;
     }
     struct sigaction action = {};
-    action.sa_handler = removeWorkingDirectoryAndGoOn;
+    action.sa_sigaction = removeWorkingDirectoryAndGoOn;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
     for (size_t i = 0; i < sizeof fatalSignals / sizeof fatalSignals[0]; ++i)
         ::sigaction(fatalSignals[i], &action, &previousFatalActions[i]);
     cleanupArmed = 1;

@@ -407,6 +407,18 @@ int waitForTheKill(MessageCapture& capture)
     return 1;
 }
 
+// The parent ends this process with a signal that nothing handles in order.
+int waitForAFatalSignal(MessageCapture& capture)
+{
+    startUp(fastOptions());
+    CHILD_WAIT(indexOfPrefix(capture.texts(), "Starting sm_A") >= 0, 10000);
+    std::printf("READY\n");
+    std::fflush(stdout);
+    QTest::qWait(60000);
+    std::fprintf(stderr, "not ended\n");
+    return 1;
+}
+
 // Escape right after the click, while the download request still waits for the
 // worker's next poll: the write has not begun, so it never begins.
 int escapeBeforeTheWriteBeginsWritesNothing(MessageCapture& capture)
@@ -816,7 +828,8 @@ struct Scenario
     bool killWhileWriting = false;     // the parent ends the program with SIGKILL
     const char* finalConfig = nullptr; // what Flash::Untouched compares with; default config
     const char* tmpdir = nullptr;      // "missing" or "file": TMPDIR names no usable directory;
-                                       // "noexec": a file system that allows no programs
+                                       // "noexec": a file system that allows no programs;
+                                       // "skip": no row of its own (another test runs it)
 };
 
 using namespace std::placeholders;
@@ -931,6 +944,17 @@ const QList<Scenario>& scenarios()
          {},
          {},
          Flash::Image},
+        {"ended by a fatal signal (run by fatalSignalLeavesNoWorkingDirectory)",
+         "fatal-signal",
+         simulator,
+         "no_unit",
+         waitForAFatalSignal,
+         {},
+         {},
+         Flash::Any,
+         false,
+         nullptr,
+         "skip"},
         {"SIGTERM without a write ends the program at once, in order", "sigterm", simulator,
          "no_unit", signalWithoutAWriteEndsAtOnce},
         {"SIGKILL of the program during a write leaves the write to finish",
@@ -1305,10 +1329,48 @@ private slots:
         QTest::addColumn<QString>("finalConfig");
         QTest::addColumn<QString>("tmpdir");
         for (const Scenario& s : scenarios())
-            QTest::newRow(s.description)
-                << QString(s.name) << s.errorLines << s.absentLines << int(s.flash)
-                << s.killWhileWriting << QString(s.finalConfig ? s.finalConfig : s.config)
-                << QString(s.tmpdir);
+            if (QByteArray(s.tmpdir ? s.tmpdir : "") != "skip")
+                QTest::newRow(s.description)
+                    << QString(s.name) << s.errorLines << s.absentLines << int(s.flash)
+                    << s.killWhileWriting << QString(s.finalConfig ? s.finalConfig : s.config)
+                    << QString(s.tmpdir);
+    }
+
+    // A signal that ends the program without its shutdown (a crash, an abort, SIGUSR1)
+    // still removes the working directory; only SIGKILL cannot.
+    void fatalSignalLeavesNoWorkingDirectory_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::newRow("a segmentation fault") << int(SIGSEGV);
+        QTest::newRow("an abort") << int(SIGABRT);
+        QTest::newRow("SIGUSR1") << int(SIGUSR1);
+    }
+
+    void fatalSignalLeavesNoWorkingDirectory()
+    {
+        QFETCH(int, number);
+        QTemporaryDir state;
+        QVERIFY(state.isValid());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KELVARO_SIM_STATE", state.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_DATA_HOME", state.path() + "/data");
+        env.insert("TMPDIR", state.path());
+        child.setProcessEnvironment(env);
+        child.start("/bin/sh",
+                    {"-c", "ulimit -c 0; exec \"$0\" \"$@\"",
+                     QCoreApplication::applicationFilePath(), kScenarioArg, "fatal-signal"});
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += child.readAllStandardOutput()).contains("READY"), 60000);
+        const int at = out.indexOf("WORKDIR ");
+        QVERIFY(at >= 0);
+        const QString dir = QString::fromLocal8Bit(out.mid(at + 8).split('\n').first());
+        QVERIFY(QFileInfo::exists(dir));
+        ::kill(static_cast<pid_t>(child.processId()), number);
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(!QFileInfo::exists(dir), qPrintable(dir));
     }
 
     void scenario()
