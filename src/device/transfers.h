@@ -19,6 +19,9 @@ QString writeFailure(const ToolResult& result);
 int uploadFirmware(const QString& path, int32_t byteCount, const QString& serial = QString());
 int32_t fileSizeOrMinusOne(const QString& path);
 bool filesEqual(const QString& a, const QString& b);
+// Sets up the calling thread's compare buffers (filesEqual does it on first use);
+// a thread that will compare calls it early, so the first compare finds them ready.
+void prepareCompareBuffers();
 bool uploadAndVerify(const QString& reference, const QString& readBack,
                      const QString& serial = QString());
 
