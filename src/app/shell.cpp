@@ -7,6 +7,7 @@
 #include "device/selftest.h"
 #include "device/simulatorbackend.h"
 #include "device/toolrunner.h"
+#include "device/usbwatcher.h"
 #include "flow/sm_b.h"
 #include "gui/fonts.h"
 #include "gui/guisettings.h"
@@ -500,6 +501,10 @@ void startUp(const ShellOptions& options)
     sm_A = new SM_A(workdir::path(workdir::firmwareBin), workdir::path(workdir::uploadedFw));
     sm_A->idlePollMs = options.idlePollMs;
     sm_A->connectedPollMs = options.connectedPollMs;
+    sm_A->safetyPollMs = options.safetyPollMs;
+    sm_A->setUsbWatchDirectory(!options.usbWatchDirectory.isNull() ? options.usbWatchDirectory
+                               : simulator::use                    ? QString()
+                                                : UsbWatcher::defaultDirectory());
     addWorkerDebugConnections(sm_A);
 
     sm_B = new SM_B(sm_A, appConfig.productType, appConfig.revision);
@@ -542,7 +547,7 @@ void startUp(const ShellOptions& options)
     QObject::connect(sm_A, &SM_A::sig_ListingProblem, window, showListingProblem);
     QObject::connect(sm_A, &SM_A::sig_DeviceError, window, showDeviceError);
     QObject::connect(sm_A, &SM_A::sig_RequestDropped, window, showRequestDropped);
-    QObject::connect(sm_A, &SM_A::sig_A1_entered, window, endUnitSentence);
+    QObject::connect(sm_A, &SM_A::sig_NoDevConn, window, endUnitSentence);
     QObject::connect(sm_B, &SM_B::sig_UnitRestarting, window, showUnitRestarting);
     QObject::connect(sm_B, &SM_B::sig_WriteFailed, window, showWriteFailed);
     QObject::connect(sm_A, &SM_A::sig_FwDownloaded, window, writeHasEnded);

@@ -124,6 +124,8 @@ ShellOptions fastOptions()
     o.fastSimulator = true;
     o.idlePollMs = 30;
     o.connectedPollMs = 60;
+    // The emulated boot loader tells no USB directory of its changes: poll.
+    o.usbWatchDirectory = QStringLiteral("");
     o.shutdownPauseMs = 200;
     return o;
 }
