@@ -459,16 +459,18 @@ bool swapUnit(const char* config, const QByteArray& serial)
         {"--dfu-util-command", "setup_prepared_config", config, QString::fromLatin1(serial)});
 }
 
-// The unit is swapped between the click and the worker taking the request: the
-// request is dropped, nothing is written, and the unit that is there is announced.
+// The unit is swapped before the window knows, and the click names the old unit:
+// the request is dropped, nothing is written, and the unit that is there is announced.
 int unitSwappedAfterTheClickIsNotWritten(MessageCapture& capture)
 {
     ShellOptions options = fastOptions();
-    options.connectedPollMs = 1500; // room for the swap before the request is taken
+    options.connectedPollMs = 1500; // no listing of the worker's own sees the swap first
     startUp(options);
     CHILD_WAIT(buttonEnabled(), 30000);
-    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    // The worker takes a request at once: the unit is swapped just before the
+    // click, which still names the unit the window shows.
     CHILD_VERIFY(swapUnit("other_product", "3574364C9999"));
+    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
     CHILD_WAIT(statusText().contains("Connected to an K7."), 30000);
     CHILD_VERIFY(!buttonEnabled());
     CHILD_VERIFY(capture.texts().filter("download_FW").isEmpty());
@@ -817,7 +819,7 @@ const QList<Scenario>& scenarios()
          Flash::Untouched},
         {"A then a click with no unit starts no progress", "a-click-no-unit", simulator, "no_unit",
          aThenAClickWithoutAUnitStartsNothing},
-        {"a unit swapped after the click is not written",
+        {"a click for a unit swapped just before it writes neither unit",
          "swap-after-click",
          simulator,
          "older_revision",
