@@ -405,12 +405,11 @@ int waitForTheKill(MessageCapture& capture)
 // worker's next poll: the write has not begun, so it never begins.
 int escapeBeforeTheWriteBeginsWritesNothing(MessageCapture& capture)
 {
-    ShellOptions options = fastOptions();
-    options.connectedPollMs = 800; // the request waits in the worker's poll
-    startUp(options);
+    startUp(fastOptions());
     CHILD_WAIT(buttonEnabled(), 30000);
+    // The worker takes the request at once and first confirms the unit with a
+    // listing (a tool run); Escape, right after the click, comes before the write.
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
-    CHILD_WAIT(sm_A->pendingRequest() == WorkerRequest::Download, 2000);
     QTest::keyClick(mainWindow, Qt::Key_Escape);
     CHILD_WAIT(sm_A->isFinished(), 5000);
     CHILD_VERIFY(statusText().contains(kHalted));
