@@ -8,6 +8,7 @@
 #include "device/selftest.h"
 #include "device/simulatorbackend.h"
 #include "device/toolrunner.h"
+#include "device/usbwatcher.h"
 #include "flow/sm_b.h"
 #include "flow/unitaccount.h"
 #include "gui/fonts.h"
@@ -465,6 +466,10 @@ void startUp(const ShellOptions& options)
     sm_A = new SM_A(workdir::path(workdir::firmwareBin), workdir::path(workdir::uploadedFw));
     sm_A->idlePollMs = options.idlePollMs;
     sm_A->connectedPollMs = options.connectedPollMs;
+    sm_A->safetyPollMs = options.safetyPollMs;
+    sm_A->setUsbWatchDirectory(!options.usbWatchDirectory.isNull() ? options.usbWatchDirectory
+                               : simulator::use                    ? QString()
+                                                : UsbWatcher::defaultDirectory());
     addWorkerDebugConnections(sm_A);
 
     sm_B = new SM_B(sm_A, appConfig.productType, appConfig.revision);
@@ -538,7 +543,7 @@ void startUp(const ShellOptions& options)
         qInfo().noquote() << "Write refused:" << reason;
         accounts->writeRefused(reason);
     });
-    QObject::connect(sm_A, &SM_A::sig_A1_entered, accounts, [] { accounts->workerLostUnit(); });
+    QObject::connect(sm_A, &SM_A::sig_NoDevConn, accounts, [] { accounts->workerLostUnit(); });
     QObject::connect(sm_A, &SM_A::sig_FwDownloading, accounts, [] { accounts->writeStarted(); });
     QObject::connect(sm_A, &SM_A::sig_FwWriteEnded, accounts,
                      [](const QString& failure) { accounts->writeEnded(failure); });

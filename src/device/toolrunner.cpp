@@ -21,6 +21,9 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
+#if defined(__linux__)
+#include <sys/eventfd.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -271,51 +274,68 @@ void closeFd(int& fd)
     fd = -1;
 }
 
-// The write ends of the wake-up pipes of the runs that are waiting now. A
-// standard mutex, so that race checkers see its ordering (wakeToolRuns() is
-// called from other threads than the runs').
+// The wake-up descriptors of the threads that run tools (written to by
+// wakeToolRuns()). A standard mutex, so that race checkers see its ordering
+// (wakeToolRuns() is called from other threads than the runs').
 std::mutex wakeMutex;
 std::vector<int> wakeFds;
 
-// A run's own wake-up pipe, known to wakeToolRuns() while the run waits.
-class WakePipe
+// The calling thread's wake-up descriptor, made at its first tool run and kept
+// until the thread ends: an eventfd where there is one, else a pipe. A wake-up
+// that comes while no run waits only makes the next run look at its probe once.
+class ThreadWake
 {
 public:
-    WakePipe()
+    ThreadWake()
     {
-        if (!makePipe(m_fds))
+#if defined(__linux__)
+        m_fds[0] = m_fds[1] = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+#else
+        if (makePipe(m_fds)) {
+            setNonBlocking(m_fds[0]);
+            setNonBlocking(m_fds[1]);
+        } else {
             m_fds[0] = m_fds[1] = -1;
-        for (int fd : m_fds)
-            if (fd >= 0)
-                setNonBlocking(fd);
+        }
+#endif
         if (m_fds[1] >= 0) {
             std::lock_guard<std::mutex> lock(wakeMutex);
             wakeFds.push_back(m_fds[1]);
         }
     }
-    ~WakePipe()
+    ~ThreadWake()
     {
         if (m_fds[1] >= 0) {
             std::lock_guard<std::mutex> lock(wakeMutex);
             wakeFds.erase(std::remove(wakeFds.begin(), wakeFds.end(), m_fds[1]), wakeFds.end());
         }
+        if (m_fds[1] != m_fds[0])
+            closeFd(m_fds[1]);
         closeFd(m_fds[0]);
-        closeFd(m_fds[1]);
     }
-    WakePipe(const WakePipe&) = delete;
-    WakePipe& operator=(const WakePipe&) = delete;
+    ThreadWake(const ThreadWake&) = delete;
+    ThreadWake& operator=(const ThreadWake&) = delete;
 
-    int readEnd() const { return m_fds[0]; }
+    int readEnd() const
+    {
+        return m_fds[0];
+    }
     void drain() const
     {
         char buffer[64];
-        while (::read(m_fds[0], buffer, sizeof buffer) > 0) {
+        while (m_fds[0] >= 0 && ::read(m_fds[0], buffer, sizeof buffer) > 0) {
         }
     }
 
 private:
     int m_fds[2] = {-1, -1};
 };
+
+const ThreadWake& threadWake()
+{
+    thread_local ThreadWake wake;
+    return wake;
+}
 
 // Reads what the pipe holds now into the buffer; closes the pipe at its end.
 // Returns the bytes read.
@@ -444,7 +464,7 @@ RawRun runWithSpawn(const QString& program, const QStringList& arguments, RunWat
     setNonBlocking(out[0]);
     setNonBlocking(err[0]);
 
-    WakePipe wake;
+    const ThreadWake& wake = threadWake();
     int pidFd = openPidFd(pid);
     ProgressFeed progress;
     int status = 0;
@@ -527,8 +547,9 @@ void wakeToolRuns()
 #if KELVARO_HAVE_SPAWN
     std::lock_guard<std::mutex> lock(wakeMutex);
     for (int fd : wakeFds) {
-        const char byte = 1;
-        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1); // full pipe: awake anyway
+        // An eventfd takes 8 bytes; a pipe takes them too (a full one: awake anyway).
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
     }
 #endif
 }

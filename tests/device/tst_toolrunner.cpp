@@ -66,6 +66,7 @@ private slots:
     void stopProbeLeavesATimelyToolAlone();
     void stopProbeEndsAnOverdueTool();
     void probeBelongsToTheCallingThread();
+    void runsLeaveNoDescriptorBehind();
 
     void standardErrorIsKeptApart_data();
     void standardErrorIsKeptApart();
@@ -401,6 +402,40 @@ void TestToolRunner::probeBelongsToTheCallingThread()
     QCOMPARE(other.output, QStringLiteral("done\n"));
 
     QCOMPARE(runTool(ToolCommand::Version).exitCode, -1);
+}
+
+// Descriptors the process holds open now.
+static int openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd"))
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+        .size();
+}
+
+void TestToolRunner::runsLeaveNoDescriptorBehind()
+{
+    if (!QDir(QStringLiteral("/proc/self/fd")).exists())
+        QSKIP("no /proc/self/fd");
+    commandEntry(ToolCommand::Version).program =
+        m_tools->script("both.sh", "echo out; echo err >&2");
+    // The first run of a thread may keep what every run of that thread shares.
+    QCOMPARE(runTool(ToolCommand::Version).exitCode, 0);
+    const int before = openDescriptors();
+    for (int i = 0; i < 10; ++i) {
+        wakeToolRuns(); // a wake-up while nothing runs is harmless
+        const ToolResult result = runTool(ToolCommand::Version);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.output, QStringLiteral("out\n"));
+    }
+    QCOMPARE(openDescriptors(), before);
+
+    // A thread's own share goes with the thread.
+    std::thread other([] {
+        runTool(ToolCommand::Version);
+        runTool(ToolCommand::Version);
+    });
+    other.join();
+    QCOMPARE(openDescriptors(), before);
 }
 
 void TestToolRunner::standardErrorIsKeptApart_data()
