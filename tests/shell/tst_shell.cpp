@@ -1013,9 +1013,12 @@ int markupInAToolTextShowsLiterally(MessageCapture&)
     CHILD_WAIT(buttonEnabled(), 30000);
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
     CHILD_WAIT(statusText().contains("The firmware write failed"), 30000);
+    // The status line says it in plain words; the tool's own words are in the log,
+    // as the tool wrote them.
     QTextDocument shown;
     shown.setHtml(statusText());
-    CHILD_VERIFY(shown.toPlainText().contains(QString::fromLatin1(text)));
+    CHILD_VERIFY(shown.toPlainText().contains("The firmware write failed: the DFU tool reported an "
+                                              "error."));
     CHILD_VERIFY(logWindow->dialog->textBrowser->toPlainText().contains(QString::fromLatin1(text)));
     return 0;
 }
