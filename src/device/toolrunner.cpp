@@ -1,5 +1,7 @@
 #include "device/toolrunner.h"
 
+#include "device/qtcompat.h"
+
 #include <QByteArray>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -112,7 +114,8 @@ public:
     {
         if (m_overdue)
             return probeSliceMs;
-        return static_cast<int>(qBound<qint64>(1, m_timeout - m_timer.elapsed(), probeSliceMs));
+        return static_cast<int>(
+            qBound(qint64(1), m_timeout - m_timer.elapsed(), qint64(probeSliceMs)));
     }
 
     // Logs the time-out lines once the run is overdue; then asks the probe.
@@ -165,9 +168,19 @@ private:
 // The tool runs in its own process group, so that ending it also ends whatever it
 // started itself, and a terminal's Ctrl+C aimed at this program does not reach
 // it; it ignores SIGPIPE, so a closed output pipe cannot end it.
-class ToolProcess : public QProcess
+class ToolProcess : public QtCompat::ChildSetupProcess
 {
 public:
+    ToolProcess()
+        : ChildSetupProcess([] {
+#ifdef Q_OS_UNIX
+              ::setpgid(0, 0);
+              ::signal(SIGPIPE, SIG_IGN);
+#endif
+          })
+    {
+    }
+
     void killAll()
     {
 #ifdef Q_OS_UNIX
@@ -177,15 +190,6 @@ public:
 #endif
         kill();
     }
-
-protected:
-#ifdef Q_OS_UNIX
-    void setupChildProcess() override
-    {
-        ::setpgid(0, 0);
-        ::signal(SIGPIPE, SIG_IGN);
-    }
-#endif
 };
 
 RawRun runWithQProcess(const QString& program, const QStringList& arguments, RunWatch& watch)
