@@ -13,8 +13,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
-#include <QTextCodec>
-#include <QTextStream>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -175,11 +173,9 @@ void LogWindowDialog::save()
         return;
     }
 
-    QTextStream stream(&file);
-    stream.setCodec(QTextCodec::codecForLocale());
-    stream << textBrowser->toPlainText();
-    stream.flush();
-    const bool written = stream.status() == QTextStream::Ok && file.flush();
+    // In the locale's encoding, like any other text file the user saves.
+    const QByteArray text = textBrowser->toPlainText().toLocal8Bit();
+    const bool written = file.write(text) == text.size() && file.flush();
     file.close();
     // A file that opened but could not take the text (a full disk, for example)
     // must not pass for a saved log.
