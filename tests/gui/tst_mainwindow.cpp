@@ -4,7 +4,6 @@
 #include "messagecapture.h"
 
 #include <QApplication>
-#include <QDesktopWidget>
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
@@ -118,7 +117,7 @@ void TestMainWindow::geometry()
     QFETCH(QPoint, status);
     QFETCH(QList<QRect>, rings);
 
-    if (QApplication::desktop()->logicalDpiX() != dpi)
+    if (qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchX()) != dpi)
         QSKIP("needs this logical DPI (run with QT_FONT_DPI set to it)");
 
     const AppConfig config = shippedConfig();
