@@ -7,9 +7,10 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/tools/setup-deps.sh"
 
 kelvaro_install_deps
-kelvaro_build "$here" "$here/build" -DKELVARO_BUILD_TESTS=OFF
+build="$(kelvaro_build_dir "$here")"
+kelvaro_build "$here" "$build" -DKELVARO_BUILD_TESTS=OFF
 
-program="$here/build/src/kelvaro-upgrade"
+program="$build/src/kelvaro-upgrade"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found: starting the program under Xvfb (xvfb-run)."
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$@"
