@@ -4,7 +4,9 @@
 // program uses the API both versions share; a difference goes here, not into the
 // code that uses it.
 
+#include <QDebug>
 #include <QProcess>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -37,5 +39,31 @@ protected:
 private:
     std::function<void()> m_setup;
 };
+
+// A string list written to a debug stream the way Qt 5 writes it, ("a", "b"), where
+// Qt 6 writes QList("a", "b"): the log's lines read the same with both.
+struct DebugList
+{
+    const QStringList& list;
+};
+
+inline DebugList debugList(const QStringList& list)
+{
+    return DebugList{list};
+}
+
+inline QDebug operator<<(QDebug debug, const DebugList& d)
+{
+    const bool spaces = debug.autoInsertSpaces();
+    debug.nospace() << '(';
+    for (int i = 0; i < d.list.size(); ++i) {
+        if (i > 0)
+            debug << ", ";
+        debug << d.list.at(i);
+    }
+    debug << ')';
+    debug.setAutoInsertSpaces(spaces);
+    return debug.maybeSpace();
+}
 
 } // namespace QtCompat

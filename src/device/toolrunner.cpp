@@ -583,12 +583,13 @@ ToolResult runTool(ToolCommand command, const QStringList& extraArgs)
     const QString program =
         toolDirectory.isEmpty() ? entry.program : toolDirectory + QLatin1Char('/') + entry.program;
     const QStringList arguments = entry.arguments + extraArgs;
+    const QtCompat::DebugList shownArguments = QtCompat::debugList(arguments);
 
     const bool announced = command != ToolCommand::List || announceListings();
     if (command != ToolCommand::List)
-        qInfo() << "Start " << program << arguments;
+        qInfo() << "Start " << program << shownArguments;
     else if (announced)
-        qDebug() << "Start " << program << arguments;
+        qDebug() << "Start " << program << shownArguments;
 
     RunWatch watch(command);
 #if KELVARO_HAVE_SPAWN
@@ -608,16 +609,16 @@ ToolResult runTool(ToolCommand command, const QStringList& extraArgs)
 
     if (result.exitCode != 0) {
         QDebug line = qInfo();
-        line << "Exit with" << result.exitCode << "from" << program << arguments
+        line << "Exit with" << result.exitCode << "from" << program << shownArguments
              << "returned:" << result.output;
         if (!result.errorOutput.isEmpty())
             line << "Standard error:" << result.errorOutput;
     } else if (!result.errorOutput.isEmpty()) {
         if (command != ToolCommand::List)
-            qInfo() << "Standard error of" << program << arguments
+            qInfo() << "Standard error of" << program << shownArguments
                     << "printed:" << result.errorOutput;
         else if (announced)
-            qDebug() << "Standard error of" << program << arguments
+            qDebug() << "Standard error of" << program << shownArguments
                      << "printed:" << result.errorOutput;
     }
     return result;
