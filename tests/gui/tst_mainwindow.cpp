@@ -118,7 +118,8 @@ void TestMainWindow::geometry()
     QFETCH(QList<QRect>, rings);
 
     if (qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchX()) != dpi)
-        QSKIP("needs this logical DPI (run with QT_FONT_DPI set to it)");
+        QSKIP("needs this logical DPI (run with QT_FONT_DPI set to it; Qt 6 keeps 96 and "
+              "scales the whole window by the rest itself)");
 
     const AppConfig config = shippedConfig();
     WindowPtr w(createMainWindow(config, nullptr, false));
