@@ -1,5 +1,7 @@
 #include "device/toolrunner.h"
 
+#include "device/qtcompat.h"
+
 #include <QByteArray>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -119,7 +121,8 @@ public:
     {
         if (m_overdue)
             return probeSliceMs;
-        return static_cast<int>(qBound<qint64>(1, m_timeout - m_timer.elapsed(), probeSliceMs));
+        return static_cast<int>(
+            qBound(qint64(1), m_timeout - m_timer.elapsed(), qint64(probeSliceMs)));
     }
 
     // Logs the time-out lines once the run is overdue; then asks the probe.
@@ -182,9 +185,19 @@ private:
 // The tool runs in its own process group, so that ending it also ends whatever it
 // started itself, and a terminal's Ctrl+C aimed at this program does not reach
 // it; it ignores SIGPIPE, so a closed output pipe cannot end it.
-class ToolProcess : public QProcess
+class ToolProcess : public QtCompat::ChildSetupProcess
 {
 public:
+    ToolProcess()
+        : ChildSetupProcess([] {
+#ifdef Q_OS_UNIX
+              ::setpgid(0, 0);
+              ::signal(SIGPIPE, SIG_IGN);
+#endif
+          })
+    {
+    }
+
     void killAll()
     {
 #ifdef Q_OS_UNIX
@@ -194,15 +207,6 @@ public:
 #endif
         kill();
     }
-
-protected:
-#ifdef Q_OS_UNIX
-    void setupChildProcess() override
-    {
-        ::setpgid(0, 0);
-        ::signal(SIGPIPE, SIG_IGN);
-    }
-#endif
 };
 
 RawRun runWithQProcess(const QString& program, const QStringList& arguments, RunWatch& watch)
@@ -621,12 +625,13 @@ ToolResult runTool(ToolCommand command, const QStringList& extraArgs)
     const QString program =
         toolDirectory.isEmpty() ? entry.program : toolDirectory + QLatin1Char('/') + entry.program;
     const QStringList arguments = entry.arguments + extraArgs;
+    const QtCompat::DebugList shownArguments = QtCompat::debugList(arguments);
 
     const bool announced = command != ToolCommand::List || announceListings();
     if (command != ToolCommand::List)
-        qInfo() << "Start " << program << arguments;
+        qInfo() << "Start " << program << shownArguments;
     else if (announced)
-        qDebug() << "Start " << program << arguments;
+        qDebug() << "Start " << program << shownArguments;
 
     RunWatch watch(command);
 #if KELVARO_HAVE_SPAWN
@@ -655,16 +660,16 @@ ToolResult runTool(ToolCommand command, const QStringList& extraArgs)
 
     if (result.exitCode != 0) {
         QDebug line = qInfo();
-        line << "Exit with" << result.exitCode << "from" << program << arguments
+        line << "Exit with" << result.exitCode << "from" << program << shownArguments
              << "returned:" << result.output;
         if (!result.errorOutput.isEmpty())
             line << "Standard error:" << result.errorOutput;
     } else if (!result.errorOutput.isEmpty()) {
         if (command != ToolCommand::List)
-            qInfo() << "Standard error of" << program << arguments
+            qInfo() << "Standard error of" << program << shownArguments
                     << "printed:" << result.errorOutput;
         else if (announced)
-            qDebug() << "Standard error of" << program << arguments
+            qDebug() << "Standard error of" << program << shownArguments
                      << "printed:" << result.errorOutput;
     }
     return result;

@@ -478,8 +478,11 @@ void TestToolRunner::standardErrorIsKeptApart()
     QVERIFY(!result.errorOutput.isEmpty());
     QVERIFY(!result.output.contains(result.errorOutput));
     QVERIFY(!result.errorOutput.contains("listing") && !result.errorOutput.contains("done"));
-    const QString runText = debugText(m_tools->file("dfu-util")) + " " +
-                            debugText(commandTable().value(command).arguments);
+    // The arguments as ("a", "b"), with both Qt 5 and Qt 6.
+    QStringList quoted;
+    for (const QString& argument : commandTable().value(command).arguments)
+        quoted << debugText(argument);
+    const QString runText = debugText(m_tools->file("dfu-util")) + " (" + quoted.join(", ") + ")";
     QStringList expected;
     for (const QString& line : infoLines)
         expected << line.arg(runText);
