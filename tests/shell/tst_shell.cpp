@@ -903,14 +903,13 @@ int unreadableIdentityAsksForAReconnect(MessageCapture&)
 // log window open: nothing is written and the program ends (the log window goes too).
 int closingRightAfterTheClickWritesNothing(MessageCapture&)
 {
-    ShellOptions options = fastOptions();
-    options.connectedPollMs = 800; // the request waits in the worker's poll
-    startUp(options);
+    startUp(fastOptions());
     logWindow->toggle_visibility(mainWindow);
     CHILD_WAIT(logWindow->dialog->isVisible(), 5000);
     CHILD_WAIT(buttonEnabled(), 30000);
+    // The worker takes the request at once and first confirms the unit with a
+    // listing (a tool run); the close, right after the click, comes before the write.
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
-    CHILD_WAIT(sm_A->pendingRequest() == WorkerRequest::Download, 2000);
     bool closed = false;
     QTimer::singleShot(0, [&closed] { closed = mainWindow->close(); });
     QTimer::singleShot(20000, [] { QCoreApplication::exit(3); }); // the program lingers
