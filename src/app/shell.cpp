@@ -3,7 +3,7 @@
 #include "app/runmode.h"
 #include "app/shellfatal.h"
 #include "app/shellsignals.h"
-#include "app/workdir.h"
+#include "base/workdir.h"
 #include "device/discovery.h"
 #include "device/selftest.h"
 #include "device/simulatorbackend.h"

@@ -1,7 +1,7 @@
 #include "app/shell.h"
 
 #include "app/shellsignals.h"
-#include "app/workdir.h"
+#include "base/workdir.h"
 #include "device/toolrunner.h"
 #include "flow/sm_b.h"
 #include "gui/mainwindow.h"
