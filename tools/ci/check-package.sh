@@ -152,7 +152,9 @@ step "Desktop entry, icon, metainfo, udev rule"
 dpkg-deb -x "$deb" "$work/root"
 desktop="$work/root/usr/share/applications/$APP_ID.desktop"
 desktop-file-validate "$desktop"
-grep -qx "Exec=kelvaro-upgrade" "$desktop" || fail "the desktop entry does not start kelvaro-upgrade"
+# Started from the menu, the program fills its log window as with --use-log-window.
+grep -qx "Exec=kelvaro-upgrade --use-log-window" "$desktop" ||
+    fail "the desktop entry does not start kelvaro-upgrade with its log window filled"
 grep -qx "Icon=$APP_ID" "$desktop" || fail "the desktop entry does not name the icon $APP_ID"
 metainfo="$work/root/usr/share/metainfo/$APP_ID.metainfo.xml"
 appstreamcli validate --no-net "$metainfo"
