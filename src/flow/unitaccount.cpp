@@ -207,7 +207,6 @@ void UnitAccounts::record(UnitAccount& account, const QString& result)
     line.revisionBefore = account.revisionBefore;
     line.revisionAfter = account.revisionAfter;
     line.result = result;
-    account.recorded = true;
     emit outcome(line);
 }
 
@@ -218,7 +217,6 @@ void UnitAccounts::setOutcome(UnitOutcome outcome, const QString& reason)
     UnitAccount& account = *m_current;
     account.outcome = outcome;
     account.reason = reason;
-    account.recorded = false;
     const OutcomeRow& row = rowFor(outcome);
     if (row.record) {
         const QString result = QString::fromLatin1(row.record);
@@ -236,7 +234,7 @@ void UnitAccounts::listingProblem(ListingProblem problem, const QString& detail)
 {
     m_problem = problem;
     m_problemDetail = detail;
-    emitChanged();
+    emit changed();
 }
 
 void UnitAccounts::unitAnnounced(const DeviceInfo& unit)
@@ -257,7 +255,7 @@ void UnitAccounts::unitAnnounced(const DeviceInfo& unit)
             m_current->revisionBefore = unit.fwRevision;
         m_current->outcome = UnitOutcome::Connected;
         m_current->reason.clear();
-        emitChanged();
+        emit changed();
         return;
     }
     if (m_current && m_current->written &&
@@ -277,7 +275,7 @@ void UnitAccounts::unitAnnounced(const DeviceInfo& unit)
         account.revisionBefore = unit.fwRevision;
         m_current = account;
     }
-    emitChanged();
+    emit changed();
 }
 
 void UnitAccounts::unitJudged(UnitOutcome judged)
@@ -289,7 +287,7 @@ void UnitAccounts::unitJudged(UnitOutcome judged)
         compareRevisions(m_current->revisionBefore, m_carriedRevision) == 1)
         outcome = UnitOutcome::Downgrade;
     setOutcome(outcome);
-    emitChanged();
+    emit changed();
 }
 
 void UnitAccounts::unitGone()
@@ -309,7 +307,7 @@ void UnitAccounts::unitGone()
             record(account, QStringLiteral("not written"));
         m_current.reset();
     }
-    emitChanged();
+    emit changed();
 }
 
 void UnitAccounts::workerLostUnit()
@@ -317,22 +315,23 @@ void UnitAccounts::workerLostUnit()
     if (!m_unreadable || m_phase != Phase::Following)
         return;
     m_unreadable = false;
-    emitChanged();
+    emit changed();
 }
 
 void UnitAccounts::identityUnreadable(const QString& toolWords)
 {
+    // The tool's words are in the log already (the worker's device check).
+    Q_UNUSED(toolWords);
     if (m_phase != Phase::Following)
         return;
     if (m_current && m_current->written && m_current->outcome != UnitOutcome::Verified)
         keepPending(*m_current);
     m_current.reset();
     m_unreadable = true;
-    m_unreadableWords = toolWords;
     UnitAccount unread;
     unread.outcome = UnitOutcome::Unreadable;
     record(unread, QString::fromLatin1(rowFor(UnitOutcome::Unreadable).record));
-    emitChanged();
+    emit changed();
 }
 
 void UnitAccounts::writeRefused(const QString& reason)
@@ -342,7 +341,7 @@ void UnitAccounts::writeRefused(const QString& reason)
     m_refusedSerial = m_current->serial;
     m_refusedReason = reason;
     setOutcome(UnitOutcome::WriteRefused, reason);
-    emitChanged();
+    emit changed();
 }
 
 void UnitAccounts::writeStarted()
@@ -354,7 +353,7 @@ void UnitAccounts::writeStarted()
     m_current->revisionAfter.clear();
     m_current->outcome = UnitOutcome::Writing;
     m_current->reason.clear();
-    emitChanged();
+    emit changed();
 }
 
 void UnitAccounts::writeEnded(const QString& failure)
@@ -367,7 +366,7 @@ void UnitAccounts::writeEnded(const QString& failure)
         qInfo().noquote() << "Firmware write failed; the tool said:" << failure;
         setOutcome(UnitOutcome::WriteFailed, plainWriteFailure(failure));
     }
-    emitChanged();
+    emit changed();
 }
 
 void UnitAccounts::writeFailedOnReturn(const QString& reason)
@@ -375,7 +374,7 @@ void UnitAccounts::writeFailedOnReturn(const QString& reason)
     if (!m_current || m_current->outcome == UnitOutcome::WriteFailed)
         return;
     setOutcome(UnitOutcome::WriteFailed, plainWriteFailure(reason));
-    emitChanged();
+    emit changed();
 }
 
 void UnitAccounts::restartWaitElapsed()
@@ -385,7 +384,7 @@ void UnitAccounts::restartWaitElapsed()
     // Not a failure: the unit runs its new firmware and is verified when it is
     // put into DFU mode again. The record already says "written, not yet verified".
     m_current->outcome = UnitOutcome::WrittenNotVerified;
-    emitChanged();
+    emit changed();
 }
 
 void UnitAccounts::readBack(bool equal)
@@ -400,7 +399,7 @@ void UnitAccounts::readBack(bool equal)
     else
         setOutcome(UnitOutcome::Differs);
     dropPending(m_current->serial);
-    emitChanged();
+    emit changed();
 }
 
 void UnitAccounts::readBackFailed(const QString& reason)
@@ -410,14 +409,14 @@ void UnitAccounts::readBackFailed(const QString& reason)
     qInfo().noquote() << "Read-back failed; the tool said:" << reason;
     setOutcome(UnitOutcome::ReadBackFailed, plainReadFailure(reason));
     dropPending(m_current->serial);
-    emitChanged();
+    emit changed();
 }
 
 void UnitAccounts::halt(bool writeRunning)
 {
     m_phase = writeRunning ? Phase::Halting : Phase::Halted;
     m_writeDuringHalt = writeRunning;
-    emitChanged();
+    emit changed();
 }
 
 void UnitAccounts::haltCompleted()
@@ -425,14 +424,14 @@ void UnitAccounts::haltCompleted()
     if (m_phase == Phase::Quitting)
         return;
     m_phase = Phase::Halted;
-    emitChanged();
+    emit changed();
 }
 
 void UnitAccounts::ending(bool writeRunning)
 {
     if (writeRunning)
         m_phase = Phase::Quitting;
-    emitChanged();
+    emit changed();
 }
 
 QStringList UnitAccounts::unverifiedAtEnd() const
@@ -468,6 +467,15 @@ UnitView UnitAccounts::view() const
     const auto sentence = [&view](const char* id, QStringList arguments = {}) {
         view.status.append({QString::fromLatin1(id), std::move(arguments)});
     };
+    // What the listing shows (the cable hint when nothing is wrong), naming the
+    // device where the problem is about one.
+    const auto problemSentenceOf = [this, &sentence] {
+        const char* id = problemSentence(m_problem);
+        if (problemNamesDevice(m_problem))
+            sentence(id, {m_problemDetail});
+        else
+            sentence(id);
+    };
 
     if (m_phase == Phase::Halting || m_phase == Phase::Quitting) {
         sentence(m_phase == Phase::Halting ? "status_finishingWrite" : "status_finishingWriteQuit");
@@ -502,13 +510,8 @@ UnitView UnitAccounts::view() const
         // The unit is away (it restarts): what the listing shows meanwhile is said too.
         const bool away = account.outcome == UnitOutcome::Restarting ||
                           account.outcome == UnitOutcome::WrittenNotVerified;
-        if (away && m_problem != ListingProblem::None) {
-            const char* id = problemSentence(m_problem);
-            if (problemNamesDevice(m_problem))
-                sentence(id, {m_problemDetail});
-            else
-                sentence(id);
-        }
+        if (away && m_problem != ListingProblem::None)
+            problemSentenceOf();
         const QString revision =
             account.revisionAfter.isEmpty() ? account.revisionBefore : account.revisionAfter;
         QStringList arguments;
@@ -550,11 +553,7 @@ UnitView UnitAccounts::view() const
         sentence("status_identityUnreadable");
         view.bar = UnitView::Bar::Hidden;
     } else {
-        const char* id = problemSentence(m_problem);
-        if (problemNamesDevice(m_problem))
-            sentence(id, {m_problemDetail});
-        else
-            sentence(id);
+        problemSentenceOf();
         view.bar = UnitView::Bar::Hidden;
     }
 

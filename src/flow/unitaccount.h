@@ -40,9 +40,8 @@ struct UnitAccount
     QString revisionBefore; // as announced before any write of this run
     QString revisionAfter;  // as read when the unit came back; empty until read
     UnitOutcome outcome = UnitOutcome::Connected;
-    QString reason;        // plain words: why a failure or refusal happened
-    bool written = false;  // this program wrote the unit in this run
-    bool recorded = false; // the current outcome has its record line
+    QString reason;       // plain words: why a failure or refusal happened
+    bool written = false; // this program wrote the unit in this run
 };
 
 // One line of the technician's record, as the account decides it.
@@ -119,7 +118,6 @@ public:
     UnitView view() const;
     const UnitAccount* current() const { return m_current ? &m_current.value() : nullptr; }
     int verifiedCount() const { return m_verified.size() + m_verifiedWithoutSerial; }
-    bool hasPendingWrite() const { return !m_pending.isEmpty(); }
     // A write has started and its verdict has not arrived.
     bool writeOutstanding() const
     {
@@ -136,7 +134,7 @@ public:
 
 signals:
     void changed();
-    void outcome(const OutcomeLine& line); // one per final or recorded outcome
+    void outcome(const OutcomeLine& line); // one record line per recorded outcome
 
 private:
     enum class Phase
@@ -152,7 +150,6 @@ private:
     UnitAccount* pendingFor(const QString& serial);
     void keepPending(const UnitAccount& account);
     void dropPending(const QString& serial);
-    void emitChanged() { emit changed(); }
 
     const QString m_carriedRevision;
     const QString m_carriedProduct;
@@ -160,7 +157,6 @@ private:
     QList<UnitAccount> m_pending; // written, not verified, not on screen
     ListingProblem m_problem = ListingProblem::None;
     QString m_problemDetail;
-    QString m_unreadableWords;
     bool m_unreadable = false;
     Phase m_phase = Phase::Following;
     bool m_writeDuringHalt = false;

@@ -580,6 +580,10 @@ ShellOptions recordingOptions(const QTemporaryDir& data)
     return options;
 }
 
+// The record of unit1 written and then read back equal.
+const QStringList kWrittenThenVerified{"3276357E3036 written, not yet verified",
+                                       "3276357E3036 verified"};
+
 QString serialLabelText()
 {
     for (QLabel* label : mainWindow->findChildren<QLabel*>())
@@ -607,8 +611,7 @@ int unitThatComesBackLateIsVerified(MessageCapture&)
                  QStringList{"3276357E3036 written, not yet verified"});
     CHILD_VERIFY(plugUnit("unit1", true)); // the user puts it into DFU mode
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 30000);
-    CHILD_VERIFY(recordResults(options.recordPath) ==
-                 (QStringList{"3276357E3036 written, not yet verified", "3276357E3036 verified"}));
+    CHILD_VERIFY(recordResults(options.recordPath) == kWrittenThenVerified);
     return 0;
 }
 
@@ -771,8 +774,7 @@ int secondUnitDuringTheWrite(MessageCapture& capture)
     CHILD_VERIFY(plugUnit("unit2", false));
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 30000);
     // unit2 may have been read alone while unit1 restarted; it has lines of its own.
-    CHILD_VERIFY(recordResults(options.recordPath).filter("3276357E3036") ==
-                 (QStringList{"3276357E3036 written, not yet verified", "3276357E3036 verified"}));
+    CHILD_VERIFY(recordResults(options.recordPath).filter("3276357E3036") == kWrittenThenVerified);
     return 0;
 }
 
