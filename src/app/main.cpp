@@ -1,3 +1,4 @@
+#include "app/batchmode.h"
 #include "app/runmode.h"
 #include "app/shell.h"
 
@@ -14,6 +15,9 @@ int main(int argc, char* argv[])
     const int answered = answerInfoOptions(arguments);
     if (answered >= 0)
         return answered;
+    // --batch and --once run without a display, in a QCoreApplication of their own.
+    if (commandLineModeAsked(arguments))
+        return runCommandLineMode(argc, argv);
 
     int code = 0;
     {

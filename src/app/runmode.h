@@ -11,6 +11,11 @@ extern bool use;
 namespace log_window {
 extern bool use;
 }
+// The window's station mode (--station) and its sound at each verdict (--beep).
+namespace station {
+extern bool use;
+extern bool beep;
+} // namespace station
 
 // The platform the program was built for.
 enum class OS : int
@@ -50,7 +55,13 @@ QString osName(OS os);
 // Writes the name unquoted, followed by the stream's separating blank.
 QDebug operator<<(QDebug dbg, OS os);
 
-// Declares the three options, processes the arguments (an unknown option ends the
+// The options of the command line modes and of the station mode, declared by every
+// parser of the program so that any mode accepts them all.
+class QCommandLineOption;
+template <typename T> class QList;
+QList<QCommandLineOption> modeOptions();
+
+// Declares the program's options, processes the arguments (an unknown option ends the
 // process with a failure status), logs the initial state and sets the flags.
 void parseCommandLine(QCoreApplication& app);
 // The same for an explicit argument list (first element: the program name).
