@@ -351,7 +351,10 @@ private:
                                : QStringLiteral("  %1: %2").arg(event.toUpper(), reason));
         const QString key =
             unit.serial.isEmpty() ? QStringLiteral("#%1").arg(++m_anonymous) : unit.serial;
-        m_verdicts.insert(key, verdict);
+        // A unit verified in this run that comes back current stays counted as verified.
+        if (!(verdict == Verdict::AlreadyCurrent &&
+              m_verdicts.value(key, verdict) == Verdict::Verified))
+            m_verdicts.insert(key, verdict);
         m_progressPhase.clear();
         m_progressPercent = -1;
         const bool enough =

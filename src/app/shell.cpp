@@ -3,6 +3,7 @@
 #include "app/flowwiring.h"
 #include "app/runmode.h"
 #include "app/shellsignals.h"
+#include "app/shellstation.h"
 #include "app/workdir.h"
 #include "device/discovery.h"
 #include "device/selftest.h"
@@ -454,6 +455,8 @@ void startUp(const ShellOptions& options)
     });
     QObject::connect(accounts, &UnitAccounts::changed, window, render);
     QObject::connect(accounts, &UnitAccounts::outcome, window, appendRecord);
+    if (station::use)
+        new StationMode(window, accounts, sm_B, unitRecord->path(), station::beep);
     window->closeGuard = [] { return mayEndNow(0); };
     auto* signalWatcher = new TerminationSignals(window);
     QObject::connect(signalWatcher, &TerminationSignals::received, window, terminationSignal);
