@@ -285,6 +285,16 @@ private:
         case ListingProblem::ToolFailed:
             reason = QStringLiteral("the DFU tool could not list the devices");
             break;
+        case ListingProblem::NoAnswer:
+            reason = QStringLiteral("the DFU tool did not answer in time");
+            break;
+        case ListingProblem::ToolNotExecutable:
+            reason = QStringLiteral("the DFU tool may not be run (no permission to execute it)");
+            break;
+        case ListingProblem::SameSerial:
+            reason = QStringLiteral("several units report the same serial number; none is "
+                                    "touched");
+            break;
         case ListingProblem::UnusableSerial:
             reason = QStringLiteral("a unit's serial number does not identify it");
             break;
@@ -568,7 +578,12 @@ int runCommandLineMode(int& argc, char** argv)
     else
         toolDirectory = workdir::tempDir().path();
     logPlatformLine();
-    prepareWorkingDirectory(); // ends the program when the directory cannot be made or filled
+    QString failure;
+    if (!prepareWorkingDirectory(&failure)) {
+        qWarning().noquote() << failure;
+        session_log::stop();
+        return batch_exit::usage;
+    }
     toolExecutionTest();
 
     const FwInfo desired = desiredFwInfo();

@@ -45,6 +45,10 @@ void connectAccounts(SM_A* worker, SM_B* flow, UnitAccounts* accounts)
         accounts->writeRefused(
             QStringLiteral("the unit changed before the request was carried out"));
     });
+    QObject::connect(worker, &SM_A::sig_WriteRefused, accounts, [accounts](const QString& reason) {
+        qInfo().noquote() << "Write refused:" << reason;
+        accounts->writeRefused(reason);
+    });
     QObject::connect(worker, &SM_A::sig_A1_entered, accounts,
                      [accounts] { accounts->workerLostUnit(); });
     QObject::connect(worker, &SM_A::sig_FwDownloading, accounts,

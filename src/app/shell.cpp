@@ -2,6 +2,7 @@
 
 #include "app/flowwiring.h"
 #include "app/runmode.h"
+#include "app/shellfatal.h"
 #include "app/shellsignals.h"
 #include "app/shellstation.h"
 #include "app/workdir.h"
@@ -36,6 +37,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 AppConfig appConfig;
@@ -238,7 +240,7 @@ void installClicked()
 
 void resetMessageHandler()
 {
-    qInstallMessageHandler(nullptr);
+    forwardMessagesToDefault();
     session_log::reinstall(); // the session's file keeps every line
     qInfo() << "Msg-handler reset";
 }
@@ -305,6 +307,10 @@ void writeHasEnded()
 // open and says that the write is being finished, then the program ends.
 bool mayEndNow(int code)
 {
+    // From here on the program is ending: a write that has not begun never begins
+    // (the worker checks its stop flag under its lock before it begins one).
+    if (sm_A)
+        sm_A->requestStop();
     if (!writeRunning())
         return true;
     if (ending != Ending::QuitAfterWrite) {
@@ -329,12 +335,54 @@ void terminationSignal(int number)
         endEventLoop(code);
 }
 
+// The display connection is lost (the toolkit then ends the process by exit()), or
+// the process ends by exit() before the shutdown otherwise. A running write goes on
+// without the program (its tool runs in its own process group); the working
+// directory is removed (the tool has read its image already) and standard error
+// says which unit was left unverified. Ends at once: the worker's thread may still
+// run, so nothing else may be torn down.
+bool orderlyEnd = true;
+
+void endedWithoutShutdown()
+{
+    if (orderlyEnd)
+        return;
+    std::fprintf(stderr, "kelvaro-upgrade: the program is ending without its window "
+                         "(the display connection was lost?).\n");
+    const bool writing = sm_A && sm_A->writing();
+    if (writing) {
+        const QString serial = sm_A->writingSerial();
+        std::fprintf(stderr,
+                     "kelvaro-upgrade: the firmware write of unit %s goes on without the "
+                     "program; the unit was NOT verified. Keep it connected for a minute, then "
+                     "start the program again with the unit in DFU mode to verify it.\n",
+                     serial.isEmpty() ? "(serial unknown)" : serial.toLocal8Bit().constData());
+    }
+    QTemporaryDir& dir = workdir::tempDir();
+    if (writing && simulator::use) {
+        // The simulator reads the image while it writes (dfu-util reads it whole first).
+        std::fprintf(stderr,
+                     "kelvaro-upgrade: the working directory %s is left to the write; "
+                     "remove it once the write has ended.\n",
+                     QFile::encodeName(dir.path()).constData());
+    } else if (dir.isValid()) {
+        // dfu-util reads the image whole before it opens the unit: a write that has
+        // only just been started gets the moment it needs for that.
+        if (writing)
+            QThread::msleep(1000);
+        dir.remove();
+    }
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 QLabel* createRecordLabel(MainWindow* window)
 {
     for (const LabelInfo& info : appConfig.labels) {
         if (info.id != QLatin1String("record_info") || info.text.isEmpty())
             continue;
         auto* label = new QLabel(window);
+        label->setTextFormat(Qt::RichText); // the serial in it is escaped
         label->setStyleSheet(QStringLiteral(
             "QLabel { background-color : rgba(0,0,0,0%); color : rgba(175,175,175,100%); }"));
         if (info.x > 0 && info.y > 0)
@@ -355,6 +403,8 @@ void fitStatusLabel(MainWindow* window)
     // give it the window's width less its left margin on both sides.
     label->setWordWrap(true);
     label->resize(window->width() - 2 * label->x(), label->height());
+    // Its sentences are rich text; what they quote from outside is escaped.
+    label->setTextFormat(Qt::RichText);
 }
 
 } // namespace
@@ -375,13 +425,21 @@ void startUp(const ShellOptions& options)
                                                                 : options.sessionLogDirectory);
 
     logRunModeLine();
+    if (!session_log::path().isEmpty())
+        qInfo() << "Session log:" << session_log::path();
     if (simulator::use)
         useSimulatorCommands(options.fastSimulator);
     else
         toolDirectory = workdir::tempDir().path();
     logPlatformLine();
 
-    prepareWorkingDirectory(); // ends the program when the directory cannot be made or filled
+    QString failure;
+    if (!prepareWorkingDirectory(&failure))
+        endAtStartUp(failure);
+    removeOnFatalSignals(workdir::tempDir().path(), workdir::fileNames.values());
+    static const bool exitWatched = std::atexit(endedWithoutShutdown) == 0;
+    Q_UNUSED(exitWatched);
+    orderlyEnd = false;
     toolExecutionTest();
 
     const FwInfo desired = desiredFwInfo();
@@ -391,8 +449,10 @@ void startUp(const ShellOptions& options)
     try {
         settings = GuiSettings(QStringLiteral(":resources/settings_GUI.json"));
     } catch (const std::exception& error) {
-        qFatal("%s", error.what());
+        endAtStartUp(QString::fromLocal8Bit(error.what()));
     }
+    if (settings.labelText(QStringLiteral("status_noDev")).isEmpty())
+        endAtStartUp(QStringLiteral("The window's settings have no text \"status_noDev\"."));
     appConfig = AppConfig(settings, desired.name, desired.product.type, desired.revision);
 
     mainWindow = createMainWindow(appConfig, nullptr, simulator::use);
@@ -457,9 +517,17 @@ void startUp(const ShellOptions& options)
     QObject::connect(accounts, &UnitAccounts::outcome, window, appendRecord);
     if (station::use)
         new StationMode(window, accounts, sm_B, unitRecord->path(), station::beep);
-    window->closeGuard = [] { return mayEndNow(0); };
+    window->closeGuard = [] {
+        if (!mayEndNow(0))
+            return false;
+        // The log window may be open: it must not keep the program alive.
+        endEventLoop(0);
+        return true;
+    };
     auto* signalWatcher = new TerminationSignals(window);
     QObject::connect(signalWatcher, &TerminationSignals::received, window, terminationSignal);
+
+    watchDisplayLoss(endedWithoutShutdown);
 
     sm_B->start();
     mainWindow->show();
@@ -501,6 +569,7 @@ void stopWorker()
 
 int shutDown(int code)
 {
+    orderlyEnd = true;
     // From here on no event loop delivers the worker's messages.
     if (logWindow)
         logWindow->eventLoopEnded();

@@ -1,11 +1,13 @@
 #include "app/shellsignals.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QSocketNotifier>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,7 +19,61 @@ namespace {
 // [0] is written by the handler, [1] is read in the event loop.
 int signalPipe[2] = {-1, -1};
 
-const int watchedSignals[] = {SIGTERM, SIGINT, SIGHUP};
+const int watchedSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+// The working directory's paths, made before any fatal signal can come: the handler
+// only unlinks and removes (both async-signal-safe).
+constexpr int maxCleanupPaths = 16;
+constexpr size_t maxPathBytes = 4096;
+char cleanupFiles[maxCleanupPaths][maxPathBytes];
+int cleanupFileCount = 0;
+char cleanupDirectory[maxPathBytes];
+volatile sig_atomic_t cleanupArmed = 0;
+
+// Signals that end the process by default and that nothing else here handles.
+const int fatalSignals[] = {
+    SIGSEGV,   SIGBUS,  SIGILL,  SIGFPE,  SIGABRT, SIGTRAP,
+    SIGSYS,    SIGXCPU, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+struct sigaction previousFatalActions[sizeof fatalSignals / sizeof fatalSignals[0]];
+
+extern "C" void removeWorkingDirectoryAndGoOn(int number, siginfo_t* info, void*)
+{
+    const int saved = errno;
+    if (cleanupArmed) {
+        cleanupArmed = 0;
+        for (int i = 0; i < cleanupFileCount; ++i)
+            ::unlink(cleanupFiles[i]);
+        ::rmdir(cleanupDirectory);
+    }
+    // The signal then takes the course it had before (a sanitizer's report, a core).
+    for (size_t i = 0; i < sizeof fatalSignals / sizeof fatalSignals[0]; ++i) {
+        if (fatalSignals[i] == number)
+            ::sigaction(number, &previousFatalActions[i], nullptr);
+    }
+    errno = saved;
+    // A fault comes back when the instruction runs again; a signal sent by a process
+    // (kill, raise, abort) is sent again and arrives once this handler has returned.
+    const bool fault =
+        info && info->si_code > 0 &&
+        (number == SIGSEGV || number == SIGBUS || number == SIGILL || number == SIGFPE);
+    if (!fault)
+        ::raise(number);
+}
+
+bool copyPath(char* target, const QByteArray& path)
+{
+    if (path.isEmpty() || static_cast<size_t>(path.size()) >= maxPathBytes)
+        return false;
+    std::memcpy(target, path.constData(), static_cast<size_t>(path.size()) + 1);
+    return true;
+}
 
 extern "C" void writeSignalNumber(int number)
 {
@@ -79,5 +135,31 @@ void TerminationSignals::readSignal()
     while (::read(signalPipe[1], &byte, 1) == 1)
         emit received(byte);
     m_notifier->setEnabled(true);
+#endif
+}
+
+void removeOnFatalSignals(const QString& directory, const QStringList& fileNames)
+{
+#ifdef Q_OS_UNIX
+    cleanupArmed = 0;
+    cleanupFileCount = 0;
+    if (!copyPath(cleanupDirectory, QFile::encodeName(directory)))
+        return;
+    for (const QString& name : fileNames) {
+        if (cleanupFileCount < maxCleanupPaths &&
+            copyPath(cleanupFiles[cleanupFileCount],
+                     QFile::encodeName(directory + QLatin1Char('/') + name)))
+            ++cleanupFileCount;
+    }
+    struct sigaction action = {};
+    action.sa_sigaction = removeWorkingDirectoryAndGoOn;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
+    for (size_t i = 0; i < sizeof fatalSignals / sizeof fatalSignals[0]; ++i)
+        ::sigaction(fatalSignals[i], &action, &previousFatalActions[i]);
+    cleanupArmed = 1;
+#else
+    Q_UNUSED(directory);
+    Q_UNUSED(fileNames);
 #endif
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 class QSocketNotifier;
 
-// Turns SIGTERM, SIGINT and SIGHUP into a Qt signal in the GUI thread. The
+// Turns SIGTERM, SIGINT, SIGHUP and SIGQUIT into a Qt signal in the GUI thread. The
 // process-wide handler only writes the signal's number into a socket pair; a
 // QSocketNotifier reads it back in the event loop, where the program can end in
 // order (the way Qt's documentation describes for Unix signals).
@@ -28,3 +29,8 @@ private:
     QSocketNotifier* m_notifier = nullptr;
     bool m_watching = false;
 };
+
+// When a signal that nothing else handles ends the process (a crash, an abort,
+// SIGUSR1, ...), the handler removes these files of the directory and the
+// directory, then the signal takes its usual course. Only SIGKILL leaves them.
+void removeOnFatalSignals(const QString& directory, const QStringList& fileNames);

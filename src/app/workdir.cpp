@@ -116,12 +116,6 @@ bool copyResource(const QString& name, QString* reason)
     return true;
 }
 
-[[noreturn]] void endProgram(const QString& text)
-{
-    qFatal("%s", qPrintable(text));
-    std::abort(); // not reached: a fatal message ends the process
-}
-
 } // namespace
 
 bool extractPayload(const QList<workdir::FileId>& ids, bool strict, QString* failure)
@@ -161,26 +155,38 @@ bool makeExecutable(const QString& path)
     return file.setPermissions(file.permissions() | execBits);
 }
 
-void prepareWorkingDirectory()
+QString workingDirectoryFailure()
 {
     QTemporaryDir& dir = workdir::tempDir();
-    if (!dir.isValid())
-        endProgram(QStringLiteral("Cannot create the working directory \"%1\": %2. "
-                                  "Set TMPDIR to an existing, writable directory.")
-                       .arg(workdir::templatePath(), dir.errorString()));
+    if (dir.isValid())
+        return QString();
+    return QStringLiteral("Cannot create the working directory \"%1\": %2. "
+                          "Set TMPDIR to an existing, writable directory.")
+        .arg(workdir::templatePath(), dir.errorString());
+}
 
-    QString failure;
+bool prepareWorkingDirectory(QString* failure)
+{
+    QTemporaryDir& dir = workdir::tempDir();
+    if (!dir.isValid()) {
+        *failure = workingDirectoryFailure();
+        return false;
+    }
+
+    QString reason;
     if (!extractPayload({workdir::firmware_dfu, workdir::firmware_bin, workdir::dfu_util}, true,
-                        &failure)) {
-        // The fatal message ends the process without running destructors.
+                        &reason)) {
         dir.remove();
-        endProgram(QStringLiteral("Cannot fill the working directory \"%1\": %2. "
+        *failure = QStringLiteral("Cannot fill the working directory \"%1\": %2. "
                                   "Free some space there or set TMPDIR to another directory.")
-                       .arg(dir.path(), failure));
+                       .arg(dir.path(), reason);
+        return false;
     }
     if (!makeExecutable(workdir::dfuUtilPath())) {
         dir.remove();
-        endProgram(QStringLiteral("Cannot mark \"%1\" executable in the working directory \"%2\".")
-                       .arg(workdir::dfuUtilExe, dir.path()));
+        *failure = QStringLiteral("Cannot mark \"%1\" executable in the working directory \"%2\".")
+                       .arg(workdir::dfuUtilExe, dir.path());
+        return false;
     }
+    return true;
 }

@@ -56,7 +56,11 @@ bool extractPayload(const QList<workdir::FileId>& ids, bool strict, QString* fai
 // Adds the three execute bits to the file's permissions.
 bool makeExecutable(const QString& path);
 
+// Why the working directory could not be made, with what to do; empty when it exists.
+QString workingDirectoryFailure();
+
 // Creates the working directory, extracts the firmware files and the DFU tool and
-// marks the tool executable. When any of it fails, removes what was made and ends
-// the program with a fatal message that names the directory and the reason.
-void prepareWorkingDirectory();
+// marks the tool executable. When any of it fails, removes what was made and returns
+// false with a sentence in *failure that names the directory, the reason and what
+// to do.
+bool prepareWorkingDirectory(QString* failure);

@@ -5,6 +5,8 @@
 #include <QDebug>
 #include <QRegularExpression>
 
+#include <cerrno>
+
 namespace {
 
 const QString linePatternText = QStringLiteral("^Found DFU: \\[0483:df11\\] ver=2200");
@@ -13,6 +15,13 @@ const QString serialPatternText = QStringLiteral("serial=\"([0-9a-fA-F]+)\"");
 const QRegularExpression& linePattern()
 {
     static const QRegularExpression re(linePatternText);
+    return re;
+}
+
+// The USB port of a listing line: one per device, shared by its alternate settings.
+const QRegularExpression& pathPattern()
+{
+    static const QRegularExpression re(QStringLiteral("path=\"([^\"]*)\""));
     return re;
 }
 
@@ -28,6 +37,7 @@ ParsedDfuListing parseDfuListing(const QString& output)
 {
     ParsedDfuListing parsed;
     int matchingLines = 0;
+    QStringList paths;
     const QStringList lines = output.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
     for (const QString& line : lines) {
         if (!linePattern().match(line).hasMatch()) {
@@ -44,11 +54,15 @@ ParsedDfuListing parseDfuListing(const QString& output)
             continue;
         }
         ++matchingLines;
+        const QString path = pathPattern().match(line).captured(1);
+        if (!paths.contains(path))
+            paths.append(path);
         const QString number = serial.captured(1);
         if (parsed.serials.isEmpty() || parsed.serials.last() != number)
             parsed.serials.append(number);
     }
 
+    parsed.devices = paths.size();
     const int n = parsed.serials.size();
     if (!parsed.unusableLine.isEmpty())
         parsed.kind =
@@ -69,6 +83,9 @@ DfuListing listDfuDevices()
     const ToolResult result = runTool(ToolCommand::List);
     listing.exitCode = result.exitCode;
     listing.errorOutput = result.errorOutput;
+    listing.timedOut = result.timedOut;
+    listing.startErrno = result.startErrno;
+    listing.startError = result.startError;
     if (result.exitCode != 0)
         return listing;
     const ParsedDfuListing parsed = parseDfuListing(result.output);
@@ -77,6 +94,7 @@ DfuListing listDfuDevices()
     listing.kind = parsed.kind;
     listing.foreignLines = parsed.foreignLines;
     listing.unusableLine = parsed.unusableLine;
+    listing.devices = parsed.devices;
     return listing;
 }
 
@@ -99,11 +117,20 @@ ListingProblem listingProblem(const DfuListing& listing, QString* detail)
     }
     if (listing.status == 0) {
         problem = ListingProblem::None;
+    } else if (listing.timedOut) {
+        problem = ListingProblem::NoAnswer;
+        text =
+            QStringLiteral("the DFU tool did not answer within %1 s").arg(toolTimeoutMs() / 1000.0);
+    } else if (listing.startErrno == EACCES || listing.startErrno == EPERM) {
+        problem = ListingProblem::ToolNotExecutable;
+        text = QStringLiteral("the DFU tool cannot be started: ") + listing.startError;
     } else if (listing.exitCode != 0) {
         problem = ListingProblem::ToolFailed;
         text = listing.exitCode == -1
                    ? QStringLiteral("the DFU tool could not be run")
                    : QStringLiteral("the DFU tool exited with code %1").arg(listing.exitCode);
+        if (!listing.startError.isEmpty())
+            text += QStringLiteral(" (") + listing.startError + QLatin1Char(')');
         const QString error = listing.errorOutput.trimmed();
         if (!error.isEmpty())
             text += QStringLiteral(": ") + error;
@@ -120,6 +147,11 @@ ListingProblem listingProblem(const DfuListing& listing, QString* detail)
             if (!distinct.contains(serial))
                 distinct.append(serial);
         text = QStringLiteral("units with serial numbers ") + distinct.join(QStringLiteral(", "));
+    } else if (listing.kind == DfuListingKind::invalid_dfu_device && listing.devices > 1) {
+        problem = ListingProblem::SameSerial;
+        text = QStringLiteral("%1 units report the serial number %2")
+                   .arg(listing.devices)
+                   .arg(listing.serials.value(0));
     } else if (listing.kind == DfuListingKind::invalid_dfu_device) {
         problem = ListingProblem::ForeignDevice;
         text = QStringLiteral("DFU device with serial number %1 does not show the unit's four "

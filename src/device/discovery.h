@@ -15,12 +15,15 @@ enum class DfuListingKind : int
 // Why a listing shows no unit that can be used, as far as the listing tells.
 enum class ListingProblem : int
 {
-    None = 0,           // a unit is there, or nothing at all is
-    AccessDenied = 1,   // a DFU device could not be opened (no USB permission)
-    MultipleUnits = 2,  // more than one unit in DFU mode
-    ForeignDevice = 3,  // a DFU device that is not a supported unit
-    ToolFailed = 4,     // the listing tool could not run or failed
-    UnusableSerial = 5, // a unit in DFU mode whose serial number does not identify it
+    None = 0,              // a unit is there, or nothing at all is
+    AccessDenied = 1,      // a DFU device could not be opened (no USB permission)
+    MultipleUnits = 2,     // more than one unit in DFU mode
+    ForeignDevice = 3,     // a DFU device that is not a supported unit
+    ToolFailed = 4,        // the listing tool could not run or failed
+    NoAnswer = 5,          // the listing tool did not end within the tool time-out
+    ToolNotExecutable = 6, // the system refused to start the tool (no exec permission)
+    SameSerial = 7,        // more than one unit reports the same serial number
+    UnusableSerial = 8,    // a unit in DFU mode whose serial number does not identify it
 };
 
 struct DfuListing
@@ -33,6 +36,10 @@ struct DfuListing
     QStringList foreignLines; // DFU devices the line pattern does not select
     QString unusableLine;     // a unit's line whose serial does not identify it
     QString errorOutput;      // the tool's standard error
+    int devices = 0;          // distinct USB ports among the unit's lines
+    bool timedOut = false;    // the tool did not answer in time and was ended
+    int startErrno = 0;       // why the tool could not be started (errno); 0 when it was
+    QString startError;
 };
 
 struct ParsedDfuListing
@@ -41,6 +48,7 @@ struct ParsedDfuListing
     QStringList serials;
     QStringList foreignLines; // "Found DFU: " lines of devices that are not a unit
     QString unusableLine;     // the line of a unit whose serial does not identify it
+    int devices = 0;          // distinct path="..." values among the unit's lines
 };
 
 ParsedDfuListing parseDfuListing(const QString& output);

@@ -6,6 +6,8 @@
 
 #include <QDebug>
 
+#include <cerrno>
+
 namespace {
 
 QString bannerForThisBuild()
@@ -37,5 +39,15 @@ bool toolExecutionTest()
 
     qInfo() << "Result of execution test: status was" << (ok ? "ok" : "bad")
             << "and output:" << (matched ? QStringLiteral("as expected") : output);
+    if (!result.startError.isEmpty()) {
+        // The system's own reason; a refused exec is almost always a working directory
+        // on a file system mounted without the right to run programs.
+        const bool refused = result.startErrno == EACCES || result.startErrno == EPERM;
+        qInfo().noquote() << QStringLiteral("The DFU tool cannot be started: %1.%2")
+                                 .arg(result.startError,
+                                      refused ? QStringLiteral(" Set TMPDIR to a directory that "
+                                                               "allows programs.")
+                                              : QString());
+    }
     return ok && matched;
 }

@@ -90,8 +90,11 @@ const char* exitStatusName(QProcess::ExitStatus status)
 struct RawRun
 {
     bool started = false;
-    bool ended = false; // ended by the runner (stop or abort)
+    bool ended = false;    // ended by the runner (stop or abort)
+    bool timedOut = false; // ended by the runner: a listing past the time-out
     bool crashed = false;
+    int startErrno = 0;
+    QString startError;
     int exitCode = 0;
     QByteArray output;
     QByteArray errorOutput;
@@ -102,7 +105,8 @@ struct RawRun
 class RunWatch
 {
 public:
-    explicit RunWatch(ToolCommand command) : m_mayEnd(command != ToolCommand::DownloadFw)
+    explicit RunWatch(ToolCommand command)
+        : m_mayEnd(command != ToolCommand::DownloadFw), m_limited(command == ToolCommand::List)
     {
         m_timer.start();
     }
@@ -124,8 +128,15 @@ public:
             qInfo() << "waitForFinished(): Process did not finish in time, exit status:"
                     << exitStatusName(QProcess::NormalExit)
                     << "and output:" << decodeOutput(outputSoFar);
-            qInfo() << "will wait again, forever";
             m_overdue = true;
+            // A listing that hangs would keep the program from finding the unit (or from
+            // noticing that it is gone) for ever: it is ended, and the next poll tries again.
+            if (m_limited) {
+                qInfo() << "The listing is ended: the USB tool does not answer";
+                timedOut = true;
+                return true;
+            }
+            qInfo() << "will wait again, forever";
         }
         const ToolStop stop = threadProbe ? threadProbe() : ToolStop::None;
         const bool end = stop == ToolStop::Abort || (stop == ToolStop::Stop && m_overdue);
@@ -138,10 +149,13 @@ public:
         return end;
     }
 
+    bool timedOut = false;
+
 private:
     QElapsedTimer m_timer;
     const qint64 m_timeout = toolTimeoutMs();
     const bool m_mayEnd;
+    const bool m_limited;
     bool m_overdue = false;
     bool m_refused = false;
 };
@@ -209,6 +223,7 @@ RawRun runWithQProcess(const QString& program, const QStringList& arguments, Run
         if (process.state() == QProcess::NotRunning) {
             if (process.error() == QProcess::FailedToStart) {
                 run.output = process.readAllStandardOutput();
+                run.startError = process.errorString();
                 return run;
             }
             break;
@@ -217,6 +232,7 @@ RawRun runWithQProcess(const QString& program, const QStringList& arguments, Run
             process.killAll();
             process.waitForFinished(-1);
             run.ended = true;
+            run.timedOut = watch.timedOut;
             break;
         }
     }
@@ -416,6 +432,10 @@ RawRun runWithSpawn(const QString& program, const QStringList& arguments, RunWat
     closeFd(out[1]);
     closeFd(err[1]);
     if (spawned != 0) {
+        // The exec error itself (EACCES on a file system mounted noexec, ENOENT for a
+        // missing program or loader, ENOEXEC for a file that is no program).
+        run.startErrno = spawned;
+        run.startError = qt_error_string(spawned);
         closeFd(out[0]);
         closeFd(err[0]);
         return run;
@@ -463,6 +483,7 @@ RawRun runWithSpawn(const QString& program, const QStringList& arguments, RunWat
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
             run.ended = true;
+            run.timedOut = watch.timedOut;
             reaped = true;
         }
     }
@@ -601,6 +622,15 @@ ToolResult runTool(ToolCommand command, const QStringList& extraArgs)
     result.exitCode = -1;
     if (run.started && !run.ended && !run.crashed)
         result.exitCode = run.exitCode;
+    result.timedOut = run.timedOut;
+    result.startErrno = run.startErrno;
+    result.startError = run.startError;
+    if (!run.started) {
+        qInfo().noquote() << QStringLiteral("Cannot start \"%1\": %2")
+                                 .arg(program, run.startError.isEmpty()
+                                                   ? QStringLiteral("unknown reason")
+                                                   : run.startError);
+    }
 
     if (result.exitCode != 0) {
         QDebug line = qInfo();

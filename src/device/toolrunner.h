@@ -30,10 +30,13 @@ struct ToolCommandEntry
 // Outcome of one tool run.
 struct ToolResult
 {
-    int32_t exitCode = 0; // -1 when the tool crashed, was killed or could not be started
-    QString output;       // standard output up to the first NUL byte (decides every result)
-    QString errorOutput;  // standard error up to the first NUL byte (logged; explains, never
-                          // decides)
+    int32_t exitCode = 0;  // -1 when the tool crashed, was killed or could not be started
+    QString output;        // standard output up to the first NUL byte (decides every result)
+    QString errorOutput;   // standard error up to the first NUL byte (logged; explains, never
+                           // decides)
+    bool timedOut = false; // a listing ended by the runner because it outlasted the time-out
+    int startErrno = 0;    // why the program could not be started (errno), 0 when it was
+    QString startError;    // the same in words; empty when the program was started
 };
 
 // Process-wide command table, filled before main() runs. Looking up a missing
@@ -83,7 +86,9 @@ private:
     QByteArray m_partial;
 };
 
-// First wait for a tool run, 30000 ms unless changed (tests shorten it).
+// First wait for a tool run, 30000 ms unless changed (tests shorten it). A listing
+// (List) that outlasts it is ended and reported as timed out; every other run is
+// waited for without limit after it.
 int toolTimeoutMs();
 void setToolTimeoutMs(int ms);
 

@@ -64,6 +64,12 @@ const char* problemSentence(ListingProblem problem)
         return "status_toolFailed";
     case ListingProblem::UnusableSerial:
         return "status_unusableSerial";
+    case ListingProblem::NoAnswer:
+        return "status_noAnswer";
+    case ListingProblem::ToolNotExecutable:
+        return "status_toolNotExecutable";
+    case ListingProblem::SameSerial:
+        return "status_sameSerial";
     }
     return "status_noDev";
 }

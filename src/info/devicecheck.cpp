@@ -43,3 +43,35 @@ ToolResult checkDevice(DeviceInfo& info, const QString& serial)
     info.fw.valid = false;
     return result;
 }
+
+ToolResult readIdentity(OtpInfo& otp, const QString& serial)
+{
+    const QString otpPath = workdir::path(workdir::uploadedOtp);
+    removeFileIfPresent(otpPath);
+    const ToolResult result =
+        runTool(ToolCommand::UploadOtp, QStringList{otpPath} + unitArguments(serial));
+    otp = result.exitCode == 0 ? readOtpInfoFile(otpPath) : OtpInfo();
+    return result;
+}
+
+QString identityMismatch(const OtpInfo& announced, const OtpInfo& now)
+{
+    if (announced.blank != now.blank)
+        return now.blank ? QStringLiteral("its identity is now blank")
+                         : QStringLiteral("its identity was blank and is not any more");
+    const auto name = [](const ProductInfo& p) {
+        const QString shortName = typeShortName(p.type);
+        return shortName.isEmpty() || !isTypeKnown(p.type)
+                   ? QStringLiteral("unit of type %1").arg(p.rawType)
+                   : shortName;
+    };
+    if (announced.product.type != now.product.type)
+        return QStringLiteral("it is now a %1, not a %2")
+            .arg(name(now.product), name(announced.product));
+    const ProductInfo& a = announced.product;
+    const ProductInfo& b = now.product;
+    if (announced.valid != now.valid || a.rawType != b.rawType || a.byte1 != b.byte1 ||
+        a.byte2 != b.byte2 || a.byte3 != b.byte3 || announced.extra != now.extra)
+        return QStringLiteral("its identity bytes have changed");
+    return QString();
+}

@@ -7,3 +7,11 @@
 // Returns the ToolResult of the OTP transfer. Both reads address only the unit
 // with this serial number, which is recorded in info with the rest.
 ToolResult checkDevice(DeviceInfo& info, const QString& serial = QString());
+
+// Reads the unit's OTP block again (one short read of the unit with this serial
+// number) into otp. Returns the ToolResult of the transfer.
+ToolResult readIdentity(OtpInfo& otp, const QString& serial);
+
+// Why the identity read now is not the one a unit was announced with (product
+// type, blank or not, the identity bytes); empty when it is the same.
+QString identityMismatch(const OtpInfo& announced, const OtpInfo& now);

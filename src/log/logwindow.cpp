@@ -12,8 +12,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextCodec>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextStream>
 #include <QThread>
 #include <QVBoxLayout>
@@ -68,6 +71,22 @@ bool writeErrorLine(QtMsgType type, const LogContext& context, const QString& ms
                  static_cast<unsigned>(context.line), orNull(context.function));
     std::fflush(stderr);
     return true;
+}
+
+// Appends the line as a paragraph of plain text: what tools print or files are
+// called never turns into markup (QTextEdit::append() guesses, and takes a line
+// that looks like HTML for it). Follows the end as append() does.
+void appendPlainLine(QTextBrowser* browser, const QString& line)
+{
+    QScrollBar* bar = browser->verticalScrollBar();
+    const bool atBottom = bar->value() >= bar->maximum();
+    QTextCursor cursor(browser->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!browser->document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(line);
+    if (atBottom)
+        bar->setValue(bar->maximum());
 }
 
 } // namespace
@@ -152,7 +171,7 @@ void LogWindowDialog::outputMessage(QtMsgType type, LogContext context, QString 
         return;
     }
 
-    textBrowser->append(windowLine);
+    appendPlainLine(textBrowser, windowLine);
     writeErrorLine(type, context, msg);
 
     if (type == QtFatalMsg)

@@ -88,7 +88,6 @@ bool start(const QString& directory, int keep)
     }
     const QtMessageHandler before = qInstallMessageHandler(handler);
     previous = before == handler ? nullptr : before;
-    qInfo() << "Session log:" << opened->fileName();
     return true;
 }
 

@@ -139,14 +139,30 @@ bool SM_A::writing() const
     return writeRunning.load();
 }
 
+QString SM_A::writingSerial()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return QString(serialBeingWritten.constData(), serialBeingWritten.size()); // shares nothing
+}
+
 bool SM_A::beginWrite()
 {
     std::lock_guard<std::mutex> lock(mutex);
     // A halt or shutdown asked for before the write began means no write at all.
     if (stop || aborted.load())
         return false;
+    serialBeingWritten = QString(connectedSerial.constData(), connectedSerial.size());
     writeRunning.store(true);
     return true;
+}
+
+QString SM_A::identityChange()
+{
+    OtpInfo now;
+    const ToolResult result = readIdentity(now, connectedSerial);
+    if (result.exitCode != 0)
+        return QStringLiteral("its identity could not be read again");
+    return identityMismatch(deviceInfo.otp, now);
 }
 
 bool SM_A::sleepMs(int32_t ms, Sleep mode)
@@ -300,6 +316,18 @@ void SM_A::run()
                 state = State::A0;
                 break;
             }
+            // Only the serial number was listed: a unit of another product (or with
+            // another identity) may report the same one.
+            const QString changed = identityChange();
+            if (aborted.load())
+                return;
+            if (!changed.isEmpty()) {
+                qInfo().noquote() << QStringLiteral("Write for unit \"%1\" refused: %2")
+                                         .arg(connectedSerial, changed);
+                emit sig_WriteRefused(changed);
+                state = State::A0;
+                break;
+            }
             if (!beginWrite())
                 return;
             emit sig_FwDownloading();
@@ -308,7 +336,11 @@ void SM_A::run()
                 ToolProgressScope reporting(progress);
                 result = writeFirmware(rawImagePath, connectedSerial);
             }
-            writeRunning.store(false);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                serialBeingWritten.clear();
+                writeRunning.store(false);
+            }
             emit sig_FwDownloaded();
             const QString failure = writeFailure(result);
             if (!failure.isEmpty()) {

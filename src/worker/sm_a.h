@@ -70,6 +70,9 @@ public:
 
     // True while a firmware write runs (thread-safe).
     bool writing() const;
+    // The serial number of the unit being written; empty while no write runs
+    // (thread-safe).
+    QString writingSerial();
 
     // Sleep before each listing while no unit is known.
     std::atomic<int32_t> idlePollMs{200};
@@ -117,6 +120,10 @@ signals:
     // was gone at the write's confirming listing): dropped, and the worker
     // starts over at A0, so that the connected unit is read and announced afresh.
     void sig_RequestDropped();
+    // Right before a write, the unit's identity read again was not the one it was
+    // announced with (reason in words): nothing is written, and the worker starts
+    // over at A0 so that the connected unit is read and announced afresh.
+    void sig_WriteRefused(QString reason);
 
 protected:
     void run() override;
@@ -131,6 +138,9 @@ private:
     // ended early.
     bool sleepMs(int32_t ms, Sleep mode);
     bool listingShowsKnownUnit();
+    // Reads the connected unit's identity again; the reason it is not the announced
+    // one, empty when it is.
+    QString identityChange();
     void reportListingProblem(const DfuListing& listing);
     // Marks the write as running unless a stop or an abort came first (then false).
     bool beginWrite();
@@ -141,6 +151,7 @@ private:
     QString connectedSerial;
     int32_t request = 0;
     QString requestSerial;
+    QString serialBeingWritten; // guarded by mutex
     bool stop = false;
     std::mutex mutex;               // a standard mutex, so that race checkers see its ordering
     std::condition_variable wakeUp; // notified on stop and abort requests

@@ -283,9 +283,11 @@ private slots:
         QVERIFY(program.waitForFinished(30000));
         const QString err = QString::fromLocal8Bit(program.readAllStandardError());
 
-        QVERIFY2(program.exitStatus() == QProcess::CrashExit || program.exitCode() != 0,
+        // Ended with status 1, never by an abort.
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 1,
                  qPrintable(err));
-        const QRegularExpression fatal("^Fatal: Cannot (create|fill) the working directory " +
+        const QRegularExpression fatal("^kelvaro-upgrade: Cannot (create|fill) the working "
+                                       "directory " +
                                            QRegularExpression::escape(directory.arg(tmpdir)) +
                                            ".*" + QRegularExpression::escape(reason),
                                        QRegularExpression::MultilineOption);

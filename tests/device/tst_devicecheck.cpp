@@ -69,6 +69,8 @@ private slots:
     void failingOtpRead_data();
     void failingOtpRead();
     void bothReadsNameTheUnit();
+    void identityReadAgain_data();
+    void identityReadAgain();
 
 private:
     void prepare(const QByteArray& otp, const QByteArray& fw, const QByteArray& fwCode = "0")
@@ -283,6 +285,39 @@ void TestDeviceCheck::bothReadsNameTheUnit()
                                      workdir::path(workdir::uploadedOtp) + " -S 3276357E3036",
                                  "-d 0483 -a 0 -s 0x08000000:2048 -U " +
                                      workdir::path(workdir::uploadedFwInfo) + " -S 3276357E3036"}));
+}
+
+// The identity read right before a write, compared with the one the unit was
+// announced with: only the very same record lets the write go on.
+void TestDeviceCheck::identityReadAgain_data()
+{
+    QTest::addColumn<QByteArray>("now"); // the OTP block read again
+    QTest::addColumn<QString>("reason"); // empty: the same unit
+
+    QByteArray otherBytes = otpBlock(30);
+    otherBytes[10] = '\x01';
+    QTest::newRow("the same record is the same unit") << otpBlock(30) << QString();
+    QTest::newRow("another product is another unit")
+        << otpBlock(36) << "it is now a " + typeShortName(36) + ", not a " + typeShortName(30);
+    QTest::newRow("a type without catalogue row is another unit")
+        << otpBlock(7) << "it is now a unit of type 7, not a " + typeShortName(30);
+    QTest::newRow("a blank identity is another unit")
+        << QByteArray(512, '\xff') << "its identity is now blank";
+    QTest::newRow("other identity bytes are another unit")
+        << otherBytes << "its identity bytes have changed";
+}
+
+void TestDeviceCheck::identityReadAgain()
+{
+    QFETCH(QByteArray, now);
+    QFETCH(QString, reason);
+    prepare(now, erasedFlash);
+
+    OtpInfo read;
+    const ToolResult result = readIdentity(read, QStringLiteral("3276357E3036"));
+    const OtpInfo announced = parseOtpInfo(otpBlock(30));
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(identityMismatch(announced, read), reason);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceCheck)

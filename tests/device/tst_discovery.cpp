@@ -27,22 +27,23 @@ const QStringList interfaceNames{
 
 // One listing line as the tool prints it; alternate settings come out 3, 2, 1, 0.
 QString line(int alt, const QString& serial,
-             const QString& head = "Found DFU: [0483:df11] ver=2200", int devnum = 7)
+             const QString& head = "Found DFU: [0483:df11] ver=2200", int devnum = 7,
+             const QString& path = "1-4")
 {
-    return QStringLiteral("%1, devnum=%2, cfg=1, intf=0, path=\"1-4\", alt=%3, name=\"%4\", "
+    return QStringLiteral("%1, devnum=%2, cfg=1, intf=0, path=\"%6\", alt=%3, name=\"%4\", "
                           "serial=\"%5\"\n")
         .arg(head)
         .arg(devnum)
         .arg(alt)
-        .arg(interfaceNames.value(3 - alt), serial);
+        .arg(interfaceNames.value(3 - alt), serial, path);
 }
 
 // The lines of one unit in DFU mode: count lines, highest alternate setting first.
-QString unit(const QString& serial, int count = 4, int devnum = 7)
+QString unit(const QString& serial, int count = 4, int devnum = 7, const QString& path = "1-4")
 {
     QString out;
     for (int i = 0; i < count; ++i)
-        out += line(3 - (i % 4), serial, "Found DFU: [0483:df11] ver=2200", devnum);
+        out += line(3 - (i % 4), serial, "Found DFU: [0483:df11] ver=2200", devnum, path);
     return out;
 }
 
@@ -267,7 +268,17 @@ void TestDiscovery::listingProblem_data()
         << "exited with code 74: dfu-util: something broke";
     QTest::newRow("a tool that cannot be started is a tool problem")
         << QString() << QString() << QByteArray("missing") << int(ListingProblem::ToolFailed)
-        << "could not be run";
+        << "could not be run (No such file or directory)";
+    QTest::newRow("two units with one serial on two ports are said as such")
+        << banner + unit(serialA, 4, 7, "1-4") + unit(serialA, 4, 8, "1-5") << QString()
+        << QByteArray("exit 0") << int(ListingProblem::SameSerial)
+        << "2 units report the serial number " + serialA;
+    QTest::newRow("a tool the system refuses to start is a problem of its own")
+        << QString() << QString() << QByteArray("not executable")
+        << int(ListingProblem::ToolNotExecutable) << "cannot be started: Permission denied";
+    QTest::newRow("a listing that does not end within the time-out is a problem of its own")
+        << banner + unit(serialA) << QString() << QByteArray("exec sleep 30")
+        << int(ListingProblem::NoAnswer) << "did not answer within 0.3 s";
 }
 
 void TestDiscovery::listingProblem()
@@ -285,6 +296,11 @@ void TestDiscovery::listingProblem()
     tools.script("dfu-util", "cat " + tools.file("listing.txt").toUtf8() + "\ncat " +
                                  tools.file("errors.txt").toUtf8() + " >&2\n" + exit);
     toolDirectory = exit == "missing" ? tools.file("nowhere") : tools.path();
+    if (exit == "not executable")
+        QVERIFY(
+            QFile::setPermissions(tools.file("dfu-util"), QFile::ReadOwner | QFile::WriteOwner));
+    if (exit.startsWith("exec sleep"))
+        setToolTimeoutMs(300);
 
     const DfuListing listing = listDfuDevices();
     QString explanation = QStringLiteral("unset");

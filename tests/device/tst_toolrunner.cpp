@@ -60,6 +60,7 @@ private slots:
     void programThatCannotStart_data();
     void programThatCannotStart();
     void runPastTheTimeOutIsWaitedFor();
+    void listingPastTheTimeOutIsEnded();
 
     void abortProbeEndsARunningTool();
     void stopProbeLeavesATimelyToolAlone();
@@ -251,13 +252,15 @@ void TestToolRunner::listingsAreNotAnnounced()
 void TestToolRunner::programThatCannotStart_data()
 {
     QTest::addColumn<bool>("createFile");
-    QTest::newRow("a missing program") << false;
-    QTest::newRow("a file without execute permission") << true;
+    QTest::addColumn<QString>("reason"); // the exec error, in the log and the result
+    QTest::newRow("a missing program") << false << "No such file or directory";
+    QTest::newRow("a file without execute permission") << true << "Permission denied";
 }
 
 void TestToolRunner::programThatCannotStart()
 {
     QFETCH(bool, createFile);
+    QFETCH(QString, reason);
     if (createFile)
         QVERIFY(m_tools->writeFile("dfu-util", "#!/bin/sh\necho never\n"));
     toolDirectory = m_tools->path();
@@ -268,9 +271,33 @@ void TestToolRunner::programThatCannotStart()
 
     QCOMPARE(result.exitCode, -1);
     QCOMPARE(result.output, QString());
-    QCOMPARE(capture.texts(QtInfoMsg),
-             (QStringList{"Start  " + program + R"( ("-V"))",
-                          "Exit with -1 from " + program + R"( ("-V") returned: "")"}));
+    QVERIFY2(result.startError.contains(reason), qPrintable(result.startError));
+    const QStringList lines = capture.texts(QtInfoMsg);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(0), "Start  " + program + R"( ("-V"))");
+    QVERIFY2(lines.at(1).startsWith("Cannot start " + program + ": ") &&
+                 lines.at(1).contains(reason),
+             qPrintable(lines.at(1)));
+    QCOMPARE(lines.at(2), "Exit with -1 from " + program + R"( ("-V") returned: "")");
+}
+
+// A listing runs at every poll: one that hangs is ended at the time-out (with
+// whatever it started), so that the next poll can try again.
+void TestToolRunner::listingPastTheTimeOutIsEnded()
+{
+    setToolTimeoutMs(300);
+    commandEntry(ToolCommand::List).program =
+        m_tools->script("hang.sh", "printf 'Found'; sleep 60 & echo $! > " +
+                                       m_tools->file("child.pid").toUtf8() + "; wait");
+
+    MessageCapture capture;
+    const ToolResult result = runTool(ToolCommand::List);
+
+    QCOMPARE(result.exitCode, -1);
+    QVERIFY(result.timedOut);
+    QCOMPARE(capture.matching("The listing is ended: the USB tool does not answer").size(), 1);
+    QVERIFY(capture.matching("will wait again").isEmpty());
+    QTRY_VERIFY(!processAlive(readPid(*m_tools, "child.pid")));
 }
 
 void TestToolRunner::runPastTheTimeOutIsWaitedFor()
@@ -283,6 +310,7 @@ void TestToolRunner::runPastTheTimeOutIsWaitedFor()
     const ToolResult result = runTool(ToolCommand::Version);
 
     QCOMPARE(result.exitCode, 5);
+    QVERIFY(!result.timedOut);
     QCOMPARE(result.output, QStringLiteral("early late"));
     const QStringList lines = capture.texts(QtInfoMsg);
     QCOMPARE(lines.size(), 4);

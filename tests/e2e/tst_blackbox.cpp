@@ -429,7 +429,9 @@ private slots:
         QVERIFY2(screen.contains(log), qPrintable(placeText("log window", log)));
     }
 
-    void theLogWindowKeepsTheProgramAliveUntilItIsClosed()
+    // Closing the main window ends the program: an open log window does not keep it
+    // (and a write clicked for) alive.
+    void closingTheMainWindowEndsTheProgramWithTheLogWindowOpen()
     {
         ProgramRun run("no_unit");
         QVERIFY(run.ok());
@@ -439,10 +441,115 @@ private slots:
         QVERIFY(!logWindow.isEmpty());
         screenshot("log-window");
         run.closeWindow();
-        QVERIFY(!run.process().waitForFinished(1500));
-        closeThroughWindowSystem(logWindow.toULong());
         QVERIFY(run.process().waitForFinished(30000));
+        QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(run.process().exitCode(), 0);
+    }
+
+    // The display goes away during a write (the real dfu-util over the emulated boot
+    // loader): the write goes on without the program, which
+    // says on standard error which unit was left unverified, removes its working
+    // directory and ends with status 1.
+    void losingTheDisplayDuringAWriteLeavesTheWriteAlone()
+    {
+        QProcess xvfb; // a display of its own, which the test ends
+        xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-dpi", "96"});
+        QVERIFY(xvfb.waitForStarted(10000));
+        QByteArray number;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                number += xvfb.readAllStandardOutput();
+                return number.contains('\n');
+            },
+            20000));
+        const QByteArray ownDisplay = ":" + number.trimmed();
+        const QByteArray sharedDisplay = qgetenv("DISPLAY");
+        qputenv("DISPLAY", ownDisplay); // for the program and for xdotool
+        // The real dfu-util over the emulated boot loader.
+        qputenv("LD_LIBRARY_PATH", KELVARO_EMULATOR_DIR);
+        ProgramRun run("older_revision", {});
+        qunsetenv("LD_LIBRARY_PATH");
+        qputenv("DISPLAY", sharedDisplay);
+        QVERIFY(run.ok());
+        qputenv("DISPLAY", ownDisplay);
+        QVERIFY(run.window() != 0);
+        QTRY_VERIFY_WITH_TIMEOUT(run.lastButtonState() == "true", 30000);
+        run.click(kButton);
+        qputenv("DISPLAY", sharedDisplay);
+        QVERIFY(run.waitFor("\"-D\""));
+        const QString directory = run.workingDirectory();
+        QVERIFY(!directory.isEmpty() && QFileInfo::exists(directory));
+
+        xvfb.terminate();
+        QVERIFY(xvfb.waitForFinished(10000));
+        QVERIFY(run.process().waitForFinished(30000));
+        QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process().exitCode(), 1);
+        QVERIFY2(run.find("the firmware write of unit 3276357E3036 goes on without the program; "
+                          "the unit was NOT verified") >= 0,
+                 qPrintable(run.lines().join('\n')));
+        QVERIFY(!QFileInfo::exists(directory));
+        QTRY_VERIFY_WITH_TIMEOUT(run.unitHoldsTheEmbeddedImage(), 30000);
+    }
+
+    // The program cannot start: the reason on standard error and, with a display, in a
+    // box a person confirms; status 1, never an abort.
+    void startUpThatCannotGoOnEndsWithStatusOne_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("display");
+        QTest::addColumn<bool>("tmpdirMissing");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a working directory that cannot be made, with a display")
+            << QStringList() << true << true << "Cannot create the working directory";
+        QTest::newRow("a working directory that cannot be made, without a display")
+            << QStringList() << false << true << "Cannot create the working directory";
+        QTest::newRow("an unknown option without a display")
+            << QStringList{"--use-simulator", "--bogus"} << false << false
+            << "Unknown option 'bogus'";
+    }
+
+    void startUpThatCannotGoOnEndsWithStatusOne()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, display);
+        QFETCH(bool, tmpdirMissing);
+        QFETCH(QString, said);
+        QTemporaryDir state;
+        QVERIFY(state.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", state.path() + "/data");
+        env.insert("KELVARO_SIM_STATE", state.path());
+        if (tmpdirMissing)
+            env.insert("TMPDIR", state.path() + "/missing");
+        if (!display) {
+            env.remove("DISPLAY");
+            env.remove("WAYLAND_DISPLAY");
+            env.remove("QT_QPA_PLATFORM");
+        }
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(KELVARO_PROGRAM, args);
+        QVERIFY(program.waitForStarted(10000));
+        if (display) {
+            QString box;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    box = xdotool({"search", "--all", "--onlyvisible", "--pid",
+                                   QString::number(program.processId()), "--name", kTitle})
+                              .section('\n', 0, 0);
+                    return !box.isEmpty();
+                },
+                20000));
+            screenshot("start-up-failure");
+            QVERIFY(!program.waitForFinished(500)); // the box waits for the person
+            xdotool({"key", "--window", box, "Return"});
+        }
+        QVERIFY(program.waitForFinished(30000));
+        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == 1, qPrintable(errors));
+        QVERIFY2(errors.contains("kelvaro-upgrade: " + said), qPrintable(errors));
     }
 
     void twoInstancesUseTwoDirectoriesAndLeaveNone()

@@ -73,13 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(line == line.trimmed());
     }
 
-    // A line of the unit without a serial number ends the parse as "no device" and is
-    // the only message; otherwise the kind follows from the serial numbers.
+    // The parse says nothing in the log. A line of the unit without a serial number
+    // that identifies it is kept: alone it is a unit that cannot be used, beside
+    // others it makes more than one unit; otherwise the kind follows from the serials.
     const QVector<fuzz::Message> messages = fuzz::messages();
-    FUZZ_CHECK(messages.size() <= 1);
-    if (!messages.isEmpty()) {
-        FUZZ_CHECK(messages[0].type == QtDebugMsg);
-        FUZZ_CHECK(parsed.kind == DfuListingKind::no_dfu_device);
+    FUZZ_CHECK(messages.isEmpty());
+    if (!parsed.unusableLine.isEmpty()) {
+        FUZZ_CHECK(parsed.unusableLine.startsWith(unitLineStart));
+        FUZZ_CHECK(parsed.kind == (n == 0 ? DfuListingKind::unusable_serial
+                                          : DfuListingKind::multiple_dfu_devices));
         FUZZ_CHECK(n < unitLines);
     } else {
         switch (parsed.kind) {
@@ -112,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(again.kind == parsed.kind);
     FUZZ_CHECK(again.serials == parsed.serials);
     FUZZ_CHECK(again.foreignLines == parsed.foreignLines);
+    FUZZ_CHECK(again.unusableLine == parsed.unusableLine);
     FUZZ_CHECK(fuzz::messages().size() == messages.size());
 
     // The listing as the worker gets it from a tool run that exited with 0.
@@ -120,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     listing.serials = parsed.serials;
     listing.kind = parsed.kind;
     listing.foreignLines = parsed.foreignLines;
+    listing.unusableLine = parsed.unusableLine;
     listing.errorOutput = errorOutput;
     QString detail;
     const ListingProblem problem = listingProblem(listing, &detail);
@@ -129,7 +133,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (listing.status == 0)
         FUZZ_CHECK(problem == ListingProblem::None);
     FUZZ_CHECK(problem != ListingProblem::ToolFailed);
-    const bool denied = errorOutput.contains(QLatin1String("LIBUSB_ERROR_ACCESS"));
+    // Only a device of the unit's kind that cannot be opened is an access problem.
+    bool denied = false;
+    bool anyDenied = false;
+    for (const QString& line : errorOutput.split(QLatin1Char('\n'))) {
+        if (!line.contains(QLatin1String("LIBUSB_ERROR_ACCESS")))
+            continue;
+        anyDenied = true;
+        denied = denied || line.contains(QLatin1String("0483:df11"), Qt::CaseInsensitive);
+    }
     if (listing.status != 0 && denied)
         FUZZ_CHECK(problem == ListingProblem::AccessDenied);
     if (problem == ListingProblem::AccessDenied)
@@ -141,7 +153,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (listing.status != 0 && !denied && parsed.kind != DfuListingKind::no_dfu_device)
         FUZZ_CHECK(problem != ListingProblem::None);
+    if (listing.status != 0 && anyDenied)
+        FUZZ_CHECK(problem != ListingProblem::None);
     if (problem == ListingProblem::None && listing.status != 0)
-        FUZZ_CHECK(parsed.kind == DfuListingKind::no_dfu_device && parsed.foreignLines.isEmpty());
+        FUZZ_CHECK(parsed.kind == DfuListingKind::no_dfu_device && parsed.foreignLines.isEmpty() &&
+                   !anyDenied);
     return 0;
 }

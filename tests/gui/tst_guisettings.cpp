@@ -56,7 +56,7 @@ void TestGuiSettings::shippedFileLoadsWithRawLineBreaksInStrings()
     const GuiSettings s(shippedSettings);
     QVERIFY(s.loaded);
     QCOMPARE(s.circles.size(), 2);
-    QCOMPARE(s.labels.size(), 28);
+    QCOMPARE(s.labels.size(), 32);
 
     QStringList ids;
     for (const LabelInfo& l : s.labels)
@@ -83,6 +83,10 @@ void TestGuiSettings::shippedFileLoadsWithRawLineBreaksInStrings()
                                "status_multipleUnits",
                                "status_foreignDevice",
                                "status_toolFailed",
+                               "status_noAnswer",
+                               "status_toolNotExecutable",
+                               "status_sameSerial",
+                               "status_writeRefused",
                                "status_identityUnreadable",
                                "status_requestDropped",
                                "record_info",

@@ -152,12 +152,16 @@ private slots:
             << int(QtDebugMsg) << none << 0 << none << "Extracted  \"firmware.bin\" %1"
             << "Debug: Extracted  \"firmware.bin\" %1"
             << QByteArray("Debug: Extracted  \"firmware.bin\" %1 ((null):0, (null))\n");
-        QTest::newRow("an info line that looks like rich text is shown formatted")
+        QTest::newRow("an info line that looks like rich text is shown as written")
             << int(QtInfoMsg) << none << 0 << none
             << "<span style=\"color:#ff0000;\">Connected to an X1</span>"
-            << "Connected to an X1"
+            << "<span style=\"color:#ff0000;\">Connected to an X1</span>"
             << QByteArray("Info: <span style=\"color:#ff0000;\">Connected to an X1</span> "
                           "((null):0, (null))\n");
+        QTest::newRow("a tool's text with markup characters keeps them")
+            << int(QtInfoMsg) << none << 0 << none << "Cannot write <2048> bytes of <i>file</i>"
+            << "Cannot write <2048> bytes of <i>file</i>"
+            << QByteArray("Info: Cannot write <2048> bytes of <i>file</i> ((null):0, (null))\n");
         QTest::newRow("an unknown message type writes nothing")
             << 7 << none << 0 << none << "x" << QString() << QByteArray();
     }
@@ -428,8 +432,8 @@ private slots:
     {
         QTest::addColumn<bool>("clearFirst");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("save writes the lines separated by line feeds")
-            << false << QByteArray("Debug: first\nConnected to an X1\nWarning: last");
+        QTest::newRow("save writes the lines as shown, separated by line feeds")
+            << false << QByteArray("Debug: first\n<b>Connected</b> to an X1\nWarning: last");
         QTest::newRow("save after clear replaces an old file with an empty one")
             << true << QByteArray();
     }

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QThread>
 #include <QtTest>
 
@@ -54,20 +55,27 @@ int indexOfPrefix(const QStringList& lines, const QString& prefix, int from = 0)
     return -1;
 }
 
-// True while a tool run started by this process is still alive.
-bool dfuToolRunning()
+// The children of this process whose command line contains `part`.
+int childrenRunning(const QString& part)
 {
     QProcess ps;
     ps.start("ps", {"-eo", "ppid=,args="});
     ps.waitForFinished(5000);
     const QString me = QString::number(QCoreApplication::applicationPid());
+    int count = 0;
     for (const QString& line : QString::fromLocal8Bit(ps.readAllStandardOutput()).split('\n')) {
         const QString trimmed = line.trimmed();
         if (trimmed.section(' ', 0, 0) == me && !trimmed.contains(" ps "))
-            if (trimmed.contains("dfu-util"))
-                return true;
+            if (trimmed.contains(part))
+                ++count;
     }
-    return false;
+    return count;
+}
+
+// True while a tool run started by this process is still alive.
+bool dfuToolRunning()
+{
+    return childrenRunning("dfu-util") > 0;
 }
 
 #define CHILD_VERIFY(cond)                                                                         \
@@ -384,6 +392,18 @@ int waitForTheKill(MessageCapture& capture)
     std::fflush(stdout);
     QTest::qWait(60000);
     std::fprintf(stderr, "not killed\n");
+    return 1;
+}
+
+// The parent ends this process with a signal that nothing handles in order.
+int waitForAFatalSignal(MessageCapture& capture)
+{
+    startUp(fastOptions());
+    CHILD_WAIT(indexOfPrefix(capture.texts(), "Starting sm_A") >= 0, 10000);
+    std::printf("READY\n");
+    std::fflush(stdout);
+    QTest::qWait(60000);
+    std::fprintf(stderr, "not ended\n");
     return 1;
 }
 
@@ -786,24 +806,10 @@ int unplugAfterDiffers(MessageCapture&)
     return 0;
 }
 
-QtMessageHandler capturingHandler = nullptr;
-
-// Fatal messages reach standard error too (the parent reads them), then the
-// capture's handler sees them and the process ends.
-void fatalToStandardError(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "FATAL: %s\n", qPrintable(text));
-        std::fflush(stderr);
-    }
-    capturingHandler(type, context, text);
-}
-
 // A working directory that cannot be made ends the program at start-up, before
 // any tool runs.
 int startUpWithoutAWorkingDirectory(MessageCapture&)
 {
-    capturingHandler = qInstallMessageHandler(fatalToStandardError);
     startUp(fastOptions());
     std::fprintf(stderr, "start-up went on\n");
     return 1;
@@ -890,6 +896,148 @@ int unreadableIdentityAsksForAReconnect(MessageCapture&)
     return 0;
 }
 
+// Closing the window right after the click, before the write has begun, with the
+// log window open: nothing is written and the program ends (the log window goes too).
+int closingRightAfterTheClickWritesNothing(MessageCapture&)
+{
+    ShellOptions options = fastOptions();
+    options.connectedPollMs = 800; // the request waits in the worker's poll
+    startUp(options);
+    logWindow->toggle_visibility(mainWindow);
+    CHILD_WAIT(logWindow->dialog->isVisible(), 5000);
+    CHILD_WAIT(buttonEnabled(), 30000);
+    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    CHILD_WAIT(sm_A->pendingRequest() == WorkerRequest::Download, 2000);
+    bool closed = false;
+    QTimer::singleShot(0, [&closed] { closed = mainWindow->close(); });
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(3); }); // the program lingers
+    const int code = QApplication::exec();
+    CHILD_VERIFY(closed);
+    CHILD_VERIFY(code == 0);
+    CHILD_VERIFY(!logWindow->dialog->isVisible());
+    CHILD_VERIFY(!sm_A->writing());
+    shutDown(code);
+    return 0;
+}
+
+// Writes an executable stand-in for one of the tool's commands into the working
+// directory, where the runner looks for the tool.
+bool standInFor(ToolCommand command, const QString& name, const QByteArray& body)
+{
+    QFile f(workdir::tempDir().path() + "/" + name);
+    if (!f.open(QIODevice::WriteOnly) || f.write("#!/bin/sh\n" + body + "\n") < 0)
+        return false;
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    commandEntry(command).program = name;
+    return true;
+}
+
+QString hangSwitch()
+{
+    return qEnvironmentVariable("KELVARO_SIM_STATE") + "/hang";
+}
+
+bool setHanging(bool on)
+{
+    QFile f(hangSwitch());
+    return on ? f.open(QIODevice::WriteOnly) : f.remove();
+}
+
+const char* const kNoAnswer = "The USB tool does not answer";
+
+// Listings that hang (a stand-in in front of the real tool while the switch is on):
+// past the tool time-out the window says so with the button off, the program keeps
+// trying with one listing at a time, and finds the unit once the tool answers.
+int hangingListingIsSaid(MessageCapture&, bool afterTheAnnouncement)
+{
+    CHILD_VERIFY(standInFor(ToolCommand::List, "dfu-util-hanging",
+                            "if [ -e \"$KELVARO_SIM_STATE/hang\" ]; then exec sleep 600; fi\n"
+                            "exec \"$(dirname \"$0\")/dfu-util\" \"$@\""));
+    setToolTimeoutMs(1500);
+    if (!afterTheAnnouncement)
+        CHILD_VERIFY(setHanging(true));
+    startUp(fastOptions());
+    if (afterTheAnnouncement) {
+        CHILD_WAIT(buttonEnabled(), 30000);
+        CHILD_VERIFY(setHanging(true));
+    }
+    CHILD_WAIT(statusText().contains(kNoAnswer), 30000);
+    CHILD_VERIFY(statusText().contains("Unplug the unit"));
+    CHILD_VERIFY(!buttonEnabled());
+    // Two more time-outs: never more than one listing at a time, nothing offered.
+    QElapsedTimer watched;
+    watched.start();
+    while (watched.elapsed() < 4000) {
+        CHILD_VERIFY(childrenRunning("sleep 600") <= 1);
+        CHILD_VERIFY(!buttonEnabled() && statusText().contains(kNoAnswer));
+        QTest::qWait(200);
+    }
+    CHILD_VERIFY(setHanging(false));
+    CHILD_WAIT(buttonEnabled() && statusText().contains("firmware version 19"), 30000);
+    CHILD_VERIFY(childrenRunning("sleep 600") == 0);
+    return 0;
+}
+
+// While the window shows the unit, another one with the same serial number takes its
+// place (the program never lists a change): the click writes nothing, and says why.
+std::function<int(MessageCapture&)> sameSerialSwapIsNotWritten(const char* config, const char* why)
+{
+    return [config, why](MessageCapture&) {
+        startUp(fastOptions());
+        CHILD_WAIT(buttonEnabled() && statusText().contains("firmware version 19"), 30000);
+        CHILD_VERIFY(swapUnit(config, "3276357E3036"));
+        QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+        CHILD_WAIT(statusText().contains("Nothing was written"), 30000);
+        CHILD_VERIFY(statusText().contains(why));
+        CHILD_VERIFY(!sm_A->writing());
+        // The unit is announced afresh; the sentence stays while it is connected.
+        QTest::qWait(1000);
+        CHILD_VERIFY(statusText().contains("Nothing was written"));
+        CHILD_VERIFY(!buttonEnabled());
+        return 0;
+    };
+}
+
+// A write failure whose text holds markup characters: the window and the log show
+// the text as the tool wrote it.
+int markupInAToolTextShowsLiterally(MessageCapture&)
+{
+    const QByteArray text = "Cannot write <2048> bytes of <i>file</i> & more";
+    CHILD_VERIFY(standInFor(ToolCommand::DownloadFw, "dfu-util-failing",
+                            "echo 'dfu-util: " + text + "' >&2\nexit 74"));
+    startUp(fastOptions());
+    CHILD_WAIT(buttonEnabled(), 30000);
+    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    CHILD_WAIT(statusText().contains("The firmware write failed"), 30000);
+    QTextDocument shown;
+    shown.setHtml(statusText());
+    CHILD_VERIFY(shown.toPlainText().contains(QString::fromLatin1(text)));
+    CHILD_VERIFY(logWindow->dialog->textBrowser->toPlainText().contains(QString::fromLatin1(text)));
+    return 0;
+}
+
+// The working directory lies on a file system that allows no programs.
+int toolOnANoexecFileSystemSaysWhatToDo(MessageCapture&)
+{
+    startUp(fastOptions());
+    CHILD_WAIT(statusText().contains("Set TMPDIR to a directory that allows programs"), 30000);
+    CHILD_VERIFY(!buttonEnabled());
+    const QString log = logWindow->dialog->textBrowser->toPlainText();
+    CHILD_VERIFY(log.contains("Cannot start") && log.contains("Permission denied"));
+    return 0;
+}
+
+// A second unit that reports unit1's serial number.
+int twoUnitsWithOneSerialAreSaidSo(MessageCapture&)
+{
+    const QString units = qEnvironmentVariable("KELVARO_SIM_STATE") + "/units";
+    CHILD_VERIFY(QDir().mkpath(units + "/unit2"));
+    for (const QString& file : QDir(units + "/unit1").entryList(QDir::Files))
+        CHILD_VERIFY(QFile::copy(units + "/unit1/" + file, units + "/unit2/" + file));
+    return statusSaysEventually("report the same serial number", false, 30000);
+}
+
 // One run of the whole program: what it is started with, what it does, and
 // the lines its standard error must show (in order) or must not show. The
 // handlers of finished() put the default message handler back, so their
@@ -914,7 +1062,9 @@ struct Scenario
     Flash flash = Flash::Any;          // unit1's flash once the program has ended
     bool killWhileWriting = false;     // the parent ends the program with SIGKILL
     const char* finalConfig = nullptr; // what Flash::Untouched compares with; default config
-    const char* tmpdir = nullptr;      // "missing" or "file": TMPDIR names no usable directory
+    const char* tmpdir = nullptr;      // "missing" or "file": TMPDIR names no usable directory;
+                                       // "noexec": a file system that allows no programs;
+                                       // "skip": no row of its own (another test runs it)
 };
 
 using namespace std::placeholders;
@@ -1029,6 +1179,17 @@ const QList<Scenario>& scenarios()
          {},
          {},
          Flash::Image},
+        {"ended by a fatal signal (run by fatalSignalLeavesNoWorkingDirectory)",
+         "fatal-signal",
+         simulator,
+         "no_unit",
+         waitForAFatalSignal,
+         {},
+         {},
+         Flash::Any,
+         false,
+         nullptr,
+         "skip"},
         {"SIGTERM without a write ends the program at once, in order", "sigterm", simulator,
          "no_unit", signalWithoutAWriteEndsAtOnce},
         {"SIGKILL of the program during a write leaves the write to finish",
@@ -1260,6 +1421,85 @@ const QList<Scenario>& scenarios()
         {"an identity that cannot be read asks for a reconnect", "otp-read-fails", simulator,
          "otp_read_fails",
          unreadableIdentityAsksForAReconnect}, // the unit is taken away at the end
+        {"closing the window right after the click writes nothing and ends the program",
+         "real-device-close-after-click",
+         {"--use-log-window"},
+         "older_revision",
+         closingRightAfterTheClickWritesNothing,
+         {},
+         {},
+         Flash::Untouched},
+        {"a listing that hangs before the unit is announced says the USB tool does not answer",
+         "real-device-hang-before",
+         {},
+         "older_revision",
+         std::bind(hangingListingIsSaid, _1, false),
+         {},
+         {},
+         Flash::Untouched},
+        {"a listing that hangs after the unit is announced turns the button off and says so",
+         "real-device-hang-after",
+         {},
+         "older_revision",
+         std::bind(hangingListingIsSaid, _1, true),
+         {},
+         {},
+         Flash::Untouched},
+        {"a unit of another product with the same serial is not written",
+         "real-device-same-serial-other-product",
+         {},
+         "older_revision",
+         sameSerialSwapIsNotWritten("other_product", "it is now a K7, not a K30"),
+         {},
+         {},
+         Flash::Untouched,
+         false,
+         "other_product"},
+        {"a blank unit with the same serial is not written",
+         "real-device-same-serial-blank",
+         {},
+         "older_revision",
+         sameSerialSwapIsNotWritten("blank_otp", "its identity is now blank"),
+         {},
+         {},
+         Flash::Untouched,
+         false,
+         "blank_otp"},
+        {"SIGQUIT during a write ends the program in order after the write",
+         "real-device-sigquit-write",
+         {},
+         "older_revision",
+         std::bind(signalDuringAWriteEndsInOrderAfterIt, _1, SIGQUIT),
+         {},
+         {},
+         Flash::Image},
+        {"a tool text with markup characters shows literally",
+         "real-device-markup",
+         {"--use-log-window"},
+         "older_revision",
+         markupInAToolTextShowsLiterally,
+         {},
+         {},
+         Flash::Untouched},
+        {"TMPDIR on a file system without programs says to set TMPDIR",
+         "real-device-noexec",
+         {"--use-log-window"},
+         "older_revision",
+         toolOnANoexecFileSystemSaysWhatToDo,
+         {},
+         {},
+         Flash::Untouched,
+         false,
+         nullptr,
+         "noexec"},
+        {"two units with one serial are said as such",
+         "real-device-same-serial-two-units",
+         {},
+         "older_revision",
+         twoUnitsWithOneSerialAreSaidSo,
+         {},
+         {},
+         Flash::Untouched},
         {"closing the window runs the shutdown", "close", simulator, "no_unit",
          closingTheWindowShutsDown},
         {"closing during a download waits for the download",
@@ -1340,6 +1580,32 @@ QString imageCheck(const QByteArray& flash)
     return QString();
 }
 
+// A tmpfs that allows no programs, unmounted when it goes out of scope.
+class NoexecMount
+{
+public:
+    ~NoexecMount()
+    {
+        if (!m_dir.isEmpty())
+            QProcess::execute("umount", {m_dir});
+    }
+    bool mount(const QString& dir)
+    {
+        if (!QDir().mkpath(dir))
+            return false;
+        QProcess p;
+        p.start("mount", {"-t", "tmpfs", "-o", "noexec,size=64m", "tmpfs", dir});
+        if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit ||
+            p.exitCode() != 0)
+            return false;
+        m_dir = dir;
+        return true;
+    }
+
+private:
+    QString m_dir;
+};
+
 } // namespace
 
 class TestShell : public QObject
@@ -1372,10 +1638,48 @@ private slots:
         QTest::addColumn<QString>("finalConfig");
         QTest::addColumn<QString>("tmpdir");
         for (const Scenario& s : scenarios())
-            QTest::newRow(s.description)
-                << QString(s.name) << s.errorLines << s.absentLines << int(s.flash)
-                << s.killWhileWriting << QString(s.finalConfig ? s.finalConfig : s.config)
-                << QString(s.tmpdir);
+            if (QByteArray(s.tmpdir ? s.tmpdir : "") != "skip")
+                QTest::newRow(s.description)
+                    << QString(s.name) << s.errorLines << s.absentLines << int(s.flash)
+                    << s.killWhileWriting << QString(s.finalConfig ? s.finalConfig : s.config)
+                    << QString(s.tmpdir);
+    }
+
+    // A signal that ends the program without its shutdown (a crash, an abort, SIGUSR1)
+    // still removes the working directory; only SIGKILL cannot.
+    void fatalSignalLeavesNoWorkingDirectory_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::newRow("a segmentation fault") << int(SIGSEGV);
+        QTest::newRow("an abort") << int(SIGABRT);
+        QTest::newRow("SIGUSR1") << int(SIGUSR1);
+    }
+
+    void fatalSignalLeavesNoWorkingDirectory()
+    {
+        QFETCH(int, number);
+        QTemporaryDir state;
+        QVERIFY(state.isValid());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KELVARO_SIM_STATE", state.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_DATA_HOME", state.path() + "/data");
+        env.insert("TMPDIR", state.path());
+        child.setProcessEnvironment(env);
+        child.start("/bin/sh",
+                    {"-c", "ulimit -c 0; exec \"$0\" \"$@\"",
+                     QCoreApplication::applicationFilePath(), kScenarioArg, "fatal-signal"});
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += child.readAllStandardOutput()).contains("READY"), 60000);
+        const int at = out.indexOf("WORKDIR ");
+        QVERIFY(at >= 0);
+        const QString dir = QString::fromLocal8Bit(out.mid(at + 8).split('\n').first());
+        QVERIFY(QFileInfo::exists(dir));
+        ::kill(static_cast<pid_t>(child.processId()), number);
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(!QFileInfo::exists(dir), qPrintable(dir));
     }
 
     void scenario()
@@ -1406,6 +1710,9 @@ private slots:
             QFile file(tmpdirPath);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
+        NoexecMount noexec;
+        if (tmpdir == "noexec" && !noexec.mount(tmpdirPath))
+            QSKIP("needs the right to mount a file system");
         if (!tmpdir.isEmpty())
             env.insert("TMPDIR", tmpdirPath);
         child.setProcessEnvironment(env);
@@ -1425,11 +1732,14 @@ private slots:
         QVERIFY(child.waitForFinished(180000));
         const QByteArray out = child.readAllStandardOutput();
         const QByteArray err = child.readAllStandardError();
-        if (!tmpdir.isEmpty()) {
-            // Ended by its fatal message, which names the directory; no tool ran.
-            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        if (tmpdir == "missing" || tmpdir == "file") {
+            // Ended with status 1 and the reason, which names the directory; no tool ran.
             const QString errors = QString::fromLocal8Bit(err);
-            QVERIFY2(errors.contains("FATAL: ") && errors.contains(tmpdirPath), qPrintable(errors));
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QVERIFY2(child.exitCode() == 1, qPrintable(errors));
+            QVERIFY2(errors.contains("kelvaro-upgrade: Cannot create the working directory") &&
+                         errors.contains(tmpdirPath),
+                     qPrintable(errors));
             QVERIFY(!errors.contains("start-up went on"));
             QVERIFY(!QFileInfo::exists("/uploaded_OTP.bin"));
             QCOMPARE(fileBytes(flashPath), preparedFlash(finalConfig));

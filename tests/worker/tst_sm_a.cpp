@@ -675,9 +675,9 @@ void TestSmA::stopEndsTheThread_data()
     QTest::newRow("a stop during the A7 hold ends the thread there")
         << "otp_read_fails" << 400 << QString() << QString() << WorkerRequest::None << "A7 scanning"
         << StopBy::Request << QStringList{"A7", "scanning"};
-    QTest::newRow("a stop ends a listing that hangs past its time-out")
+    QTest::newRow("a listing that hangs past its time-out is ended; a stop ends the thread")
         << "no_unit" << 400 << hang << QString() << WorkerRequest::None
-        << "will wait again, forever" << StopBy::Request
+        << "The listing is ended: the USB tool does not answer" << StopBy::Request
         << QStringList{"A2", "scanning", "A0", "A1"};
     QTest::newRow("a stop lets a listing within its time-out finish")
         << "no_unit" << 400 << slow << QString() << WorkerRequest::None << "scanning"
