@@ -335,8 +335,15 @@ private:
         // After the flow has settled in the state that offers the write.
         QTimer::singleShot(0, this, [this, serial] {
             m_clickPending = false;
+            if (m_finished)
+                return;
+            if (m_signal != 0) {
+                // Stopped before the write began: the unit is left as it is.
+                finish();
+                return;
+            }
             const UnitAccount* unit = m_accounts->current();
-            if (m_finished || m_signal != 0 || !unit || unit->serial != serial)
+            if (!unit || unit->serial != serial)
                 return;
             const bool upgradable = unit->outcome == UnitOutcome::Upgradable;
             const bool downgrade =

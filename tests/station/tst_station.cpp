@@ -20,6 +20,9 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 const char* const kChildArg = "--station-run";
@@ -130,11 +133,17 @@ int runStation(const MessageCapture& capture)
     CHILD_VERIFY(holdsImage(fileBytes(unitFile("flash.bin"))));
     CHILD_VERIFY(station()->warningText().isEmpty());
 
-    // A newer unit of the product: shown, left alone.
-    CHILD_VERIFY(units::prepare("older_revision", "CC0000000003"));
+    // A newer unit of the product, swapped in whole: shown, left alone.
     {
-        QFile flash(unitFile("flash.bin"));
-        CHILD_VERIFY(flash.open(QIODevice::WriteOnly) && flash.write(newer) == newer.size());
+        const QByteArray otp = fileBytes(unitFile("otp.bin"));
+        CHILD_VERIFY(!otp.isEmpty());
+        const int stateFd = ::open(QFile::encodeName(state).constData(), O_RDONLY | O_DIRECTORY);
+        CHILD_VERIFY(stateFd >= 0);
+        const int swapped =
+            kunit_swap_unit(stateFd, "unit1", "CC0000000003", otp.constData(), size_t(otp.size()),
+                            newer.constData(), size_t(newer.size()));
+        ::close(stateFd);
+        CHILD_VERIFY(swapped == 0);
     }
     CHILD_WAIT(shows(Kind::NotWritten, "CC0000000003"), 60000);
     QTest::qWait(1500); // no write follows the verdict
