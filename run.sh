@@ -7,9 +7,10 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/tools/ci/setup-deps.sh"
 
 kelvaro_install_deps
-kelvaro_build "$here" "$here/build" -DKELVARO_BUILD_TESTS=OFF
+build="$(kelvaro_build_dir "$here")"
+kelvaro_build "$here" "$build" -DKELVARO_BUILD_TESTS=OFF
 
-program="$here/build/src/kelvaro-upgrade"
+program="$build/src/kelvaro-upgrade"
 # Simulator mode starts with a unit of an older revision every time (the last session's unit
 # was upgraded), unless another configuration was prepared with setup_prepared_config.
 simulate=0 real=0 # -S wins over -s
@@ -25,7 +26,7 @@ for arg in "$@"; do
     esac
 done
 if [ "$simulate" = 1 ] && [ "$real" = 0 ]; then
-    "$here/build/emulator/kelvaro-unit" session
+    "$build/emulator/kelvaro-unit" session
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found: starting the program under Xvfb (xvfb-run)."

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite.
-# Extra arguments go to ctest (e.g. ./test.sh -R device).
+# Extra arguments go to ctest (e.g. ./test.sh -R device). KELVARO_QT_MAJOR=6 ./test.sh
+# does the same with Qt 6, in build-qt6/.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=tools/ci/setup-deps.sh
 source "$here/tools/ci/setup-deps.sh"
 
 kelvaro_install_deps
-kelvaro_build "$here" "$here/build" -DKELVARO_BUILD_TESTS=ON
+build="$(kelvaro_build_dir "$here")"
+kelvaro_build "$here" "$build" -DKELVARO_BUILD_TESTS=ON
 
-cd "$here/build"
+cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"

@@ -71,7 +71,7 @@ foreach(_collection fonts tool firmware)
                           ${KELVARO_SETTINGS_JSON} ${KELVARO_BACKGROUND_JPG})
     endif()
     add_custom_command(OUTPUT ${_out}
-        COMMAND Qt5::rcc --name ${_collection} --no-compress
+        COMMAND Qt::rcc --name ${_collection} --no-compress
                 --output ${_out} ${KELVARO_PAYLOAD_DIR}/${_collection}.qrc
         DEPENDS ${_deps}
         COMMENT "Compiling resource collection ${_collection}"
@@ -80,7 +80,7 @@ foreach(_collection fonts tool firmware)
 endforeach()
 
 add_library(upgrade_payload OBJECT ${_rcc_outputs})
-target_link_libraries(upgrade_payload PRIVATE Qt5::Core)
+target_link_libraries(upgrade_payload PRIVATE Qt::Core)
 add_dependencies(upgrade_payload firmware_payload)
 
 function(kelvaro_link_payload target)

@@ -49,7 +49,7 @@ void connectAccounts(SM_A* worker, SM_B* flow, UnitAccounts* accounts)
         qInfo().noquote() << "Write refused:" << reason;
         accounts->writeRefused(reason);
     });
-    QObject::connect(worker, &SM_A::sig_A1_entered, accounts,
+    QObject::connect(worker, &SM_A::sig_NoDevConn, accounts,
                      [accounts] { accounts->workerLostUnit(); });
     QObject::connect(worker, &SM_A::sig_FwDownloading, accounts,
                      [accounts] { accounts->writeStarted(); });

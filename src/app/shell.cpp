@@ -10,6 +10,7 @@
 #include "device/selftest.h"
 #include "device/simulatorbackend.h"
 #include "device/toolrunner.h"
+#include "device/usbwatcher.h"
 #include "flow/sm_b.h"
 #include "flow/unitaccount.h"
 #include "gui/fonts.h"
@@ -467,6 +468,10 @@ void startUp(const ShellOptions& options)
     sm_A = new SM_A(workdir::path(workdir::firmwareBin), workdir::path(workdir::uploadedFw));
     sm_A->idlePollMs = options.idlePollMs;
     sm_A->connectedPollMs = options.connectedPollMs;
+    sm_A->safetyPollMs = options.safetyPollMs;
+    sm_A->setUsbWatchDirectory(!options.usbWatchDirectory.isNull() ? options.usbWatchDirectory
+                               : simulator::use                    ? QString()
+                                                : UsbWatcher::defaultDirectory());
     addWorkerDebugConnections(sm_A);
 
     sm_B = new SM_B(sm_A, appConfig.productType, appConfig.revision);

@@ -15,6 +15,11 @@ struct ShellOptions
     bool fastSimulator = false; // pass "--fast-progress" to the simulator
     int idlePollMs = 500;
     int connectedPollMs = 1000;
+    // Where the worker watches for USB devices coming and going. Null: the
+    // system's USB device directory, or none in simulator mode; empty: none (the
+    // worker lists every idlePollMs / connectedPollMs).
+    QString usbWatchDirectory;
+    int safetyPollMs = 5000; // the longest wait without a listing while watching
     int shutdownPauseMs = 2000;
     int restartWaitMs = 30000; // how long the written unit is expected back before the
                                // user is asked to put it into DFU mode

@@ -205,7 +205,9 @@ void StationMode::readRecord(const QString& recordPath)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     QTextStream in(&file);
-    in.setCodec("UTF-8");
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    in.setCodec("UTF-8"); // Qt 6 reads UTF-8 by default
+#endif
     while (!in.atEnd()) {
         const QStringList fields = in.readLine().split(QLatin1Char('\t'));
         // time, serial, product, revision before, revision after, result, ...

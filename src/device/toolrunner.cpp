@@ -1,5 +1,7 @@
 #include "device/toolrunner.h"
 
+#include "device/qtcompat.h"
+
 #include <QByteArray>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -21,6 +23,9 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
+#if defined(__linux__)
+#include <sys/eventfd.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,7 +121,8 @@ public:
     {
         if (m_overdue)
             return probeSliceMs;
-        return static_cast<int>(qBound<qint64>(1, m_timeout - m_timer.elapsed(), probeSliceMs));
+        return static_cast<int>(
+            qBound(qint64(1), m_timeout - m_timer.elapsed(), qint64(probeSliceMs)));
     }
 
     // Logs the time-out lines once the run is overdue; then asks the probe.
@@ -179,9 +185,19 @@ private:
 // The tool runs in its own process group, so that ending it also ends whatever it
 // started itself, and a terminal's Ctrl+C aimed at this program does not reach
 // it; it ignores SIGPIPE, so a closed output pipe cannot end it.
-class ToolProcess : public QProcess
+class ToolProcess : public QtCompat::ChildSetupProcess
 {
 public:
+    ToolProcess()
+        : ChildSetupProcess([] {
+#ifdef Q_OS_UNIX
+              ::setpgid(0, 0);
+              ::signal(SIGPIPE, SIG_IGN);
+#endif
+          })
+    {
+    }
+
     void killAll()
     {
 #ifdef Q_OS_UNIX
@@ -191,15 +207,6 @@ public:
 #endif
         kill();
     }
-
-protected:
-#ifdef Q_OS_UNIX
-    void setupChildProcess() override
-    {
-        ::setpgid(0, 0);
-        ::signal(SIGPIPE, SIG_IGN);
-    }
-#endif
 };
 
 RawRun runWithQProcess(const QString& program, const QStringList& arguments, RunWatch& watch)
@@ -271,51 +278,68 @@ void closeFd(int& fd)
     fd = -1;
 }
 
-// The write ends of the wake-up pipes of the runs that are waiting now. A
-// standard mutex, so that race checkers see its ordering (wakeToolRuns() is
-// called from other threads than the runs').
+// The wake-up descriptors of the threads that run tools (written to by
+// wakeToolRuns()). A standard mutex, so that race checkers see its ordering
+// (wakeToolRuns() is called from other threads than the runs').
 std::mutex wakeMutex;
 std::vector<int> wakeFds;
 
-// A run's own wake-up pipe, known to wakeToolRuns() while the run waits.
-class WakePipe
+// The calling thread's wake-up descriptor, made at its first tool run and kept
+// until the thread ends: an eventfd where there is one, else a pipe. A wake-up
+// that comes while no run waits only makes the next run look at its probe once.
+class ThreadWake
 {
 public:
-    WakePipe()
+    ThreadWake()
     {
-        if (!makePipe(m_fds))
+#if defined(__linux__)
+        m_fds[0] = m_fds[1] = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+#else
+        if (makePipe(m_fds)) {
+            setNonBlocking(m_fds[0]);
+            setNonBlocking(m_fds[1]);
+        } else {
             m_fds[0] = m_fds[1] = -1;
-        for (int fd : m_fds)
-            if (fd >= 0)
-                setNonBlocking(fd);
+        }
+#endif
         if (m_fds[1] >= 0) {
             std::lock_guard<std::mutex> lock(wakeMutex);
             wakeFds.push_back(m_fds[1]);
         }
     }
-    ~WakePipe()
+    ~ThreadWake()
     {
         if (m_fds[1] >= 0) {
             std::lock_guard<std::mutex> lock(wakeMutex);
             wakeFds.erase(std::remove(wakeFds.begin(), wakeFds.end(), m_fds[1]), wakeFds.end());
         }
+        if (m_fds[1] != m_fds[0])
+            closeFd(m_fds[1]);
         closeFd(m_fds[0]);
-        closeFd(m_fds[1]);
     }
-    WakePipe(const WakePipe&) = delete;
-    WakePipe& operator=(const WakePipe&) = delete;
+    ThreadWake(const ThreadWake&) = delete;
+    ThreadWake& operator=(const ThreadWake&) = delete;
 
-    int readEnd() const { return m_fds[0]; }
+    int readEnd() const
+    {
+        return m_fds[0];
+    }
     void drain() const
     {
         char buffer[64];
-        while (::read(m_fds[0], buffer, sizeof buffer) > 0) {
+        while (m_fds[0] >= 0 && ::read(m_fds[0], buffer, sizeof buffer) > 0) {
         }
     }
 
 private:
     int m_fds[2] = {-1, -1};
 };
+
+const ThreadWake& threadWake()
+{
+    thread_local ThreadWake wake;
+    return wake;
+}
 
 // Reads what the pipe holds now into the buffer; closes the pipe at its end.
 // Returns the bytes read.
@@ -444,7 +468,7 @@ RawRun runWithSpawn(const QString& program, const QStringList& arguments, RunWat
     setNonBlocking(out[0]);
     setNonBlocking(err[0]);
 
-    WakePipe wake;
+    const ThreadWake& wake = threadWake();
     int pidFd = openPidFd(pid);
     ProgressFeed progress;
     int status = 0;
@@ -527,8 +551,9 @@ void wakeToolRuns()
 #if KELVARO_HAVE_SPAWN
     std::lock_guard<std::mutex> lock(wakeMutex);
     for (int fd : wakeFds) {
-        const char byte = 1;
-        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1); // full pipe: awake anyway
+        // An eventfd takes 8 bytes; a pipe takes them too (a full one: awake anyway).
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
     }
 #endif
 }
@@ -600,12 +625,13 @@ ToolResult runTool(ToolCommand command, const QStringList& extraArgs)
     const QString program =
         toolDirectory.isEmpty() ? entry.program : toolDirectory + QLatin1Char('/') + entry.program;
     const QStringList arguments = entry.arguments + extraArgs;
+    const QtCompat::DebugList shownArguments = QtCompat::debugList(arguments);
 
     const bool announced = command != ToolCommand::List || announceListings();
     if (command != ToolCommand::List)
-        qInfo() << "Start " << program << arguments;
+        qInfo() << "Start " << program << shownArguments;
     else if (announced)
-        qDebug() << "Start " << program << arguments;
+        qDebug() << "Start " << program << shownArguments;
 
     RunWatch watch(command);
 #if KELVARO_HAVE_SPAWN
@@ -634,16 +660,16 @@ ToolResult runTool(ToolCommand command, const QStringList& extraArgs)
 
     if (result.exitCode != 0) {
         QDebug line = qInfo();
-        line << "Exit with" << result.exitCode << "from" << program << arguments
+        line << "Exit with" << result.exitCode << "from" << program << shownArguments
              << "returned:" << result.output;
         if (!result.errorOutput.isEmpty())
             line << "Standard error:" << result.errorOutput;
     } else if (!result.errorOutput.isEmpty()) {
         if (command != ToolCommand::List)
-            qInfo() << "Standard error of" << program << arguments
+            qInfo() << "Standard error of" << program << shownArguments
                     << "printed:" << result.errorOutput;
         else if (announced)
-            qDebug() << "Standard error of" << program << arguments
+            qDebug() << "Standard error of" << program << shownArguments
                      << "printed:" << result.errorOutput;
     }
     return result;

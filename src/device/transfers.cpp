@@ -102,6 +102,36 @@ int32_t fileSizeOrMinusOne(const QString& path)
     return static_cast<int32_t>(size);
 }
 
+namespace {
+
+constexpr qint64 compareChunk = 256 * 1024;
+
+// The compare's buffers, one pair per thread, kept between calls.
+struct CompareBuffers
+{
+    std::vector<char> a = std::vector<char>(compareChunk);
+    std::vector<char> b = std::vector<char>(compareChunk);
+};
+
+CompareBuffers& compareBuffers()
+{
+    thread_local CompareBuffers buffers;
+    return buffers;
+}
+
+} // namespace
+
+void prepareCompareBuffers()
+{
+    // Zero-filled pages are mapped on first touch: write to every page now.
+    CompareBuffers& buffers = compareBuffers();
+    for (std::vector<char>* buffer : {&buffers.a, &buffers.b}) {
+        volatile char* data = buffer->data();
+        for (size_t i = 0; i < buffer->size(); i += 4096)
+            data[i] = 0;
+    }
+}
+
 bool filesEqual(const QString& a, const QString& b)
 {
     // One pass over both files with buffers kept between calls.
@@ -115,9 +145,9 @@ bool filesEqual(const QString& a, const QString& b)
     if (!fb.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || fb.size() != size)
         return false;
 
-    constexpr qint64 chunk = 256 * 1024;
-    thread_local std::vector<char> bufferA(chunk);
-    thread_local std::vector<char> bufferB(chunk);
+    constexpr qint64 chunk = compareChunk;
+    std::vector<char>& bufferA = compareBuffers().a;
+    std::vector<char>& bufferB = compareBuffers().b;
     for (qint64 done = 0; done < size;) {
         const qint64 want = std::min(chunk, size - done);
         if (fa.read(bufferA.data(), want) != want || fb.read(bufferB.data(), want) != want)

@@ -29,6 +29,9 @@ struct ReadBack
 };
 ReadBack uploadAndCompare(const QString& reference, const QString& readBack,
                           const QString& serial = QString());
+// Sets up the calling thread's compare buffers (filesEqual does it on first use);
+// a thread that will compare calls it early, so the first compare finds them ready.
+void prepareCompareBuffers();
 bool uploadAndVerify(const QString& reference, const QString& readBack,
                      const QString& serial = QString());
 

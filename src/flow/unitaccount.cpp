@@ -246,6 +246,8 @@ void UnitAccounts::unitAnnounced(const DeviceInfo& unit)
         return;
     m_unreadable = false;
     m_problem = ListingProblem::None;
+    if (unit.serial != m_refusedSerial)
+        m_refusedSerial.clear();
     const QString product = typeShortName(unit.otp.product.type);
     if (m_current && m_current->serial == unit.serial) {
         // The same unit announced again (read afresh after a refusal or a write).
@@ -339,6 +341,8 @@ void UnitAccounts::writeRefused(const QString& reason)
 {
     if (!m_current || m_phase != Phase::Following)
         return;
+    m_refusedSerial = m_current->serial;
+    m_refusedReason = reason;
     setOutcome(UnitOutcome::WriteRefused, reason);
     emitChanged();
 }
@@ -348,6 +352,7 @@ void UnitAccounts::writeStarted()
     if (!m_current)
         return;
     m_current->written = true;
+    m_refusedSerial.clear();
     m_current->revisionAfter.clear();
     m_current->outcome = UnitOutcome::Writing;
     m_current->reason.clear();
@@ -488,6 +493,13 @@ UnitView UnitAccounts::view() const
         return view;
     }
 
+    // A refused write is said while that unit is there, also once it is read afresh.
+    const bool refusalShown = !m_refusedSerial.isEmpty() &&
+                              (!m_current || m_current->serial == m_refusedSerial) &&
+                              !(m_current && m_current->outcome == UnitOutcome::WriteRefused);
+    if (refusalShown)
+        sentence("status_writeRefused", {m_refusedReason});
+
     if (m_current) {
         const UnitAccount& account = *m_current;
         const OutcomeRow& row = rowFor(account.outcome);
@@ -536,6 +548,8 @@ UnitView UnitAccounts::view() const
         view.buttonEnabled = row.button;
         view.confirmWrite = account.outcome == UnitOutcome::Downgrade;
         view.bar = row.bar;
+    } else if (refusalShown) {
+        view.bar = UnitView::Bar::Hidden;
     } else if (m_unreadable) {
         sentence("status_identityUnreadable");
         view.bar = UnitView::Bar::Hidden;

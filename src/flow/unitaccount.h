@@ -169,6 +169,10 @@ private:
     bool m_unreadable = false;
     Phase m_phase = Phase::Following;
     bool m_writeDuringHalt = false;
+    // A write refused because the unit changed: said while that serial is connected
+    // (the worker announces the unit afresh meanwhile).
+    QString m_refusedSerial;
+    QString m_refusedReason;
     QSet<QString> m_verified;
     int m_verifiedWithoutSerial = 0;
 };

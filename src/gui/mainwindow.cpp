@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
-#include <QDesktopWidget>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -59,7 +58,9 @@ MainWindow::MainWindow(const AppConfig& settings, QWidget* parent)
 {
     auto* central = new QWidget(this);
     setStyleSheet(QString::fromLatin1(windowStyleSheet));
-    scale = compiledForOS() == OS::macOS ? 1.0 : QApplication::desktop()->logicalDpiX() / 96.0;
+    scale = compiledForOS() == OS::macOS
+                ? 1.0
+                : qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchX()) / 96.0;
     setCentralWidget(central);
     placeWidgets();
     downloadMode = false;

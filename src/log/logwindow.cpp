@@ -14,10 +14,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBrowser>
-#include <QTextCodec>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextStream>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -194,11 +192,9 @@ void LogWindowDialog::save()
         return;
     }
 
-    QTextStream stream(&file);
-    stream.setCodec(QTextCodec::codecForLocale());
-    stream << textBrowser->toPlainText();
-    stream.flush();
-    const bool written = stream.status() == QTextStream::Ok && file.flush();
+    // In the locale's encoding, like any other text file the user saves.
+    const QByteArray text = textBrowser->toPlainText().toLocal8Bit();
+    const bool written = file.write(text) == text.size() && file.flush();
     file.close();
     // A file that opened but could not take the text (a full disk, for example)
     // must not pass for a saved log.

@@ -3,13 +3,24 @@
 #include "device/discovery.h"
 #include "device/toolrunner.h"
 #include "device/transfers.h"
+#include "device/usbwatcher.h"
 #include "info/devicecheck.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QElapsedTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+
+#ifdef __linux__
+#include <cerrno>
+#include <cstdint>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#endif
 
 namespace sm_a {
 std::atomic<bool> firstPass{true};
@@ -63,6 +74,9 @@ SM_A::SM_A(const QString& rawImagePath, const QString& readBackPath, QObject* pa
     : QThread(parent), rawImagePath(rawImagePath), readBackPath(readBackPath)
 {
     qRegisterMetaType<DeviceInfo>();
+#ifdef __linux__
+    wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+#endif
     qDebug() << "SM_A created";
 }
 
@@ -72,13 +86,39 @@ SM_A::~SM_A()
     qDebug() << "SM_A: Waiting in dtor";
     wait();
     std::lock_guard<std::mutex> lock(mutex);
+#ifdef __linux__
+    if (wakeFd >= 0)
+        ::close(wakeFd);
+#endif
+}
+
+void SM_A::setUsbWatchDirectory(const QString& directory)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    usbWatchDirectory = QString(directory.constData(), directory.size()); // shares nothing
+}
+
+void SM_A::wake()
+{
+#ifdef __linux__
+    if (wakeFd >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(wakeFd, &one, sizeof one);
+        return;
+    }
+#endif
+    wakeUp.notify_all();
 }
 
 void SM_A::setRequest(WorkerRequest newRequest, const QString& serial)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    request = static_cast<int32_t>(newRequest);
-    requestSerial = newRequest == WorkerRequest::None ? QString() : serial;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        request = static_cast<int32_t>(newRequest);
+        requestSerial = newRequest == WorkerRequest::None ? QString() : serial;
+    }
+    if (newRequest != WorkerRequest::None)
+        wake();
 }
 
 void SM_A::setRequest(WorkerRequest newRequest)
@@ -113,7 +153,7 @@ void SM_A::requestStop()
         std::lock_guard<std::mutex> lock(mutex);
         stop = true;
     }
-    wakeUp.notify_all();
+    wake();
     wakeToolRuns();
 }
 
@@ -130,7 +170,7 @@ void SM_A::abort()
         stop = true;
         aborted.store(true);
     }
-    wakeUp.notify_all();
+    wake();
     wakeToolRuns();
 }
 
@@ -165,13 +205,59 @@ QString SM_A::identityChange()
     return identityMismatch(deviceInfo.otp, now);
 }
 
-bool SM_A::sleepMs(int32_t ms, Sleep mode)
+SM_A::Woken SM_A::waitMs(int32_t ms, int wakeOn)
 {
+    const QDeadlineTimer deadline(std::max<int32_t>(ms, 0));
+    const auto pending = [&] {
+        if (aborted.load())
+            return Woken::Aborted;
+        if (stop)
+            return Woken::Stopped;
+        if ((wakeOn & OnRequest) && request != static_cast<int32_t>(WorkerRequest::None))
+            return Woken::Request;
+        return Woken::Timeout;
+    };
+#ifdef __linux__
+    if (wakeFd >= 0) {
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                const Woken woken = pending();
+                if (woken != Woken::Timeout)
+                    return woken;
+            }
+            const qint64 left = deadline.remainingTime();
+            if (left == 0)
+                return Woken::Timeout;
+            pollfd fds[2] = {{wakeFd, POLLIN, 0}, {-1, POLLIN, 0}};
+            nfds_t count = 1;
+            if ((wakeOn & OnChange) && watcher && watcher->valid())
+                fds[count++].fd = watcher->fd();
+            const int ready = ::poll(fds, count, static_cast<int>(left));
+            if (ready < 0 && errno != EINTR)
+                return Woken::Timeout; // cannot wait: list now rather than spin
+            if (fds[0].revents & POLLIN) {
+                uint64_t value = 0;
+                [[maybe_unused]] const ssize_t n = ::read(wakeFd, &value, sizeof value);
+            }
+            if (count > 1 && fds[1].revents != 0 && watcher->takeChanges())
+                return Woken::Changed;
+        }
+    }
+#endif
     std::unique_lock<std::mutex> lock(mutex);
-    const bool endedEarly =
-        wakeUp.wait_for(lock, std::chrono::milliseconds(std::max<int32_t>(ms, 0)),
-                        [&] { return aborted.load() || (mode == Sleep::UntilStopped && stop); });
-    return !endedEarly;
+    wakeUp.wait_until(lock, deadline.deadline<std::chrono::steady_clock>(),
+                      [&] { return pending() != Woken::Timeout; });
+    return pending();
+}
+
+int32_t SM_A::listingWaitMs(int32_t fallbackMs)
+{
+    if (!watcher || !watcher->valid() || followUpListing) {
+        followUpListing = false;
+        return fallbackMs;
+    }
+    return safetyPollMs.load();
 }
 
 bool SM_A::listingShowsKnownUnit()
@@ -208,6 +294,58 @@ void SM_A::run()
     const ToolProgressSink progress = [this](const QString& phase, int percent) {
         emit sig_Progress(phase, percent);
     };
+    // The compare's buffers are touched now, not while the user waits for it.
+    prepareCompareBuffers();
+
+    QString watchDirectory;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        watchDirectory = QString(usbWatchDirectory.constData(), usbWatchDirectory.size());
+    }
+    std::unique_ptr<UsbWatcher> usb;
+    if (watchDirectory.isEmpty()) {
+        qInfo().noquote() << QStringLiteral("SM_A: no USB directory to watch: listing every %1 ms")
+                                 .arg(idlePollMs.load());
+    } else {
+        usb.reset(new UsbWatcher(watchDirectory));
+        if (usb->valid())
+            qInfo().noquote() << QStringLiteral("SM_A: listing when a USB device comes or goes "
+                                                "(watching %1), at least every %2 ms")
+                                     .arg(watchDirectory)
+                                     .arg(safetyPollMs.load());
+        else
+            qInfo().noquote() << QStringLiteral("SM_A: cannot watch %1 (%2): listing every %3 ms")
+                                     .arg(watchDirectory, usb->problem())
+                                     .arg(idlePollMs.load());
+    }
+    watcher = usb.get();
+    struct ForgetWatcher
+    {
+        UsbWatcher*& watcher;
+        ~ForgetWatcher() { watcher = nullptr; }
+    } forget{watcher};
+    bool watched = watcher && watcher->valid();
+    // Waits before the next listing; says how the wait ended.
+    const auto waitForListing = [&](int32_t fallbackMs, int wakeOn, int32_t atMostMs) {
+        const Woken woken =
+            waitMs(std::min(listingWaitMs(fallbackMs), atMostMs), wakeOn | OnChange);
+        if (woken == Woken::Changed)
+            followUpListing = true;
+        if (watched && !watcher->valid()) {
+            watched = false;
+            qInfo().noquote() << QStringLiteral("SM_A: %1 is no longer watched (%2): listing "
+                                                "every %3 ms")
+                                     .arg(watcher->directory(), watcher->problem())
+                                     .arg(idlePollMs.load());
+        }
+        return woken;
+    };
+    // Changes up to a listing are told by it.
+    const auto list = [&] {
+        if (watcher)
+            watcher->takeChanges();
+        return listDfuDevices();
+    };
 
     enum class State
     {
@@ -234,9 +372,14 @@ void SM_A::run()
             if (stopRequested())
                 return;
             deviceInfo = DeviceInfo();
-            emit sig_NoDevConn();
-            // The first listing of the process happens at once.
-            if (!sm_a::firstPass.exchange(false) && !sleepMs(idlePollMs, Sleep::UntilDone))
+            // Told once after anything else about a unit, not at every pass.
+            if (!noUnitTold)
+                emit sig_NoDevConn();
+            noUnitTold = true;
+            // The first listing of the process happens at once; a stop request
+            // ends the wait, and is seen after one listing, at the next A1.
+            if (!sm_a::firstPass.exchange(false) &&
+                waitForListing(idlePollMs, 0, INT32_MAX) == Woken::Aborted)
                 return;
             state = State::A2;
             break;
@@ -244,7 +387,7 @@ void SM_A::run()
         case State::A2: {
             emit sig_A2_entered();
             emit sig_scanning();
-            const DfuListing listing = listDfuDevices();
+            const DfuListing listing = list();
             if (aborted.load())
                 return;
             // A listing a stop request ended tells nothing about the units.
@@ -257,6 +400,7 @@ void SM_A::run()
             } else {
                 emit sig_readingInfo();
                 emit sig_NoDevConn();
+                noUnitTold = false;
                 connectedSerial = listing.serials.first();
                 const ToolResult result = checkDevice(deviceInfo, connectedSerial);
                 if (aborted.load())
@@ -274,9 +418,11 @@ void SM_A::run()
 
         case State::A4: {
             emit sig_A4_entered();
+            noUnitTold = false;
             if (stopRequested())
                 return;
-            if (!sleepMs(connectedPollMs, Sleep::UntilDone))
+            // A request is taken as soon as it is made.
+            if (waitForListing(connectedPollMs, OnRequest, INT32_MAX) == Woken::Aborted)
                 return;
             WorkerRequest taken = WorkerRequest::None;
             QString forUnit;
@@ -303,6 +449,7 @@ void SM_A::run()
 
         case State::A5: {
             emit sig_A5_entered();
+            noUnitTold = false;
             // The unit must still be the only one connected: the write addresses
             // it by its serial number, and nothing else may be attached beside it.
             if (!listingShowsKnownUnit()) {
@@ -358,6 +505,7 @@ void SM_A::run()
 
         case State::A6: {
             emit sig_A6_entered();
+            noUnitTold = false;
             emit sig_FwUploading();
             ReadBack readBack;
             {
@@ -382,6 +530,7 @@ void SM_A::run()
 
         case State::A7: {
             emit sig_A7_entered();
+            noUnitTold = false;
             emit sig_scanning();
             // A unit that failed its check is not read again while it stays
             // listed, but only for a while: a quick re-plug may escape the
@@ -389,8 +538,14 @@ void SM_A::run()
             QElapsedTimer held;
             held.start();
             for (;;) {
-                if (!sleepMs(connectedPollMs, Sleep::UntilStopped))
+                const int32_t holdLeftMs =
+                    std::max<int32_t>(failedCheckHoldMs.load() - int32_t(held.elapsed()), 0);
+                const Woken woken =
+                    waitForListing(connectedPollMs, 0, std::max<int32_t>(holdLeftMs, 1));
+                if (woken == Woken::Aborted || woken == Woken::Stopped)
                     return;
+                if (watcher)
+                    watcher->takeChanges();
                 if (!listingShowsKnownUnit() || aborted.load())
                     break;
                 if (held.elapsed() >= failedCheckHoldMs.load()) {

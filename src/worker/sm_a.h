@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <mutex>
 
+class UsbWatcher;
+
 // What the flow machine asks the worker to do with the connected unit.
 enum class WorkerRequest : int32_t
 {
@@ -34,13 +36,18 @@ extern std::atomic<bool> debugRepeat;
 // mode, checks a new one, and writes or verifies the firmware on request.
 //
 // States of run():
-//   A0 forget the unit         A1 stop check, idle sleep     A2 list DFU devices
-//   A4 stop check, sleep, take the pending request          A5 write the firmware
+//   A0 forget the unit         A1 stop check, idle wait      A2 list DFU devices
+//   A4 stop check, wait, take the pending request           A5 write the firmware
 //   A6 read back and compare   A7 hold a unit that failed its check until it is gone
 //                                 (or for failedCheckHoldMs, then read it again)
 //
 // Every transfer addresses the connected unit by its serial number, and a
 // request is carried out only on the unit it was made for.
+//
+// The waits of A1, A4 and A7 end at once when a USB device comes or goes (the
+// USB watcher, see setUsbWatchDirectory) and the worker lists; without a change
+// it lists only every safetyPollMs. Where no watcher can be set up it lists every
+// idlePollMs / connectedPollMs instead. A request ends the A4 wait at once.
 class SM_A : public QThread
 {
     Q_OBJECT
@@ -74,16 +81,29 @@ public:
     // (thread-safe).
     QString writingSerial();
 
-    // Sleep before each listing while no unit is known.
+    // The directory whose changes say that a USB device came or went (on Linux
+    // /dev/bus/usb); empty: none, the worker polls. Read when the thread starts.
+    void setUsbWatchDirectory(const QString& directory);
+
+    // Without a USB watcher: the wait before each listing while no unit is known.
     std::atomic<int32_t> idlePollMs{200};
-    // Sleep before each request check while a unit is known, and between the
-    // listings of the A7 hold.
+    // Without a USB watcher: the wait before each request check while a unit is
+    // known, and between the listings of the A7 hold.
     std::atomic<int32_t> connectedPollMs{200};
+    // With a USB watcher: the longest wait without a listing (a change the
+    // watcher missed is seen then). After a change the next wait is the one
+    // without a watcher, once, since the system may grant access to a new device
+    // a moment after it appears.
+    std::atomic<int32_t> safetyPollMs{5000};
     // Longest hold of a unit whose check failed: it is then read again, so that a
     // quick re-plug that no listing saw still gets the unit read.
     std::atomic<int32_t> failedCheckHoldMs{5000};
 
 signals:
+    // In A1 when a unit was known, read or written since it was last emitted (so
+    // once when the worker starts and after a unit has gone), and after
+    // sig_readingInfo. The state-entry signals and sig_scanning come at every
+    // pass; nothing outside the worker's thread listens to them.
     void sig_NoDevConn();
     void sig_DevConn(DeviceInfo info); // the record as the device check left it
     void sig_scanning();
@@ -129,14 +149,28 @@ protected:
     void run() override;
 
 private:
-    enum class Sleep
+    // How a wait ended.
+    enum class Woken
     {
-        UntilDone,    // ends early only on abort
-        UntilStopped, // ends early on a stop request too
+        Timeout,
+        Aborted,
+        Stopped, // a stop request (the wait goes on to the next stop check)
+        Changed, // the USB watcher saw a device come or go
+        Request, // a request is pending
     };
-    // A timed wait on the worker's condition variable; returns false when it
-    // ended early.
-    bool sleepMs(int32_t ms, Sleep mode);
+    enum Wake
+    {
+        OnChange = 1,
+        OnRequest = 2,
+    };
+    // Waits up to ms on the wake-up descriptor and the USB watcher; ends early on
+    // an abort, a stop request, and on what `wake` names.
+    Woken waitMs(int32_t ms, int wake);
+    // The wait before the next listing: `fallbackMs` without a watcher (and once
+    // after a change), else safetyPollMs.
+    int32_t listingWaitMs(int32_t fallbackMs);
+    // Wakes the thread from its wait (thread-safe).
+    void wake();
     bool listingShowsKnownUnit();
     // Reads the connected unit's identity again; the reason it is not the announced
     // one, empty when it is.
@@ -153,8 +187,15 @@ private:
     QString requestSerial;
     QString serialBeingWritten; // guarded by mutex
     bool stop = false;
-    std::mutex mutex;               // a standard mutex, so that race checkers see its ordering
-    std::condition_variable wakeUp; // notified on stop and abort requests
+    QString usbWatchDirectory;
+    std::mutex mutex; // a standard mutex, so that race checkers see its ordering
+    // Signalled on requests, stop and abort: an eventfd where there is one, else
+    // the condition variable.
+    int wakeFd = -1;
+    std::condition_variable wakeUp;
+    UsbWatcher* watcher = nullptr; // the thread's own, while it runs
+    bool followUpListing = false;
+    bool noUnitTold = false; // sig_NoDevConn emitted and nothing about a unit since
     std::atomic<bool> aborted{false};
     std::atomic<bool> writeRunning{false};
     ListingProblem lastProblem = ListingProblem::None;

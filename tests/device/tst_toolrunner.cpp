@@ -66,6 +66,7 @@ private slots:
     void stopProbeLeavesATimelyToolAlone();
     void stopProbeEndsAnOverdueTool();
     void probeBelongsToTheCallingThread();
+    void runsLeaveNoDescriptorBehind();
 
     void standardErrorIsKeptApart_data();
     void standardErrorIsKeptApart();
@@ -403,6 +404,40 @@ void TestToolRunner::probeBelongsToTheCallingThread()
     QCOMPARE(runTool(ToolCommand::Version).exitCode, -1);
 }
 
+// Descriptors the process holds open now.
+static int openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd"))
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+        .size();
+}
+
+void TestToolRunner::runsLeaveNoDescriptorBehind()
+{
+    if (!QDir(QStringLiteral("/proc/self/fd")).exists())
+        QSKIP("no /proc/self/fd");
+    commandEntry(ToolCommand::Version).program =
+        m_tools->script("both.sh", "echo out; echo err >&2");
+    // The first run of a thread may keep what every run of that thread shares.
+    QCOMPARE(runTool(ToolCommand::Version).exitCode, 0);
+    const int before = openDescriptors();
+    for (int i = 0; i < 10; ++i) {
+        wakeToolRuns(); // a wake-up while nothing runs is harmless
+        const ToolResult result = runTool(ToolCommand::Version);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.output, QStringLiteral("out\n"));
+    }
+    QCOMPARE(openDescriptors(), before);
+
+    // A thread's own share goes with the thread.
+    std::thread other([] {
+        runTool(ToolCommand::Version);
+        runTool(ToolCommand::Version);
+    });
+    other.join();
+    QCOMPARE(openDescriptors(), before);
+}
+
 void TestToolRunner::standardErrorIsKeptApart_data()
 {
     QTest::addColumn<ToolCommand>("command");
@@ -443,8 +478,11 @@ void TestToolRunner::standardErrorIsKeptApart()
     QVERIFY(!result.errorOutput.isEmpty());
     QVERIFY(!result.output.contains(result.errorOutput));
     QVERIFY(!result.errorOutput.contains("listing") && !result.errorOutput.contains("done"));
-    const QString runText = debugText(m_tools->file("dfu-util")) + " " +
-                            debugText(commandTable().value(command).arguments);
+    // The arguments as ("a", "b"), with both Qt 5 and Qt 6.
+    QStringList quoted;
+    for (const QString& argument : commandTable().value(command).arguments)
+        quoted << debugText(argument);
+    const QString runText = debugText(m_tools->file("dfu-util")) + " (" + quoted.join(", ") + ")";
     QStringList expected;
     for (const QString& line : infoLines)
         expected << line.arg(runText);

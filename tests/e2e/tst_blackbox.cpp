@@ -221,6 +221,14 @@ QRect windowGeometry(const QString& id)
     return r;
 }
 
+// The screen's size as the window system has it: in device pixels, like the windows'
+// geometry (Qt 6 gives its own geometry in pixels divided by the display scale).
+QRect screenGeometry()
+{
+    const QStringList size = xdotool({"getdisplaygeometry"}).simplified().split(' ');
+    return size.size() == 2 ? QRect(0, 0, size.at(0).toInt(), size.at(1).toInt()) : QRect();
+}
+
 // "<what> x,y wxh", for a failure message.
 QString placeText(const QString& what, const QRect& r)
 {
@@ -415,14 +423,16 @@ private slots:
         QVERIFY(run.waitFor("SM_B: /sig_UpgradePossible"));
         const QString logWindow = run.openLogWindow();
         QVERIFY(!logWindow.isEmpty());
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect screen = screenGeometry();
+        QVERIFY(screen.isValid());
         QTest::qWait(500); // let the log window reach its place
         const QRect main = windowGeometry(QString::number(run.window()));
         const QRect log = windowGeometry(logWindow);
         const QString name = QString("screen-%1x%2-dpi%3")
                                  .arg(screen.width())
                                  .arg(screen.height())
-                                 .arg(QGuiApplication::primaryScreen()->logicalDotsPerInchX());
+                                 .arg(QGuiApplication::primaryScreen()->logicalDotsPerInchX() *
+                                      QGuiApplication::primaryScreen()->devicePixelRatio());
         screenshot(name);
         qInfo() << name << "main window" << main << "log window" << log;
         QVERIFY2(screen.contains(main), qPrintable(placeText("main window", main)));

@@ -537,7 +537,8 @@ void TestEmulator::faultsOnWrite()
     EmulatorFixture emu(QString(), EmulatorFixture::ExtractFirmware);
     QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
     QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otpBlock(), oldFlash()));
-    QVERIFY(emu.setReturnDelayMs(0));
+    // The unit stays away until the test plugs it in again, however slow the machine.
+    QVERIFY(emu.setReturnDelayMs(600000));
     if (!fault.isEmpty())
         QVERIFY(emu.setFault(QStringLiteral("unit1"), fault, argument));
 
@@ -556,7 +557,9 @@ void TestEmulator::faultsOnWrite()
     QCOMPARE(difference(emu.readFile(QStringLiteral("unit1"), QStringLiteral("flash.bin")), flash),
              QString());
 
-    // With no return delay the unit is back at the next run.
+    // Back in DFU mode, it reads back what was written.
+    if (leaves)
+        QVERIFY(units::plug(QStringLiteral("unit1"), true));
     QCOMPARE(uploadAndVerify(reference, workdir::path(workdir::uploadedFw)), verifies);
     QVERIFY(emu.inDfuMode());
 }

@@ -228,6 +228,15 @@ void TestUnitAccount::eventsGiveOneAccount_data()
     QTest::newRow("a refused write is recorded with its reason")
         << "older refused" << QStringList{"status_writeRefused"} << serial1 << false
         << QStringList{"refused: the unit changed before the request was carried out"};
+    QTest::newRow("a refused write is still said once the changed unit is read afresh")
+        << "older refused gone other" << QStringList{"status_otherProduct"} << serial2 << false
+        << QStringList{"refused: the unit changed before the request was carried out",
+                       "refused: other product"};
+    QTest::newRow("a refusal on a unit whose serial stayed is said beside its new reading")
+        << "older refused gone blank" << QStringList{"status_writeRefused", "status_blank"}
+        << serial1 << false
+        << QStringList{"refused: the unit changed before the request was carried out",
+                       "refused: blank identity"};
     QTest::newRow("a halt without a write says halted")
         << "older halt" << QStringList{"status_halted"} << "-" << false << none;
     QTest::newRow("a halt during a write says the write is being finished")

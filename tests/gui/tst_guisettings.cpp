@@ -56,7 +56,7 @@ void TestGuiSettings::shippedFileLoadsWithRawLineBreaksInStrings()
     const GuiSettings s(shippedSettings);
     QVERIFY(s.loaded);
     QCOMPARE(s.circles.size(), 2);
-    QCOMPARE(s.labels.size(), 32);
+    QCOMPARE(s.labels.size(), 40);
 
     QStringList ids;
     for (const LabelInfo& l : s.labels)
@@ -86,9 +86,17 @@ void TestGuiSettings::shippedFileLoadsWithRawLineBreaksInStrings()
                                "status_noAnswer",
                                "status_toolNotExecutable",
                                "status_sameSerial",
-                               "status_writeRefused",
                                "status_identityUnreadable",
                                "status_requestDropped",
+                               "status_downgrade",
+                               "status_blank",
+                               "status_otherProduct",
+                               "status_writtenNotVerified",
+                               "status_readBackFailed",
+                               "status_writeRefused",
+                               "status_pendingVerify",
+                               "status_haltedWriteFailed",
+                               "status_unusableSerial",
                                "record_info",
                                "app_name",
                                "sim_mode",

@@ -4,7 +4,6 @@
 #include "messagecapture.h"
 
 #include <QApplication>
-#include <QDesktopWidget>
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
@@ -118,8 +117,9 @@ void TestMainWindow::geometry()
     QFETCH(QPoint, status);
     QFETCH(QList<QRect>, rings);
 
-    if (QApplication::desktop()->logicalDpiX() != dpi)
-        QSKIP("needs this logical DPI (run with QT_FONT_DPI set to it)");
+    if (qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchX()) != dpi)
+        QSKIP("needs this logical DPI (run with QT_FONT_DPI set to it; Qt 6 keeps 96 and "
+              "scales the whole window by the rest itself)");
 
     const AppConfig config = shippedConfig();
     WindowPtr w(createMainWindow(config, nullptr, false));

@@ -115,6 +115,8 @@ ShellOptions fastOptions()
     o.fastSimulator = true;
     o.idlePollMs = 30;
     o.connectedPollMs = 60;
+    // The emulated boot loader tells no USB directory of its changes: poll.
+    o.usbWatchDirectory = QStringLiteral("");
     o.shutdownPauseMs = 200;
     return o;
 }
@@ -411,12 +413,11 @@ int waitForAFatalSignal(MessageCapture& capture)
 // worker's next poll: the write has not begun, so it never begins.
 int escapeBeforeTheWriteBeginsWritesNothing(MessageCapture& capture)
 {
-    ShellOptions options = fastOptions();
-    options.connectedPollMs = 800; // the request waits in the worker's poll
-    startUp(options);
+    startUp(fastOptions());
     CHILD_WAIT(buttonEnabled(), 30000);
+    // The worker takes the request at once and first confirms the unit with a
+    // listing (a tool run); Escape, right after the click, comes before the write.
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
-    CHILD_WAIT(sm_A->pendingRequest() == WorkerRequest::Download, 2000);
     QTest::keyClick(mainWindow, Qt::Key_Escape);
     CHILD_WAIT(sm_A->isFinished(), 5000);
     CHILD_VERIFY(statusText().contains(kHalted));
@@ -464,16 +465,18 @@ bool swapUnit(const char* config, const QByteArray& serial)
     return units::prepare(QString::fromLatin1(config), serial);
 }
 
-// The unit is swapped between the click and the worker taking the request: the
-// request is dropped, nothing is written, and the unit that is there is announced.
+// The unit is swapped before the window knows, and the click names the old unit:
+// the request is dropped, nothing is written, and the unit that is there is announced.
 int unitSwappedAfterTheClickIsNotWritten(MessageCapture& capture)
 {
     ShellOptions options = fastOptions();
-    options.connectedPollMs = 1500; // room for the swap before the request is taken
+    options.connectedPollMs = 1500; // no listing of the worker's own sees the swap first
     startUp(options);
     CHILD_WAIT(buttonEnabled(), 30000);
-    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    // The worker takes a request at once: the unit is swapped just before the
+    // click, which still names the unit the window shows.
     CHILD_VERIFY(swapUnit("other_product", "3574364C9999"));
+    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
     CHILD_WAIT(
         statusText().contains("Connected to an K7: this program carries firmware for the K30 only"),
         30000);
@@ -900,14 +903,13 @@ int unreadableIdentityAsksForAReconnect(MessageCapture&)
 // log window open: nothing is written and the program ends (the log window goes too).
 int closingRightAfterTheClickWritesNothing(MessageCapture&)
 {
-    ShellOptions options = fastOptions();
-    options.connectedPollMs = 800; // the request waits in the worker's poll
-    startUp(options);
+    startUp(fastOptions());
     logWindow->toggle_visibility(mainWindow);
     CHILD_WAIT(logWindow->dialog->isVisible(), 5000);
     CHILD_WAIT(buttonEnabled(), 30000);
+    // The worker takes the request at once and first confirms the unit with a
+    // listing (a tool run); the close, right after the click, comes before the write.
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
-    CHILD_WAIT(sm_A->pendingRequest() == WorkerRequest::Download, 2000);
     bool closed = false;
     QTimer::singleShot(0, [&closed] { closed = mainWindow->close(); });
     QTimer::singleShot(20000, [] { QCoreApplication::exit(3); }); // the program lingers
@@ -1010,9 +1012,12 @@ int markupInAToolTextShowsLiterally(MessageCapture&)
     CHILD_WAIT(buttonEnabled(), 30000);
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
     CHILD_WAIT(statusText().contains("The firmware write failed"), 30000);
+    // The status line says it in plain words; the tool's own words are in the log,
+    // as the tool wrote them.
     QTextDocument shown;
     shown.setHtml(statusText());
-    CHILD_VERIFY(shown.toPlainText().contains(QString::fromLatin1(text)));
+    CHILD_VERIFY(shown.toPlainText().contains("The firmware write failed: the DFU tool reported an "
+                                              "error."));
     CHILD_VERIFY(logWindow->dialog->textBrowser->toPlainText().contains(QString::fromLatin1(text)));
     return 0;
 }
@@ -1211,7 +1216,7 @@ const QList<Scenario>& scenarios()
          Flash::Untouched},
         {"A then a click with no unit starts no progress", "a-click-no-unit", simulator, "no_unit",
          aThenAClickWithoutAUnitStartsNothing},
-        {"a unit swapped after the click is not written",
+        {"a click for a unit swapped just before it writes neither unit",
          "swap-after-click",
          simulator,
          "older_revision",

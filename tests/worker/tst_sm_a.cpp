@@ -48,8 +48,11 @@ struct WorkerRun
     }
     ~WorkerRun()
     {
-        if (worker)
+        // The thread ends before the trace it records into goes.
+        if (worker) {
             worker->abort();
+            worker->wait();
+        }
     }
 
     bool unplug(const QString& unit = QStringLiteral("unit1")) const { return sim.unplug(unit); }
@@ -70,9 +73,28 @@ struct WorkerRun
         return processesWithEnvironment("KELVARO_SIM_STATE=" + QFile::encodeName(sim.statePath()));
     }
 
+    // Points the worker's USB watcher at a directory of this run, which plug and
+    // unplug change the way the system's USB device directory changes.
+    void watchUsb()
+    {
+        worker->setUsbWatchDirectory(usb.path());
+        watching = true;
+    }
+    bool plugAndTell(const QString& unit = QStringLiteral("unit1")) const
+    {
+        QFile entry(usb.filePath(unit));
+        return plug(unit) && entry.open(QIODevice::WriteOnly);
+    }
+    bool unplugAndTell(const QString& unit = QStringLiteral("unit1")) const
+    {
+        return unplug(unit) && QFile::remove(usb.filePath(unit));
+    }
+
     SimulatorFixture sim;
     std::unique_ptr<SM_A> worker;
     WorkerTrace trace;
+    QTemporaryDir usb;
+    bool watching = false;
 };
 
 // True when fn returns within timeoutMs. A call that blocks is left behind on a
@@ -101,7 +123,9 @@ int indexOfSequence(const QStringList& names, const QStringList& sequence)
     return -1;
 }
 
+// The first pass without a unit, and the later ones: sig_NoDevConn is told once.
 const QStringList idleCycle{"A0", "A1", "NoDevConn", "A2", "scanning"};
+const QStringList quietCycle{"A0", "A1", "A2", "scanning"};
 
 // Replaces the program of one command by a shell stand-in while it exists.
 class StandInTool
@@ -184,6 +208,10 @@ private slots:
     void listingProblemIsReportedWhenItChanges();
     void abortLetsARunningWriteFinish();
     void stopBeforeTheWriteBeginsMeansNoWrite();
+    void watchedChangesAreListedAtOnceAndNothingElse();
+    void requestEndsTheWaitAtOnce();
+    void listingPaceWithoutChanges_data();
+    void listingPaceWithoutChanges();
     void stopEndsTheThread_data();
     void stopEndsTheThread();
 };
@@ -202,7 +230,7 @@ void TestSmA::firstPassListsAtOnceAndLaterPassesSleep()
     run.worker->start();
 
     // Were the first pass to sleep, nothing after A1 would come for a minute.
-    const QStringList firstPassAndNextA1 = idleCycle + QStringList{"A0", "A1", "NoDevConn"};
+    const QStringList firstPassAndNextA1 = idleCycle + QStringList{"A0", "A1"};
     QTRY_COMPARE(run.trace.names(), firstPassAndNextA1);
     QVERIFY(!sm_a::firstPass);
     // The second pass sleeps its idle interval before the next listing.
@@ -224,14 +252,17 @@ void TestSmA::idleCycleRepeatsInOrder()
     run.worker->requestStop();
     QVERIFY(run.worker->wait(5000));
 
-    // Only whole cycles, ending with the stop check in A1.
+    // Only whole cycles, ending with the stop check in A1; "no unit" is told in
+    // the first only.
     QStringList names = run.trace.names();
     QCOMPARE(names.takeLast(), QStringLiteral("A1"));
     QCOMPARE(names.takeLast(), QStringLiteral("A0"));
-    QVERIFY(names.size() >= 3 * idleCycle.size());
-    QCOMPARE(names.size() % idleCycle.size(), 0);
-    for (int i = 0; i < names.size(); i += idleCycle.size())
-        QCOMPARE(names.mid(i, idleCycle.size()), idleCycle);
+    QCOMPARE(names.mid(0, idleCycle.size()), idleCycle);
+    names = names.mid(idleCycle.size());
+    QVERIFY(names.size() >= 3 * quietCycle.size());
+    QCOMPARE(names.size() % quietCycle.size(), 0);
+    for (int i = 0; i < names.size(); i += quietCycle.size())
+        QCOMPARE(names.mid(i, quietCycle.size()), quietCycle);
 }
 
 void TestSmA::debugLinesLeaveOutTheIdleRepetition()
@@ -249,8 +280,9 @@ void TestSmA::debugLinesLeaveOutTheIdleRepetition()
     QVERIFY(run.plug());
     QTRY_VERIFY(run.trace.count("DevConn") == 1);
     QTRY_VERIFY(run.trace.count("A4") >= 3);
+    const int beforeUnplug = run.trace.count("A0");
     QVERIFY(run.unplug());
-    QTRY_VERIFY(run.trace.count("NoDevConn") >= run.trace.count("readingInfo") + 5);
+    QTRY_VERIFY(run.trace.count("A0") >= beforeUnplug + 5);
     run.worker->requestStop();
     QVERIFY(run.worker->wait(5000));
 
@@ -292,8 +324,9 @@ void TestSmA::unitIsReadOnceAndForgottenWhenUnplugged()
 
     const int unplugged = run.trace.size();
     QVERIFY(run.unplug());
-    QTRY_VERIFY(indexOfSequence(run.trace.since(unplugged),
-                                QStringList{"A2", "scanning", "A0", "A1", "NoDevConn"}) >= 0);
+    // (The listing that misses it may have begun before the unplug.)
+    QTRY_VERIFY(indexOfSequence(run.trace.since(unplugged), QStringList{"A0", "A1", "NoDevConn"}) >=
+                0);
     QCOMPARE(run.trace.count("readingInfo"), 1);
 
     // Plugged in again, it counts as a new unit and is read again.
@@ -636,22 +669,115 @@ void TestSmA::abortLetsARunningWriteFinish()
     QCOMPARE(run.flash(), embeddedImage());
 }
 
-// A halt that comes while a download request waits in the A4 sleep: the write
-// has not begun, so it never begins and the unit keeps what it had.
+// A halt that comes after the worker took a download request and before the
+// write began (during the listing that confirms the unit): the write never
+// begins and the unit keeps what it had.
 void TestSmA::stopBeforeTheWriteBeginsMeansNoWrite()
 {
     WorkerRun run(QStringLiteral("older_revision"), 20, 400);
     QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
     const QByteArray before = run.flash();
+    SM_A* worker = run.worker.get();
+    run.trace.setOnRecord([worker](const QString& name) {
+        if (name == "A5")
+            worker->requestStop();
+    });
     run.worker->start();
     QTRY_COMPARE(run.trace.count("DevConn"), 1);
     QTRY_COMPARE(run.trace.last(), QStringLiteral("A4"));
     run.worker->setRequest(WorkerRequest::Download, serial1);
-    run.worker->requestStop();
     QVERIFY(run.worker->wait(5000));
     QVERIFY(!run.trace.names().contains(QStringLiteral("FwDownloading")));
     QVERIFY(!run.worker->writing());
     QCOMPARE(run.flash(), before);
+}
+
+void TestSmA::watchedChangesAreListedAtOnceAndNothingElse()
+{
+    // Waits of a minute: every listing after the first is one a change asked for.
+    sm_a::firstPass = true;
+    WorkerRun run(QStringLiteral("older_revision"), 60000, 60000);
+    QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
+    run.worker->safetyPollMs = 60000;
+    QVERIFY(run.unplug());
+    run.watchUsb();
+    run.worker->start();
+    const QStringList waiting = idleCycle + QStringList{"A0", "A1"};
+    QTRY_COMPARE(run.trace.names(), waiting);
+    QTest::qWait(300);
+    QCOMPARE(run.trace.names(), waiting);
+
+    // A change elsewhere on the bus is listed too, and finds nothing.
+    QVERIFY(QFile(run.usb.filePath("keyboard")).open(QIODevice::WriteOnly));
+    QTRY_COMPARE(run.trace.count("A2"), 2);
+
+    QVERIFY(run.plugAndTell());
+    QTRY_COMPARE(run.trace.count("DevConn"), 1);
+    QCOMPARE(run.trace.devices().first().serial, serial1);
+    QTRY_COMPARE(run.trace.last(), QStringLiteral("A4"));
+    const int held = run.trace.size();
+    QTest::qWait(300);
+    QCOMPARE(run.trace.size(), held);
+
+    QVERIFY(run.unplugAndTell());
+    QTRY_VERIFY(indexOfSequence(run.trace.since(held),
+                                QStringList{"A2", "scanning", "A0", "A1", "NoDevConn"}) >= 0);
+    QCOMPARE(run.trace.count("readingInfo"), 1);
+
+    // Back again: a new unit, read again.
+    QVERIFY(run.plugAndTell());
+    QTRY_COMPARE(run.trace.count("DevConn"), 2);
+}
+
+void TestSmA::requestEndsTheWaitAtOnce()
+{
+    WorkerRun run(QStringLiteral("same_revision"), 20, 60000);
+    QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
+    run.worker->start();
+    QTRY_COMPARE(run.trace.count("DevConn"), 1);
+    QTRY_COMPARE(run.trace.last(), QStringLiteral("A4"));
+    run.worker->setRequest(WorkerRequest::UploadVerify, serial1);
+    QTRY_COMPARE(run.trace.count("FwUploadedMatches"), 1);
+}
+
+void TestSmA::listingPaceWithoutChanges_data()
+{
+    // How the USB directory is given (the run's own one, gone, or none), and the
+    // two intervals: only the one that applies is short.
+    QTest::addColumn<QString>("watch"); // "run", "missing", "removed" or "none"
+    QTest::addColumn<int>("idleMs");
+    QTest::addColumn<int>("safetyMs");
+
+    QTest::newRow("a watched directory is listed at the safety interval") << "run" << 60000 << 50;
+    QTest::newRow("without a watch directory the worker polls at the idle interval")
+        << "none" << 20 << 60000;
+    QTest::newRow("a watch directory that does not exist leaves the worker polling")
+        << "missing" << 20 << 60000;
+    QTest::newRow("a watched directory removed while the worker waits leaves it polling")
+        << "removed" << 20 << 60000;
+}
+
+void TestSmA::listingPaceWithoutChanges()
+{
+    QFETCH(QString, watch);
+    QFETCH(int, idleMs);
+    QFETCH(int, safetyMs);
+
+    sm_a::firstPass = true;
+    WorkerRun run(QStringLiteral("no_unit"), idleMs, 60000);
+    QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
+    run.worker->safetyPollMs = safetyMs;
+    if (watch == "missing")
+        run.worker->setUsbWatchDirectory(run.usb.filePath("missing"));
+    else if (watch != "none")
+        run.watchUsb();
+    run.worker->start();
+    if (watch == "removed") {
+        QTRY_COMPARE(run.trace.count("A1"), 2);
+        QVERIFY(run.usb.remove());
+    }
+    QTRY_VERIFY(run.trace.count("A0") >= 5);
+    QCOMPARE(run.trace.count("readingInfo"), 0);
 }
 
 void TestSmA::stopEndsTheThread_data()

@@ -1,15 +1,17 @@
 #!/bin/sh
-# A quick run of tools/bench/benchmark: it must print every row with figures.
+# A quick run of tools/bench/benchmark: it must print every row with figures and its goal.
 #     smoke.sh PYTHON BENCHMARK BUILD_DIR
 out=$("$1" "$2" --quick --no-build --build-dir "$3")
 code=$?
 printf '%s\n' "$out"
 [ "$code" -eq 77 ] && exit 77
 [ "$code" -eq 0 ] || exit 1
-for row in "idle CPU, own" "idle CPU, with tools" "click to Done" "start to painted" \
-    "read-back compare" "peak memory, upgrade" "batch per unit" "peak memory, batch"; do
-    if ! printf '%s\n' "$out" | grep "^$row" | grep -Eq '[0-9.]+ (%|ms|MB) \('; then
-        echo "row missing or without figures: $row"
+for row in "P1 start to painted" "P2 idle CPU own, watcher" "P2 idle CPU own, polling" \
+    "P2 with tools, watcher" "P2 with tools, polling" "P3 USB change, watcher" \
+    "P3 USB change, polling" "P4 read-back compare" "P5 peak memory" "P6 click to Done" \
+    "P7 batch per unit" "P8 batch peak memory"; do
+    if ! printf '%s\n' "$out" | grep "^$row" | grep -Eq '[0-9.]+ (%|ms|MB) \(.*<= .*\((holds|misses)\)'; then
+        echo "row missing, without figures or without its goal: $row"
         exit 1
     fi
 done

@@ -12,6 +12,21 @@ KELVARO_PACKAGES=(
     xvfb xauth xdotool x11-utils libx11-dev
 )
 
+# The Qt 6 build only (KELVARO_QT_MAJOR=6 in the environment): Qt 6 with its state
+# machine framework and platform plugins, besides the packages above.
+KELVARO_QT6_PACKAGES=(qt6-base-dev qt6-base-dev-tools qt6-scxml-dev qt6-qpa-plugins)
+
+# kelvaro_qt_major: the Qt major version asked for, 5 unless KELVARO_QT_MAJOR=6.
+kelvaro_qt_major() {
+    case "${KELVARO_QT_MAJOR:-5}" in
+    5 | 6) echo "${KELVARO_QT_MAJOR:-5}" ;;
+    *)
+        echo "KELVARO_QT_MAJOR must be 5 or 6, not '${KELVARO_QT_MAJOR}'" >&2
+        return 1
+        ;;
+    esac
+}
+
 # What making and checking the Debian package needs besides (tools/ci/check-package.sh):
 # dpkg-shlibdeps, the desktop entry and metainfo validators, lintian.
 # shellcheck disable=SC2034 # used by the scripts that source this file
@@ -22,12 +37,17 @@ KELVARO_PACKAGING_PACKAGES=(
 # The fuzz build (-DKELVARO_FUZZ=ON, tools/ci/fuzz.sh) only: clang and its libFuzzer run time.
 KELVARO_FUZZ_PACKAGES=(clang libclang-rt-dev)
 
-# kelvaro_missing_packages [PACKAGE...]: those not installed (default: KELVARO_PACKAGES).
+# kelvaro_missing_packages [PACKAGE...]: those not installed (default: KELVARO_PACKAGES,
+# and KELVARO_QT6_PACKAGES for the Qt 6 build).
 kelvaro_missing_packages() {
     local missing=()
-    local p
+    local p qt
     if [ "$#" -eq 0 ]; then
         set -- "${KELVARO_PACKAGES[@]}"
+        qt="$(kelvaro_qt_major)"
+        if [ "$qt" = 6 ]; then
+            set -- "$@" "${KELVARO_QT6_PACKAGES[@]}"
+        fi
     fi
     for p in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -37,7 +57,7 @@ kelvaro_missing_packages() {
     echo "${missing[@]:-}"
 }
 
-# kelvaro_install_deps [PACKAGE...]: installs those missing (default: KELVARO_PACKAGES).
+# kelvaro_install_deps [PACKAGE...]: installs those missing (default: as above).
 kelvaro_install_deps() {
     local missing
     missing="$(kelvaro_missing_packages "$@")"
@@ -54,10 +74,22 @@ kelvaro_install_deps() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
 }
 
+# kelvaro_build_dir SOURCE_DIR: build/, or build-qt6/ for the Qt 6 build.
+kelvaro_build_dir() {
+    local qt
+    qt="$(kelvaro_qt_major)"
+    if [ "$qt" = 6 ]; then
+        echo "$1/build-qt6"
+    else
+        echo "$1/build"
+    fi
+}
+
 kelvaro_build() {
-    local src="$1" build="$2"
+    local src="$1" build="$2" qt
     shift 2
-    cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    qt="$(kelvaro_qt_major)"
+    cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_QT_MAJOR="$qt" "$@"
     cmake --build "$build" -j "$(nproc)"
 }
 

@@ -1,0 +1,99 @@
+// The program as tools/benchmark runs it for the rows that need its USB directory
+// chosen: the same start-up, event loop and shutdown as the program's own entry,
+// with two more arguments, taken out before the program sees its command line:
+//
+//     bench_program --bench-usb-dir DIR [program arguments...]
+//
+// DIR is the directory the worker watches for USB devices coming and going
+// (empty: none, the worker polls). It also writes one standard-error line each
+// time the status line is painted with a new text:
+//
+//     bench: status painted <CLOCK_MONOTONIC ms> <text>
+//
+// A build whose start-up has no USB directory option ignores DIR (and polls).
+
+#include "app/runmode.h"
+#include "app/shell.h"
+#include "gui/mainwindow.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+template <typename Options>
+auto chooseUsbDirectory(Options& options, const QString& directory, int)
+    -> decltype(options.usbWatchDirectory = directory, void())
+{
+    options.usbWatchDirectory = directory;
+}
+
+template <typename Options> void chooseUsbDirectory(Options&, const QString&, long) {}
+
+double monotonicMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Reports the first paint of each new text of the status line.
+class PaintReporter : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto* label = static_cast<QLabel*>(watched);
+            if (label->text() != m_last) {
+                m_last = label->text();
+                const QString plain = QString(m_last).remove(QRegExp(QStringLiteral("<[^>]*>")));
+                std::fprintf(stderr, "bench: status painted %.3f %s\n", monotonicMs(),
+                             plain.simplified().toUtf8().constData());
+            }
+        }
+        return false;
+    }
+
+private:
+    QString m_last;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    std::vector<char*> arguments;
+    QString usbDirectory; // null: the program's default
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--bench-usb-dir") == 0 && i + 1 < argc) {
+            usbDirectory = QStringLiteral("") + QString::fromLocal8Bit(argv[++i]);
+            continue;
+        }
+        arguments.push_back(argv[i]);
+    }
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
+
+    int code = 0;
+    {
+        QApplication app(count, arguments.data());
+        ShellOptions options;
+        if (!usbDirectory.isNull())
+            chooseUsbDirectory(options, usbDirectory, 0);
+        startUp(options);
+        PaintReporter reporter;
+        if (mainWindow && mainWindow->statusLabel)
+            mainWindow->statusLabel->installEventFilter(&reporter);
+        code = QApplication::exec();
+        code = shutDown(code);
+    }
+    return code;
+}
