@@ -145,9 +145,10 @@ public:
                 emitJson(QStringLiteral("restarting"), {{QStringLiteral("serial"), unit->serial}});
             human(QStringLiteral("  restarting; waiting for the unit to come back"));
         });
+        // A unit pulled before its verdict: the wait runs again.
         connect(flow->B1, &QState::entered, this, [this] {
-            m_unitPresent = false;
-            restartWaitTimer();
+            if (!m_waitTimer.isActive())
+                restartWaitTimer();
         });
         connect(worker, &SM_A::sig_Progress, this,
                 [this](const QString& phase, int percent) { onProgress(phase, percent); });
@@ -209,9 +210,11 @@ private:
         return m_options.serial.isEmpty() || serial == m_options.serial;
     }
 
+    // The wait for a unit counts from the start and from each verdict; a unit asked
+    // for that arrives stops it.
     void restartWaitTimer()
     {
-        if (m_options.waitSeconds > 0 && !m_unitPresent)
+        if (m_options.waitSeconds > 0)
             m_waitTimer.start(m_options.waitSeconds * 1000);
     }
 
@@ -220,8 +223,8 @@ private:
         const UnitAccount* unit = m_accounts->current();
         if (!unit)
             return;
-        m_unitPresent = true;
-        m_waitTimer.stop();
+        if (wanted(unit->serial))
+            m_waitTimer.stop();
         m_lastProblem = 0;
         if (unit->written)
             return; // a written unit back to be verified: already announced
@@ -308,7 +311,7 @@ private:
 
     void onWaitElapsed()
     {
-        if (unitInHand() || m_unitPresent)
+        if (unitInHand())
             return;
         if (!m_verdicts.isEmpty() && !m_options.once) {
             finish();
@@ -507,7 +510,6 @@ private:
     int m_anonymous = 0;
     int m_signal = 0;
     int m_lastProblem = 0;
-    bool m_unitPresent = false;
     bool m_clickPending = false;
     bool m_endAfterWrite = false;
     bool m_noUnit = false;

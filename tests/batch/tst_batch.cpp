@@ -259,6 +259,10 @@ void TestBatch::oneUnit_data()
     QTest::newRow("a batch without any unit ends after the wait too")
         << "no_unit"
         << "" << QStringList{"--batch", "--wait", "2"} << "no_unit" << 5 << false;
+    QTest::newRow("a unit with another serial is read, never written, and not waited for")
+        << "older_revision"
+        << "" << QStringList{"--once", "--serial", "AB0000000009", "--wait", "3"} << "ignored" << 5
+        << false;
     QTest::newRow("a write that fails is a failure")
         << "older_revision"
         << "write_error" << QStringList{"--once"} << "failed" << 2 << false;
