@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCommandLineOption>
 #include <QDebug>
+#include <QList>
 
 class QCoreApplication;
 
@@ -57,8 +59,6 @@ QDebug operator<<(QDebug dbg, OS os);
 
 // The options of the command line modes and of the station mode, declared by every
 // parser of the program so that any mode accepts them all.
-class QCommandLineOption;
-template <typename T> class QList;
 QList<QCommandLineOption> modeOptions();
 
 // Declares the program's options, processes the arguments (an unknown option ends the

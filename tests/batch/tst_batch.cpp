@@ -4,6 +4,8 @@
 
 #include "unitstate.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
