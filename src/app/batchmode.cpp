@@ -3,7 +3,7 @@
 #include "app/flowwiring.h"
 #include "app/runmode.h"
 #include "app/shellsignals.h"
-#include "app/workdir.h"
+#include "base/workdir.h"
 #include "device/selftest.h"
 #include "device/simulatorbackend.h"
 #include "device/toolrunner.h"

@@ -2,7 +2,7 @@
 #include "app/runmode.h"
 #include "app/shell.h"
 #include "app/shellfatal.h"
-#include "app/workdir.h"
+#include "base/workdir.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/platform.h"
+
 #include <QCommandLineOption>
 #include <QDebug>
 #include <QList>
@@ -18,44 +20,6 @@ namespace station {
 extern bool use;
 extern bool beep;
 } // namespace station
-
-// The platform the program was built for.
-enum class OS : int
-{
-    Linux = 0,
-    macOS = 1,
-    windows = 2,
-    unknown = 3,
-};
-
-constexpr OS compiledForOS()
-{
-#if defined(Q_OS_WIN)
-    return OS::windows;
-#elif defined(Q_OS_MACOS)
-    return OS::macOS;
-#elif defined(Q_OS_LINUX)
-    return OS::Linux;
-#else
-    return OS::unknown;
-#endif
-}
-
-// True when the DEBUG switch was defined for this build.
-constexpr bool debugSwitchDefined()
-{
-#ifdef DEBUG
-    return true;
-#else
-    return false;
-#endif
-}
-
-// Name of an OS value ("Linux", "macOS", "windows", "unknown"; empty for other values).
-QString osName(OS os);
-
-// Writes the name unquoted, followed by the stream's separating blank.
-QDebug operator<<(QDebug dbg, OS os);
 
 // The options of the command line modes and of the station mode, declared by every
 // parser of the program so that any mode accepts them all.

@@ -5,7 +5,7 @@
 #include "app/shellfatal.h"
 #include "app/shellsignals.h"
 #include "app/shellstation.h"
-#include "app/workdir.h"
+#include "base/workdir.h"
 #include "device/discovery.h"
 #include "device/selftest.h"
 #include "device/simulatorbackend.h"

@@ -1,7 +1,7 @@
 #include "app/shellfatal.h"
 
 #include "app/runmode.h"
-#include "app/workdir.h"
+#include "base/workdir.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 #include "device/selftest.h"
 
-#include "app/runmode.h"
+#include "base/platform.h"
 #include "device/toolrunner.h"
 #include "toolbanner.h"
 

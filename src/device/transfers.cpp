@@ -1,6 +1,6 @@
 #include "device/transfers.h"
 
-#include "app/workdir.h"
+#include "base/workdir.h"
 #include "device/toolrunner.h"
 
 #include <QFile>
@@ -25,17 +25,6 @@ QStringList unitArguments(const QString& serial)
     if (serial.isEmpty())
         return {};
     return {QStringLiteral("-S"), serial};
-}
-
-FwInfo uploadFwInfo(const QString& serial)
-{
-    const QString path = workdir::path(workdir::uploadedFwInfo);
-    removeFileIfPresent(path);
-    const ToolResult result =
-        runTool(ToolCommand::UploadFwInfo, QStringList{path} + unitArguments(serial));
-    if (result.exitCode != 0)
-        return FwInfo();
-    return readFwInfoFile(path);
 }
 
 ToolResult writeFirmware(const QString& imagePath, const QString& serial)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "device/toolrunner.h"
-#include "info/fwinfo.h"
 
 #include <QString>
 
@@ -9,7 +8,6 @@
 // serial (the tool's "-S"); an empty serial addresses whichever unit the tool finds.
 
 void removeFileIfPresent(const QString& path);
-FwInfo uploadFwInfo(const QString& serial = QString());
 // Writes the image and makes the unit leave DFU mode; the tool's whole result.
 ToolResult writeFirmware(const QString& imagePath, const QString& serial);
 int downloadFirmware(const QString& imagePath, const QString& serial = QString());

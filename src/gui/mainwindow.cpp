@@ -1,6 +1,6 @@
 #include "gui/mainwindow.h"
 
-#include "app/runmode.h"
+#include "base/platform.h"
 #include "gui/circle.h"
 #include "gui/progressbar.h"
 #include "info/productinfo.h"

@@ -1,11 +1,22 @@
 #include "info/devicecheck.h"
 
-#include "app/workdir.h"
+#include "base/workdir.h"
 #include "device/transfers.h"
 #include "info/otpinfo.h"
 #include "info/productinfo.h"
 
 #include <QDebug>
+
+FwInfo uploadFwInfo(const QString& serial)
+{
+    const QString path = workdir::path(workdir::uploadedFwInfo);
+    removeFileIfPresent(path);
+    const ToolResult result =
+        runTool(ToolCommand::UploadFwInfo, QStringList{path} + unitArguments(serial));
+    if (result.exitCode != 0)
+        return FwInfo();
+    return readFwInfoFile(path);
+}
 
 ToolResult checkDevice(DeviceInfo& info, const QString& serial)
 {

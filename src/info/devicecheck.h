@@ -3,6 +3,10 @@
 #include "device/toolrunner.h"
 #include "info/fwinfo.h"
 
+// Reads the first 2 KB of the unit's flash (all units when the serial is empty) and
+// decodes its FW info block; the empty record when the read fails.
+FwInfo uploadFwInfo(const QString& serial = QString());
+
 // Reads the unit's OTP block and FW info, decodes both and fills info in place.
 // Returns the ToolResult of the OTP transfer. Both reads address only the unit
 // with this serial number, which is recorded in info with the rest.

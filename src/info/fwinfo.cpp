@@ -1,6 +1,6 @@
 #include "info/fwinfo.h"
 
-#include "app/workdir.h"
+#include "base/workdir.h"
 
 #include <QDebugStateSaver>
 #include <QFile>

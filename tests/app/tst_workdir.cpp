@@ -1,4 +1,4 @@
-#include "app/workdir.h"
+#include "base/workdir.h"
 
 #include "messagecapture.h"
 

@@ -1,6 +1,6 @@
 #include "info/devicecheck.h"
 
-#include "app/workdir.h"
+#include "base/workdir.h"
 #include "info/otpinfo.h"
 #include "info/productinfo.h"
 #include "messagecapture.h"

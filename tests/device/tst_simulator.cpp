@@ -1,7 +1,7 @@
 // The device layer driven against the simulator script, one prepared
 // configuration at a time, each with its own state directory.
 
-#include "app/workdir.h"
+#include "base/workdir.h"
 #include "device/discovery.h"
 #include "device/selftest.h"
 #include "device/simulatorbackend.h"

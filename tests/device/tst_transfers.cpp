@@ -1,6 +1,7 @@
 #include "device/transfers.h"
+#include "info/devicecheck.h"
 
-#include "app/workdir.h"
+#include "base/workdir.h"
 #include "standintools.h"
 
 #include <QDir>

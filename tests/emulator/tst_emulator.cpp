@@ -5,10 +5,11 @@
 #include "emulatorfixture.h"
 #include "progressbars.h"
 
-#include "app/workdir.h"
+#include "base/workdir.h"
 #include "device/discovery.h"
 #include "device/toolrunner.h"
 #include "device/transfers.h"
+#include "info/devicecheck.h"
 #include "info/fwinfo.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/workdir.h"
+#include "base/workdir.h"
 #include "emulatorfixture.h"
 #include "flow/sm_b.h"
 #include "info/fwinfo.h"

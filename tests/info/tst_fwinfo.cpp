@@ -1,4 +1,4 @@
-#include "app/workdir.h"
+#include "base/workdir.h"
 #include "info/fwinfo.h"
 #include "infobytes.h"
 #include "messagecapture.h"

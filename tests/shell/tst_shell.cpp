@@ -1,7 +1,7 @@
 #include "app/shell.h"
 
 #include "app/shellsignals.h"
-#include "app/workdir.h"
+#include "base/workdir.h"
 #include "device/toolrunner.h"
 #include "flow/sm_b.h"
 #include "gui/mainwindow.h"
@@ -1671,6 +1671,8 @@ private slots:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_DATA_HOME", state.path() + "/data");
         env.insert("TMPDIR", state.path());
+        // The address sanitizer's own handler would turn the fault into an exit.
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":handle_segv=0");
         child.setProcessEnvironment(env);
         child.start("/bin/sh",
                     {"-c", "ulimit -c 0; exec \"$0\" \"$@\"",

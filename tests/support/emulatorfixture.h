@@ -18,7 +18,7 @@
 // test process. The state directory gets the fast_progress switch, so units come back
 // 300 ms after leaving DFU mode unless setReturnDelayMs() says otherwise.
 
-#include "app/workdir.h"
+#include "base/workdir.h"
 #include "device/simulatorbackend.h"
 #include "device/toolrunner.h"
 #include "unitstate.h"

@@ -12,7 +12,7 @@
 // A swap happens in one step: a listing sees the old unit or the new one, never neither
 // nor both, and a write already running on the old unit fails as if it was pulled.
 
-#include "app/workdir.h"
+#include "base/workdir.h"
 #include "device/simulatorbackend.h"
 #include "unit.h"
 

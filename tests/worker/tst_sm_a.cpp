@@ -1,4 +1,4 @@
-#include "app/workdir.h"
+#include "base/workdir.h"
 #include "device/toolrunner.h"
 #include "info/fwinfo.h"
 #include "messagecapture.h"

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cstdio>
@@ -54,7 +55,7 @@ public:
             auto* label = static_cast<QLabel*>(watched);
             if (label->text() != m_last) {
                 m_last = label->text();
-                const QString plain = QString(m_last).remove(QRegExp(QStringLiteral("<[^>]*>")));
+                const QString plain = QString(m_last).remove(QRegularExpression(QStringLiteral("<[^>]*>")));
                 std::fprintf(stderr, "bench: status painted %.3f %s\n", monotonicMs(),
                              plain.simplified().toUtf8().constData());
             }

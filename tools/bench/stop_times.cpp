@@ -5,7 +5,7 @@
 //
 //     cmake --build <build> --target stop_times && <build>/tools/bench/stop_times [repetitions]
 
-#include "app/workdir.h"
+#include "base/workdir.h"
 #include "device/toolrunner.h"
 #include "simulatorfixture.h"
 #include "worker/sm_a.h"

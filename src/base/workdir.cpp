@@ -1,4 +1,4 @@
-#include "app/workdir.h"
+#include "base/workdir.h"
 
 #include <QDebug>
 #include <QDir>
