@@ -1,3 +1,4 @@
+#include "app/batchmode.h"
 #include "app/runmode.h"
 #include "app/shell.h"
 #include "app/shellfatal.h"
@@ -19,6 +20,9 @@ int main(int argc, char* argv[])
     const int rejected = rejectUnknownOptions(arguments);
     if (rejected >= 0)
         return rejected;
+    // --batch and --once run without a display, in a QCoreApplication of their own.
+    if (commandLineModeAsked(arguments))
+        return runCommandLineMode(argc, argv);
 
     // A working directory that cannot be made is said even where no window opens.
     const QString failure = workingDirectoryFailure();

@@ -18,6 +18,10 @@ bool use = false;
 namespace log_window {
 bool use = false;
 }
+namespace station {
+bool use = false;
+bool beep = false;
+} // namespace station
 
 namespace {
 
@@ -39,6 +43,28 @@ QString usageText(const QString& programName)
                "  -s, --use-simulator     Use simulated device interaction.\n"
                "  -S, --no-use-simulator  Disable use of simulated device interaction.\n"
                "  -l, --use-log-window    Enable use of log window (open it with Ctrl-l)\n"
+               "      --station           Station mode: an older unit of the product is\n"
+               "                          written without a click, with a large verdict\n"
+               "                          and a tally.\n"
+               "      --beep              With --station: a sound at each verdict.\n"
+               "\n"
+               "Command line modes (no display needed):\n"
+               "      --batch             One unit after another until Ctrl+C or SIGTERM.\n"
+               "      --once              One unit, then exit.\n"
+               "      --count N           With --batch: end after N units.\n"
+               "      --wait SECONDS      End when no unit comes within SECONDS (counted\n"
+               "                          from the start or from the last verdict).\n"
+               "      --serial S          Write only the unit with serial number S.\n"
+               "      --allow-downgrade   Also write units that carry a newer revision.\n"
+               "  Only units of the carried product with an older revision are written;\n"
+               "  blank, foreign and unreadable units are never written. Standard output\n"
+               "  has one JSON object per line. A write is never cut short: after Ctrl+C\n"
+               "  or SIGTERM the unit being written is finished and verified first.\n"
+               "  Exit codes: 0 every unit verified or already current, 1 bad command\n"
+               "  line or start-up failure, 2 a write or read-back failed or a written\n"
+               "  unit was not verified, 3 a unit's firmware differs after the write,\n"
+               "  4 a unit was refused, 5 no unit within --wait, 128+N signal N before any\n"
+               "  unit; the first that applies.\n"
                "  -h, --help              Show this help and exit.\n"
                "      --version           Show the versions of the program, the embedded\n"
                "                          firmware and the carried dfu-util, and exit.\n"
@@ -68,6 +94,18 @@ QString versionText()
 
 } // namespace
 
+QList<QCommandLineOption> modeOptions()
+{
+    return {QCommandLineOption(QStringLiteral("station")),
+            QCommandLineOption(QStringLiteral("beep")),
+            QCommandLineOption(QStringLiteral("batch")),
+            QCommandLineOption(QStringLiteral("once")),
+            QCommandLineOption(QStringLiteral("count"), QString(), QStringLiteral("N")),
+            QCommandLineOption(QStringLiteral("wait"), QString(), QStringLiteral("SECONDS")),
+            QCommandLineOption(QStringLiteral("serial"), QString(), QStringLiteral("S")),
+            QCommandLineOption(QStringLiteral("allow-downgrade"))};
+}
+
 void parseCommandLine(QCoreApplication& app)
 {
     parseCommandLine(app.arguments());
@@ -88,6 +126,7 @@ void parseCommandLine(const QStringList& arguments)
     parser.addOptions({useSimulator, noUseSimulator, useLogWindow});
     // Answered by answerInfoOptions() before; declared so that errors name only unknown options.
     parser.addOptions(infoOptions());
+    parser.addOptions(modeOptions());
 
     // Reports an unknown option (or a value given to a flag) and exits with a failure status.
     parser.process(arguments);
@@ -103,6 +142,8 @@ void parseCommandLine(const QStringList& arguments)
         simulator::use = false;
     if (parser.isSet(useLogWindow))
         log_window::use = true;
+    station::use = parser.isSet(QStringLiteral("station"));
+    station::beep = station::use && parser.isSet(QStringLiteral("beep"));
 }
 
 int answerInfoOptions(const QStringList& arguments)
@@ -114,6 +155,7 @@ int answerInfoOptions(const QStringList& arguments)
     parser.addOptions({QCommandLineOption(QStringList{"s", "use-simulator"}),
                        QCommandLineOption(QStringList{"S", "no-use-simulator"}),
                        QCommandLineOption(QStringList{"l", "use-log-window"})});
+    parser.addOptions(modeOptions());
     if (!parser.parse(arguments))
         return -1;
 

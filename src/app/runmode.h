@@ -2,7 +2,9 @@
 
 #include "base/platform.h"
 
+#include <QCommandLineOption>
 #include <QDebug>
+#include <QList>
 
 class QCoreApplication;
 
@@ -13,8 +15,17 @@ extern bool use;
 namespace log_window {
 extern bool use;
 }
+// The window's station mode (--station) and its sound at each verdict (--beep).
+namespace station {
+extern bool use;
+extern bool beep;
+} // namespace station
 
-// Declares the three options, processes the arguments (an unknown option ends the
+// The options of the command line modes and of the station mode, declared by every
+// parser of the program so that any mode accepts them all.
+QList<QCommandLineOption> modeOptions();
+
+// Declares the program's options, processes the arguments (an unknown option ends the
 // process with a failure status), logs the initial state and sets the flags.
 void parseCommandLine(QCoreApplication& app);
 // The same for an explicit argument list (first element: the program name).

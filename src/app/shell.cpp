@@ -1,8 +1,10 @@
 #include "app/shell.h"
 
+#include "app/flowwiring.h"
 #include "app/runmode.h"
 #include "app/shellfatal.h"
 #include "app/shellsignals.h"
+#include "app/shellstation.h"
 #include "base/workdir.h"
 #include "device/discovery.h"
 #include "device/selftest.h"
@@ -490,34 +492,13 @@ void startUp(const ShellOptions& options)
                      Qt::DirectConnection);                                                    // 1
     QObject::connect(window, &MainWindow::finished, sm_B, &QStateMachine::stop);               // 2
     QObject::connect(window, &MainWindow::finished, window, stopWorker, Qt::DirectConnection); // 3
-    // Rows 4 to 7, 12 and 13: the flow's word on the unit goes to its account, and
-    // the button and the status line follow the account (render).
-    QObject::connect(sm_B, &SM_B::sig_DeviceConnected, accounts,
-                     [] { accounts->unitAnnounced(sm_B->connectedDevice); }); // 6
-    QObject::connect(sm_B->B1, &QState::entered, accounts, [] { accounts->unitGone(); });
-    QObject::connect(sm_B->B2, &QState::entered, accounts,
-                     [] { accounts->unitJudged(UnitOutcome::Upgradable); });
-    QObject::connect(sm_B->B4, &QState::entered, accounts,
-                     [] { accounts->unitJudged(UnitOutcome::Verifying); });
-    QObject::connect(sm_B->B8, &QState::entered, accounts,
-                     [] { accounts->unitJudged(UnitOutcome::OtherProduct); });
-    QObject::connect(sm_B->B9, &QState::entered, accounts,
-                     [] { accounts->unitJudged(UnitOutcome::Blank); });
-    QObject::connect(sm_B, &SM_B::sig_UpgradeImpossible, window, showNoDevice);           // 8
-    QObject::connect(window->installButton, &QPushButton::clicked, sm_B, installClicked); // 9
+    QObject::connect(sm_B, &SM_B::sig_UpgradeImpossible, window, showNoDevice);                // 8
+    QObject::connect(window->installButton, &QPushButton::clicked, sm_B, installClicked);      // 9
     // The download progress starts when the worker really starts a write, never on a
     // click that the flow does not take.
     QObject::connect(sm_A, &SM_A::sig_FwDownloading, window, startDownloadProgress); // 10
     QObject::connect(sm_B, &SM_B::sig_UploadingVerifying, sm_B, startVerifyProgress,
                      Qt::DirectConnection); // 11
-    QObject::connect(sm_B, &SM_B::sig_FwMatches, accounts, [] { accounts->readBack(true); });
-    QObject::connect(sm_B, &SM_B::sig_FwDiffers, accounts, [] { accounts->readBack(false); });
-    QObject::connect(sm_B, &SM_B::sig_ReadBackFailed, accounts,
-                     [](const QString& reason) { accounts->readBackFailed(reason); });
-    QObject::connect(sm_B, &SM_B::sig_WriteFailed, accounts,
-                     [](const QString& reason) { accounts->writeFailedOnReturn(reason); });
-    QObject::connect(sm_B, &SM_B::sig_RestartWaitElapsed, accounts,
-                     [] { accounts->restartWaitElapsed(); });
     QObject::connect(mainShortcut, &QShortcut::activated, mainShortcut, toggleLogWindow,
                      Qt::DirectConnection); // 14
     QObject::connect(logShortcut, &QShortcut::activated, logShortcut, toggleLogWindow,
@@ -525,28 +506,10 @@ void startUp(const ShellOptions& options)
     QObject::connect(sm_B, &QStateMachine::started, sm_B, startWorker,
                      Qt::DirectConnection); // 16
 
-    // What the worker itself knows: listing problems, unreadable units, the write
-    // from its start to its verdict (also after a halt or a close), the tool's progress.
+    // Rows 4 to 7, 12 and 13: the flow's and the worker's word on the unit goes to its
+    // account, and the button and the status line follow the account (render).
+    connectAccounts(sm_A, sm_B, accounts);
     QObject::connect(sm_A, &SM_A::sig_Progress, window, followToolProgress);
-    QObject::connect(sm_A, &SM_A::sig_ListingProblem, accounts,
-                     [](int problem, const QString& detail) {
-                         qInfo() << "Listing problem" << problem << detail;
-                         accounts->listingProblem(static_cast<ListingProblem>(problem), detail);
-                     });
-    QObject::connect(sm_A, &SM_A::sig_DeviceError, accounts,
-                     [](const QString& words) { accounts->identityUnreadable(words); });
-    QObject::connect(sm_A, &SM_A::sig_RequestDropped, accounts, [] {
-        accounts->writeRefused(
-            QStringLiteral("the unit changed before the request was carried out"));
-    });
-    QObject::connect(sm_A, &SM_A::sig_WriteRefused, accounts, [](const QString& reason) {
-        qInfo().noquote() << "Write refused:" << reason;
-        accounts->writeRefused(reason);
-    });
-    QObject::connect(sm_A, &SM_A::sig_NoDevConn, accounts, [] { accounts->workerLostUnit(); });
-    QObject::connect(sm_A, &SM_A::sig_FwDownloading, accounts, [] { accounts->writeStarted(); });
-    QObject::connect(sm_A, &SM_A::sig_FwWriteEnded, accounts,
-                     [](const QString& failure) { accounts->writeEnded(failure); });
     QObject::connect(sm_B, &SM_B::sig_UnitRestarting, window, showUnitRestarting);
     QObject::connect(sm_A, &SM_A::sig_FwDownloaded, window, writeHasEnded);
     QObject::connect(sm_A, &QThread::finished, window, [] {
@@ -557,6 +520,8 @@ void startUp(const ShellOptions& options)
     });
     QObject::connect(accounts, &UnitAccounts::changed, window, render);
     QObject::connect(accounts, &UnitAccounts::outcome, window, appendRecord);
+    if (station::use)
+        new StationMode(window, accounts, sm_B, unitRecord->path(), station::beep);
     window->closeGuard = [] {
         if (!mayEndNow(0))
             return false;

@@ -110,6 +110,7 @@ int rejectUnknownOptions(const QStringList& arguments)
                        QCommandLineOption(QStringList{"l", "use-log-window"}),
                        QCommandLineOption(QStringList{"h", "help"}),
                        QCommandLineOption(QStringLiteral("version"))});
+    parser.addOptions(modeOptions());
     if (parser.parse(own))
         return -1;
     writeError(parser.errorText() + QStringLiteral(" Try --help."));

@@ -228,6 +228,7 @@ void UnitAccounts::setOutcome(UnitOutcome outcome, const QString& reason)
         else
             m_verified.insert(account.serial);
     }
+    emit outcomeReached(account);
 }
 
 void UnitAccounts::listingProblem(ListingProblem problem, const QString& detail)
@@ -331,6 +332,7 @@ void UnitAccounts::identityUnreadable(const QString& toolWords)
     UnitAccount unread;
     unread.outcome = UnitOutcome::Unreadable;
     record(unread, QString::fromLatin1(rowFor(UnitOutcome::Unreadable).record));
+    emit outcomeReached(unread);
     emit changed();
 }
 
@@ -353,6 +355,7 @@ void UnitAccounts::writeStarted()
     m_current->revisionAfter.clear();
     m_current->outcome = UnitOutcome::Writing;
     m_current->reason.clear();
+    emit outcomeReached(*m_current);
     emit changed();
 }
 
@@ -384,6 +387,7 @@ void UnitAccounts::restartWaitElapsed()
     // Not a failure: the unit runs its new firmware and is verified when it is
     // put into DFU mode again. The record already says "written, not yet verified".
     m_current->outcome = UnitOutcome::WrittenNotVerified;
+    emit outcomeReached(*m_current);
     emit changed();
 }
 

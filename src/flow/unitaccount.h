@@ -134,7 +134,12 @@ public:
 
 signals:
     void changed();
-    void outcome(const OutcomeLine& line); // one record line per recorded outcome
+    void outcome(const OutcomeLine& line); // one per final or recorded outcome
+    // Every judgement and verdict of a unit, with its account as it stands then:
+    // Upgradable, Downgrade, Blank, OtherProduct, Unreadable, Verifying, Writing,
+    // Restarting, WrittenNotVerified, Verified, AlreadyCurrent, Differs,
+    // ReadBackFailed, WriteFailed, WriteRefused.
+    void outcomeReached(const UnitAccount& account);
 
 private:
     enum class Phase

@@ -125,6 +125,8 @@ private slots:
     void revisionsAreOrderedOnlyWhenTheyAreNumbers_data();
     void revisionsAreOrderedOnlyWhenTheyAreNumbers();
     void aWriteThatEndsAfterTheHaltIsToldAtTheEnd();
+    void everyJudgementAndVerdictIsSignalledInOrder_data();
+    void everyJudgementAndVerdictIsSignalledInOrder();
 };
 
 void TestUnitAccount::eventsGiveOneAccount_data()
@@ -355,6 +357,44 @@ void TestUnitAccount::aWriteThatEndsAfterTheHaltIsToldAtTheEnd()
     QVERIFY(accounts.unverifiedAtEnd().value(0).contains("written but not verified"));
     feed(accounts, "back match");
     QCOMPARE(accounts.unverifiedAtEnd(), QStringList());
+}
+
+void TestUnitAccount::everyJudgementAndVerdictIsSignalledInOrder_data()
+{
+    using O = UnitOutcome;
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QList<int>>("outcomes");
+    QTest::newRow("an older unit written and verified")
+        << "older write written back match"
+        << QList<int>{int(O::Upgradable), int(O::Writing), int(O::Restarting), int(O::Verifying),
+                      int(O::Verified)};
+    QTest::newRow("a current unit read back equal")
+        << "same match" << QList<int>{int(O::Verifying), int(O::AlreadyCurrent)};
+    QTest::newRow("a newer unit is judged a downgrade") << "newer" << QList<int>{int(O::Downgrade)};
+    QTest::newRow("another product, a blank and an unreadable unit")
+        << "other gone blank gone unreadable"
+        << QList<int>{int(O::OtherProduct), int(O::Blank), int(O::Unreadable)};
+    QTest::newRow("a failed write, then a written unit that does not come back")
+        << "older write writefail write written wait"
+        << QList<int>{int(O::Upgradable), int(O::Writing),    int(O::WriteFailed),
+                      int(O::Writing),    int(O::Restarting), int(O::WrittenNotVerified)};
+    QTest::newRow("a read-back that differs")
+        << "older write written back differ"
+        << QList<int>{int(O::Upgradable), int(O::Writing), int(O::Restarting), int(O::Verifying),
+                      int(O::Differs)};
+}
+
+// The command line modes and the station mode act on this signal alone.
+void TestUnitAccount::everyJudgementAndVerdictIsSignalledInOrder()
+{
+    QFETCH(QString, events);
+    QFETCH(QList<int>, outcomes);
+    UnitAccounts accounts(QStringLiteral("24"), QStringLiteral("K30"));
+    QList<int> reached;
+    connect(&accounts, &UnitAccounts::outcomeReached, this,
+            [&reached](const UnitAccount& account) { reached << int(account.outcome); });
+    feed(accounts, events);
+    QCOMPARE(reached, outcomes);
 }
 
 QTEST_GUILESS_MAIN(TestUnitAccount)

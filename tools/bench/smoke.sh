@@ -8,7 +8,8 @@ printf '%s\n' "$out"
 [ "$code" -eq 0 ] || exit 1
 for row in "P1 start to painted" "P2 idle CPU own, watcher" "P2 idle CPU own, polling" \
     "P2 with tools, watcher" "P2 with tools, polling" "P3 USB change, watcher" \
-    "P3 USB change, polling" "P4 read-back compare" "P5 peak memory" "P6 click to Done"; do
+    "P3 USB change, polling" "P4 read-back compare" "P5 peak memory" "P6 click to Done" \
+    "P7 batch per unit" "P8 batch peak memory"; do
     if ! printf '%s\n' "$out" | grep "^$row" | grep -Eq '[0-9.]+ (%|ms|MB) \(.*<= .*\((holds|misses)\)'; then
         echo "row missing, without figures or without its goal: $row"
         exit 1

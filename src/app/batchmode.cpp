@@ -1,0 +1,667 @@
+#include "app/batchmode.h"
+
+#include "app/flowwiring.h"
+#include "app/runmode.h"
+#include "app/shellsignals.h"
+#include "base/workdir.h"
+#include "device/selftest.h"
+#include "device/simulatorbackend.h"
+#include "device/toolrunner.h"
+#include "flow/sm_b.h"
+#include "flow/unitaccount.h"
+#include "info/fwinfo.h"
+#include "info/productinfo.h"
+#include "log/sessionlog.h"
+#include "log/unitrecord.h"
+#include "worker/sm_a.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QPair>
+#include <QThread>
+#include <QTimer>
+#include <QVariant>
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Standard output carries the JSON lines only: the descriptor they are written to is
+// a copy of the original standard output, and descriptor 1 itself points at /dev/null,
+// so that no trace line printed elsewhere can break a reader's parser.
+int jsonFd = -1;
+bool humanOutput = false; // standard error is a terminal
+
+using Fields = QList<QPair<QString, QVariant>>;
+
+QString jsonValue(const QVariant& value)
+{
+    const QByteArray array =
+        QJsonDocument(QJsonArray{QJsonValue::fromVariant(value)}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+void emitJson(const QString& event, const Fields& fields)
+{
+    QString line = QStringLiteral("{\"event\":") + jsonValue(event);
+    for (const auto& field : fields)
+        line +=
+            QLatin1Char(',') + jsonValue(field.first) + QLatin1Char(':') + jsonValue(field.second);
+    line += QStringLiteral("}\n");
+    const QByteArray bytes = line.toUtf8();
+    qInfo().noquote() << "JSON" << line.trimmed();
+    if (jsonFd < 0)
+        return;
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(jsonFd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0)
+            break;
+        done += n;
+    }
+}
+
+void human(const QString& text)
+{
+    if (!humanOutput)
+        return;
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+// Only warnings reach standard error (as plain lines); everything else goes to the
+// session log alone (its handler sits in front of this one).
+void quietMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+QString carriedImageDigest()
+{
+    QFile image(workdir::path(workdir::firmwareBin));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!image.open(QIODevice::ReadOnly) || !hash.addData(&image))
+        return QString();
+    return QString::fromLatin1(hash.result().toHex().left(12));
+}
+
+QString phaseName(const QString& toolPhase)
+{
+    const QString name = toolPhase.trimmed().toLower();
+    if (name.startsWith(QLatin1String("erase")))
+        return QStringLiteral("erase");
+    if (name.startsWith(QLatin1String("download")))
+        return QStringLiteral("write");
+    if (name.startsWith(QLatin1String("upload")))
+        return QStringLiteral("read");
+    return name;
+}
+
+struct Options
+{
+    bool once = false;
+    int count = 0;       // 0: no limit
+    int waitSeconds = 0; // 0: wait for ever
+    QString serial;      // empty: any unit
+    bool allowDowngrade = false;
+};
+
+// The verdicts of the run, one per unit (its latest: a unit written, not verified,
+// that comes back and is verified counts as verified).
+enum class Verdict
+{
+    Verified,
+    AlreadyCurrent,
+    Failed,
+    Differs,
+    Refused,
+};
+
+class BatchRun : public QObject
+{
+public:
+    BatchRun(const Options& options, SM_A* worker, SM_B* flow, UnitAccounts* accounts)
+        : m_options(options), m_worker(worker), m_flow(flow), m_accounts(accounts)
+    {
+        connect(accounts, &UnitAccounts::outcomeReached, this,
+                [this](const UnitAccount& account) { onOutcome(account); });
+        connect(flow, &SM_B::sig_DeviceConnected, this, [this] { onAnnounced(); });
+        connect(flow, &SM_B::sig_UnitRestarting, this, [this] {
+            if (const UnitAccount* unit = m_accounts->current())
+                emitJson(QStringLiteral("restarting"), {{QStringLiteral("serial"), unit->serial}});
+            human(QStringLiteral("  restarting; waiting for the unit to come back"));
+        });
+        // A unit pulled before its verdict: the wait runs again.
+        connect(flow->B1, &QState::entered, this, [this] {
+            if (!m_waitTimer.isActive())
+                restartWaitTimer();
+        });
+        connect(worker, &SM_A::sig_Progress, this,
+                [this](const QString& phase, int percent) { onProgress(phase, percent); });
+        connect(worker, &SM_A::sig_ListingProblem, this,
+                [this](int problem, const QString& detail) { onListingProblem(problem, detail); });
+        connect(worker, &SM_A::sig_FwWriteEnded, this, [this] {
+            if (m_endAfterWrite)
+                finish();
+        });
+        m_waitTimer.setSingleShot(true);
+        connect(&m_waitTimer, &QTimer::timeout, this, [this] { onWaitElapsed(); });
+        restartWaitTimer();
+    }
+
+    void terminationSignal(int number)
+    {
+        qInfo() << "Received signal" << number;
+        if (m_signal == 0) {
+            m_signal = number;
+            if (!unitInHand()) {
+                finish();
+                return;
+            }
+            human(QStringLiteral("Stopping after the unit in hand has its verdict"));
+            return;
+        }
+        // A second signal: the write in progress still ends; nothing waits for more.
+        if (m_worker->writing()) {
+            human(QStringLiteral("Stopping when the write has ended"));
+            m_endAfterWrite = true;
+            return;
+        }
+        finish();
+    }
+
+private:
+    // A unit is being handled: written or to be written, not yet with its verdict.
+    bool unitInHand() const
+    {
+        if (m_worker->writing())
+            return true;
+        const UnitAccount* unit = m_accounts->current();
+        if (!unit)
+            return m_clickPending;
+        switch (unit->outcome) {
+        case UnitOutcome::Writing:
+        case UnitOutcome::Restarting:
+        case UnitOutcome::Verifying:
+            return true;
+        case UnitOutcome::Connected:
+            return unit->written;
+        default:
+            return m_clickPending;
+        }
+    }
+
+    bool wanted(const QString& serial) const
+    {
+        return m_options.serial.isEmpty() || serial == m_options.serial;
+    }
+
+    // The wait for a unit counts from the start and from each verdict; a unit asked
+    // for that arrives stops it.
+    void restartWaitTimer()
+    {
+        if (m_options.waitSeconds > 0)
+            m_waitTimer.start(m_options.waitSeconds * 1000);
+    }
+
+    void onAnnounced()
+    {
+        const UnitAccount* unit = m_accounts->current();
+        if (!unit)
+            return;
+        if (wanted(unit->serial))
+            m_waitTimer.stop();
+        m_lastProblem = 0;
+        if (unit->written)
+            return; // a written unit back to be verified: already announced
+        emitJson(QStringLiteral("unit"), {{QStringLiteral("serial"), unit->serial},
+                                          {QStringLiteral("product"), unit->product},
+                                          {QStringLiteral("revision"), unit->revisionBefore}});
+        human(QStringLiteral("Unit %1: %2, firmware revision %3")
+                  .arg(unit->serial, unit->product, unit->revisionBefore));
+        if (!wanted(unit->serial)) {
+            emitJson(
+                QStringLiteral("ignored"),
+                {{QStringLiteral("serial"), unit->serial},
+                 {QStringLiteral("reason"), QStringLiteral("not the serial number asked for")}});
+            human(QStringLiteral("  left alone: not unit %1").arg(m_options.serial));
+        }
+    }
+
+    void onProgress(const QString& toolPhase, int percent)
+    {
+        const UnitAccount* unit = m_accounts->current();
+        const QString phase = phaseName(toolPhase);
+        const int whole = qBound(0, percent, 100);
+        // At most once a second, but every phase's start and end.
+        const bool newPhase = phase != m_progressPhase;
+        if (!newPhase && whole == m_progressPercent)
+            return;
+        if (!newPhase && whole != 100 && m_progressClock.isValid() &&
+            m_progressClock.elapsed() < 1000)
+            return;
+        if (!newPhase && whole == 100 && m_progressPercent == 100)
+            return;
+        m_progressPhase = phase;
+        m_progressPercent = whole;
+        m_progressClock.start();
+        emitJson(QStringLiteral("progress"),
+                 {{QStringLiteral("serial"), unit ? unit->serial : QString()},
+                  {QStringLiteral("phase"), phase},
+                  {QStringLiteral("percent"), whole}});
+        human(QStringLiteral("  %1 %2 %").arg(phase).arg(whole));
+    }
+
+    void onListingProblem(int problem, const QString& detail)
+    {
+        if (problem == m_lastProblem)
+            return;
+        m_lastProblem = problem;
+        if (problem == int(ListingProblem::None))
+            return;
+        QString reason;
+        switch (static_cast<ListingProblem>(problem)) {
+        case ListingProblem::MultipleUnits:
+            reason = QStringLiteral("several units are connected; none is touched until only one "
+                                    "is");
+            break;
+        case ListingProblem::AccessDenied:
+            reason = QStringLiteral("a unit cannot be opened (no permission to use it over USB)");
+            break;
+        case ListingProblem::ForeignDevice:
+            reason = QStringLiteral("a DFU device that is not a supported unit is connected");
+            break;
+        case ListingProblem::ToolFailed:
+            reason = QStringLiteral("the DFU tool could not list the devices");
+            break;
+        case ListingProblem::NoAnswer:
+            reason = QStringLiteral("the DFU tool did not answer in time");
+            break;
+        case ListingProblem::ToolNotExecutable:
+            reason = QStringLiteral("the DFU tool may not be run (no permission to execute it)");
+            break;
+        case ListingProblem::SameSerial:
+            reason = QStringLiteral("several units report the same serial number; none is "
+                                    "touched");
+            break;
+        case ListingProblem::UnusableSerial:
+            reason = QStringLiteral("a unit's serial number does not identify it");
+            break;
+        case ListingProblem::None:
+            break;
+        }
+        emitJson(QStringLiteral("waiting"),
+                 {{QStringLiteral("reason"), reason}, {QStringLiteral("detail"), detail}});
+        human(QStringLiteral("Waiting: %1").arg(reason));
+    }
+
+    void onWaitElapsed()
+    {
+        if (unitInHand())
+            return;
+        if (!m_verdicts.isEmpty() && !m_options.once) {
+            finish();
+            return;
+        }
+        if (m_lastProblem == int(ListingProblem::MultipleUnits)) {
+            // The unit asked for may be among them; it is not written beside another.
+            emitJson(QStringLiteral("refused"),
+                     {{QStringLiteral("serial"), m_options.serial},
+                      {QStringLiteral("reason"), QStringLiteral("several units are connected")}});
+            m_verdicts.insert(QStringLiteral("several units"), Verdict::Refused);
+            finish();
+            return;
+        }
+        emitJson(QStringLiteral("no_unit"), {{QStringLiteral("waited"), m_options.waitSeconds}});
+        human(QStringLiteral("No unit within %1 s").arg(m_options.waitSeconds));
+        m_noUnit = true;
+        finish();
+    }
+
+    void click(const QString& serial)
+    {
+        m_clickPending = true;
+        // After the flow has settled in the state that offers the write.
+        QTimer::singleShot(0, this, [this, serial] {
+            m_clickPending = false;
+            if (m_finished)
+                return;
+            if (m_signal != 0) {
+                // Stopped before the write began: the unit is left as it is.
+                finish();
+                return;
+            }
+            const UnitAccount* unit = m_accounts->current();
+            if (!unit || unit->serial != serial)
+                return;
+            const bool upgradable = unit->outcome == UnitOutcome::Upgradable;
+            const bool downgrade =
+                unit->outcome == UnitOutcome::Downgrade && m_options.allowDowngrade;
+            if (!upgradable && !downgrade)
+                return;
+            m_flow->do_download();
+        });
+    }
+
+    void verdict(const UnitAccount& unit, Verdict verdict, const QString& event,
+                 const QString& reason = QString())
+    {
+        Fields fields{{QStringLiteral("serial"), unit.serial},
+                      {QStringLiteral("product"), unit.product},
+                      {QStringLiteral("revision_before"), unit.revisionBefore},
+                      {QStringLiteral("revision_after"), unit.revisionAfter}};
+        if (!reason.isEmpty())
+            fields << qMakePair(QStringLiteral("reason"), QVariant(reason));
+        emitJson(event, fields);
+        human(reason.isEmpty() ? QStringLiteral("  %1").arg(event.toUpper())
+                               : QStringLiteral("  %1: %2").arg(event.toUpper(), reason));
+        const QString key =
+            unit.serial.isEmpty() ? QStringLiteral("#%1").arg(++m_anonymous) : unit.serial;
+        // A unit verified in this run that comes back current stays counted as verified.
+        if (!(verdict == Verdict::AlreadyCurrent &&
+              m_verdicts.value(key, verdict) == Verdict::Verified))
+            m_verdicts.insert(key, verdict);
+        m_progressPhase.clear();
+        m_progressPercent = -1;
+        const bool enough =
+            m_options.once || (m_options.count > 0 && m_verdicts.size() >= m_options.count);
+        if (m_signal != 0 || enough) {
+            finish();
+            return;
+        }
+        restartWaitTimer();
+    }
+
+    void onOutcome(const UnitAccount& unit)
+    {
+        if (m_finished)
+            return;
+        if (!wanted(unit.serial) && unit.outcome != UnitOutcome::Unreadable)
+            return;
+        switch (unit.outcome) {
+        case UnitOutcome::Upgradable:
+            click(unit.serial);
+            break;
+        case UnitOutcome::Downgrade:
+            if (m_options.allowDowngrade)
+                click(unit.serial);
+            else
+                verdict(unit, Verdict::Refused, QStringLiteral("refused"),
+                        QStringLiteral("the unit carries revision %1, newer than %2; "
+                                       "--allow-downgrade writes it")
+                            .arg(unit.revisionBefore, desiredFwInfo().revision));
+            break;
+        case UnitOutcome::Blank:
+            verdict(unit, Verdict::Refused, QStringLiteral("refused"),
+                    QStringLiteral("blank identity"));
+            break;
+        case UnitOutcome::OtherProduct:
+            verdict(unit, Verdict::Refused, QStringLiteral("refused"),
+                    QStringLiteral("other product"));
+            break;
+        case UnitOutcome::Unreadable:
+            if (!m_options.serial.isEmpty())
+                break; // which unit it is cannot be told; it is not the one asked for
+            verdict(unit, Verdict::Refused, QStringLiteral("refused"),
+                    QStringLiteral("identity unreadable"));
+            break;
+        case UnitOutcome::WriteRefused:
+            verdict(unit, Verdict::Refused, QStringLiteral("refused"), unit.reason);
+            break;
+        case UnitOutcome::Writing:
+            emitJson(QStringLiteral("writing"), {{QStringLiteral("serial"), unit.serial},
+                                                 {QStringLiteral("from"), unit.revisionBefore},
+                                                 {QStringLiteral("to"), desiredFwInfo().revision}});
+            human(QStringLiteral("  writing revision %1").arg(desiredFwInfo().revision));
+            break;
+        case UnitOutcome::Restarting:
+            emitJson(QStringLiteral("written"), {{QStringLiteral("serial"), unit.serial}});
+            human(QStringLiteral("  written"));
+            break;
+        case UnitOutcome::WrittenNotVerified:
+            verdict(unit, Verdict::Failed, QStringLiteral("failed"),
+                    QStringLiteral("written, but the unit did not come back in DFU mode to be "
+                                   "verified"));
+            break;
+        case UnitOutcome::Verified:
+            verdict(unit, Verdict::Verified, QStringLiteral("verified"));
+            break;
+        case UnitOutcome::AlreadyCurrent:
+            verdict(unit, Verdict::AlreadyCurrent, QStringLiteral("already_current"));
+            break;
+        case UnitOutcome::Differs:
+            verdict(unit, Verdict::Differs, QStringLiteral("differs"),
+                    QStringLiteral("the firmware read back differs from the carried image"));
+            break;
+        case UnitOutcome::ReadBackFailed:
+            verdict(unit, Verdict::Failed, QStringLiteral("failed"),
+                    QStringLiteral("read-back failed: %1").arg(unit.reason));
+            break;
+        case UnitOutcome::WriteFailed:
+            verdict(unit, Verdict::Failed, QStringLiteral("failed"),
+                    QStringLiteral("write failed: %1").arg(unit.reason));
+            break;
+        case UnitOutcome::Connected:
+        case UnitOutcome::Verifying:
+            break;
+        }
+    }
+
+    int exitCode() const
+    {
+        const QList<Verdict> all = m_verdicts.values();
+        if (all.contains(Verdict::Failed))
+            return batch_exit::failed;
+        if (all.contains(Verdict::Differs))
+            return batch_exit::differs;
+        if (all.contains(Verdict::Refused))
+            return batch_exit::refused;
+        if (all.isEmpty() && m_noUnit)
+            return batch_exit::noUnit;
+        if (all.isEmpty() && m_signal != 0)
+            return 128 + m_signal;
+        return batch_exit::allGood;
+    }
+
+    void finish()
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        m_waitTimer.stop();
+        const QList<Verdict> all = m_verdicts.values();
+        const int code = exitCode();
+        emitJson(QStringLiteral("summary"),
+                 {{QStringLiteral("verified"), int(all.count(Verdict::Verified))},
+                  {QStringLiteral("already_current"), int(all.count(Verdict::AlreadyCurrent))},
+                  {QStringLiteral("failed"), int(all.count(Verdict::Failed))},
+                  {QStringLiteral("differs"), int(all.count(Verdict::Differs))},
+                  {QStringLiteral("refused"), int(all.count(Verdict::Refused))},
+                  {QStringLiteral("exit_code"), code}});
+        human(QStringLiteral("%1 verified, %2 already current, %3 failed, %4 differ, %5 refused")
+                  .arg(all.count(Verdict::Verified))
+                  .arg(all.count(Verdict::AlreadyCurrent))
+                  .arg(all.count(Verdict::Failed))
+                  .arg(all.count(Verdict::Differs))
+                  .arg(all.count(Verdict::Refused)));
+        QCoreApplication::exit(code);
+    }
+
+    const Options m_options;
+    SM_A* const m_worker;
+    SM_B* const m_flow;
+    UnitAccounts* const m_accounts;
+    QTimer m_waitTimer;
+    QHash<QString, Verdict> m_verdicts;
+    int m_anonymous = 0;
+    int m_signal = 0;
+    int m_lastProblem = 0;
+    bool m_clickPending = false;
+    bool m_endAfterWrite = false;
+    bool m_noUnit = false;
+    bool m_finished = false;
+    QString m_progressPhase;
+    int m_progressPercent = -1;
+    QElapsedTimer m_progressClock;
+};
+
+void separateStandardOutput()
+{
+    jsonFd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (devNull >= 0) {
+        ::dup2(devNull, STDOUT_FILENO);
+        ::close(devNull);
+    }
+    humanOutput = ::isatty(STDERR_FILENO) == 1;
+}
+
+} // namespace
+
+bool commandLineModeAsked(const QStringList& arguments)
+{
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--"))
+            break;
+        if (argument == QLatin1String("--batch") || argument == QLatin1String("--once"))
+            return true;
+    }
+    return false;
+}
+
+int runCommandLineMode(int& argc, char** argv)
+{
+    std::fflush(stdout);
+    separateStandardOutput();
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(quietMessageHandler);
+
+    // The same options as the window; an unknown one ends the program (exit 1).
+    parseCommandLine(app);
+    QCommandLineParser parser;
+    parser.addOptions({QCommandLineOption(QStringList{"s", "use-simulator"}),
+                       QCommandLineOption(QStringList{"S", "no-use-simulator"}),
+                       QCommandLineOption(QStringList{"l", "use-log-window"})});
+    parser.addOptions(modeOptions());
+    parser.parse(app.arguments());
+    Options options;
+    options.once = parser.isSet(QStringLiteral("once"));
+    options.allowDowngrade = parser.isSet(QStringLiteral("allow-downgrade"));
+    options.serial = parser.value(QStringLiteral("serial")).trimmed();
+    bool ok = true;
+    if (parser.isSet(QStringLiteral("count")))
+        options.count = parser.value(QStringLiteral("count")).toInt(&ok);
+    if (ok && parser.isSet(QStringLiteral("wait")))
+        options.waitSeconds = parser.value(QStringLiteral("wait")).toInt(&ok);
+    if (!ok || options.count < 0 || options.waitSeconds < 0 ||
+        (parser.isSet(QStringLiteral("batch")) && options.once) ||
+        parser.isSet(QStringLiteral("station"))) {
+        std::fprintf(stderr,
+                     "%s: --batch and --once exclude each other and --station; --count "
+                     "and --wait take a whole number.\n",
+                     qPrintable(QCoreApplication::applicationName()));
+        return batch_exit::usage;
+    }
+
+    session_log::start(session_log::defaultDirectory());
+    qInfo() << "Command line mode:" << (options.once ? "--once" : "--batch") << "count"
+            << options.count << "wait" << options.waitSeconds << "serial" << options.serial
+            << "allow-downgrade" << options.allowDowngrade;
+    logRunModeLine();
+    if (simulator::use)
+        useSimulatorCommands(false);
+    else
+        toolDirectory = workdir::tempDir().path();
+    logPlatformLine();
+    QString failure;
+    if (!prepareWorkingDirectory(&failure)) {
+        qWarning().noquote() << failure;
+        session_log::stop();
+        return batch_exit::usage;
+    }
+    toolExecutionTest();
+
+    const FwInfo desired = desiredFwInfo();
+    qInfo().noquote() << "Desired (embedded)" << fwInfoText(desired);
+    UnitRecord record;
+    qInfo() << "Upgrade record:" << record.path();
+    const QString digest = carriedImageDigest();
+
+    auto* worker =
+        new SM_A(workdir::path(workdir::firmwareBin), workdir::path(workdir::uploadedFw));
+    worker->idlePollMs = 500;
+    worker->connectedPollMs = 1000;
+    addWorkerDebugConnections(worker);
+    auto* flow = new SM_B(worker, desired.product.type, desired.revision);
+    flow->addDebugConnections();
+    bool restartOk = false;
+    const int restartWaitMs = qEnvironmentVariableIntValue("KELVARO_RESTART_WAIT_MS", &restartOk);
+    if (restartOk && restartWaitMs > 0)
+        flow->restartTimeoutMs = restartWaitMs;
+    auto* accounts = new UnitAccounts(desired.revision, typeShortName(desired.product.type));
+    connectAccounts(worker, flow, accounts);
+    QObject::connect(accounts, &UnitAccounts::outcome, accounts,
+                     [&record, digest](const OutcomeLine& line) {
+                         UnitRecordEntry entry;
+                         entry.time = line.time;
+                         entry.serial = line.serial;
+                         entry.product = line.product;
+                         entry.revisionBefore = line.revisionBefore;
+                         entry.revisionAfter = line.revisionAfter;
+                         entry.result = line.result;
+                         entry.program = QStringLiteral(KELVARO_VERSION);
+                         entry.image = digest;
+                         record.append(entry);
+                     });
+    QObject::connect(flow, &QStateMachine::started, flow,
+                     [worker] { worker->start(QThread::InheritPriority); });
+
+    int code = batch_exit::allGood;
+    {
+        BatchRun run(options, worker, flow, accounts);
+        TerminationSignals signalWatcher;
+        QObject::connect(&signalWatcher, &TerminationSignals::received, &run,
+                         [&run](int number) { run.terminationSignal(number); });
+        emitJson(QStringLiteral("start"),
+                 {{QStringLiteral("mode"),
+                   options.once ? QStringLiteral("once") : QStringLiteral("batch")},
+                  {QStringLiteral("product"), typeShortName(desired.product.type)},
+                  {QStringLiteral("revision"), desired.revision},
+                  {QStringLiteral("program"), QStringLiteral(KELVARO_VERSION)}});
+        human(QStringLiteral("Waiting for units (%1 revision %2); Ctrl+C ends")
+                  .arg(typeShortName(desired.product.type), desired.revision));
+        flow->start();
+        code = QCoreApplication::exec();
+
+        // A write is never ended early: the worker stops once it has ended.
+        flow->stop();
+        worker->requestStop();
+        if (!worker->wait(1000) && !worker->writing())
+            worker->abort();
+        worker->wait();
+        // The worker's last words reach the account and the record.
+        QCoreApplication::sendPostedEvents(accounts);
+        for (const QString& line : accounts->unverifiedAtEnd())
+            qWarning().noquote() << line;
+    }
+    delete flow;
+    delete worker;
+    delete accounts;
+    qInfo() << "Command line mode ends with code" << code;
+    session_log::stop();
+    return code;
+}

@@ -1,0 +1,358 @@
+#include "app/shellstation.h"
+
+#include "flow/sm_b.h"
+#include "gui/mainwindow.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextStream>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+struct Look
+{
+    const char* word;
+    const char* symbol;
+    QColor fill;
+    Qt::BrushStyle pattern; // drawn over the fill, so the verdicts differ without colour
+    Qt::PenStyle border;
+};
+
+Look lookFor(StationVerdict::Kind kind)
+{
+    switch (kind) {
+    case StationVerdict::Kind::Waiting:
+        return {"CONNECT A UNIT", "", QColor(70, 70, 70), Qt::NoBrush, Qt::DotLine};
+    case StationVerdict::Kind::Working:
+        return {"WORKING", "\u2026", QColor(70, 70, 90), Qt::NoBrush, Qt::DashLine};
+    case StationVerdict::Kind::Pass:
+        return {"PASS", "\u2714", QColor(20, 130, 40), Qt::NoBrush, Qt::SolidLine};
+    case StationVerdict::Kind::Fail:
+        return {"FAIL", "\u2716", QColor(190, 20, 20), Qt::DiagCrossPattern, Qt::SolidLine};
+    case StationVerdict::Kind::AlreadyCurrent:
+        return {"ALREADY CURRENT", "=", QColor(30, 80, 170), Qt::HorPattern, Qt::SolidLine};
+    case StationVerdict::Kind::NotThisProduct:
+        return {"NOT THIS PRODUCT", "\u2298", QColor(200, 120, 0), Qt::BDiagPattern, Qt::DashLine};
+    case StationVerdict::Kind::NotWritten:
+        return {"NOT WRITTEN", "!", QColor(200, 120, 0), Qt::VerPattern, Qt::DashLine};
+    }
+    return {"", "", QColor(), Qt::NoBrush, Qt::SolidLine};
+}
+
+bool isVerdict(StationVerdict::Kind kind)
+{
+    return kind != StationVerdict::Kind::Waiting && kind != StationVerdict::Kind::Working;
+}
+
+} // namespace
+
+StationVerdict::StationVerdict(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QString StationVerdict::word(Kind kind)
+{
+    return QString::fromUtf8(lookFor(kind).word);
+}
+
+void StationVerdict::show(Kind kind, const QString& serial, const QString& detail)
+{
+    m_kind = kind;
+    m_serial = serial;
+    m_detail = detail;
+    setAccessibleName(word(kind) + QLatin1Char(' ') + serial);
+    update();
+}
+
+void StationVerdict::paintEvent(QPaintEvent*)
+{
+    const Look look = lookFor(m_kind);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect area = rect();
+    p.fillRect(area, look.fill);
+    if (look.pattern != Qt::NoBrush) {
+        QColor hatch(255, 255, 255, 70);
+        p.fillRect(area, QBrush(hatch, look.pattern));
+    }
+    // A thick border whose line style differs by verdict.
+    QPen pen(Qt::white, 10, look.border);
+    p.setPen(pen);
+    p.drawRect(area.adjusted(5, 5, -6, -6));
+
+    // Text on a dark plate, so that the pattern never hides it.
+    const int h = area.height();
+    QFont big = font();
+    big.setBold(true);
+    big.setPixelSize(qMax(16, h / 5));
+    QFont middle = font();
+    middle.setBold(true);
+    middle.setPixelSize(qMax(12, h / 9));
+    QFont small = font();
+    small.setPixelSize(qMax(10, h / 16));
+
+    const QString symbol = QString::fromUtf8(look.symbol);
+    const QString headline =
+        symbol.isEmpty() ? word(m_kind) : symbol + QLatin1Char(' ') + word(m_kind);
+    const QRect plate = area.adjusted(area.width() / 14, h / 8, -area.width() / 14, -h / 8);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 150));
+    p.drawRoundedRect(plate, 12, 12);
+
+    // The headline as large as the plate's width allows.
+    while (big.pixelSize() > 12 &&
+           QFontMetrics(big).horizontalAdvance(headline) > plate.width() - 24)
+        big.setPixelSize(big.pixelSize() - 2);
+    while (middle.pixelSize() > 10 &&
+           QFontMetrics(middle).horizontalAdvance(m_serial) > plate.width() - 24)
+        middle.setPixelSize(middle.pixelSize() - 2);
+    p.setPen(Qt::white);
+    p.setFont(big);
+    QRect line = plate;
+    line.setHeight(plate.height() * 9 / 20);
+    p.drawText(line, Qt::AlignCenter, headline);
+    if (!m_serial.isEmpty()) {
+        p.setFont(middle);
+        QRect serialLine = plate;
+        serialLine.setTop(line.bottom());
+        serialLine.setHeight(plate.height() * 6 / 20);
+        p.drawText(serialLine, Qt::AlignCenter, m_serial);
+    }
+    if (!m_detail.isEmpty()) {
+        p.setFont(small);
+        QRect detailLine = plate.adjusted(10, 0, -10, -6);
+        detailLine.setTop(plate.top() + plate.height() * 15 / 20);
+        p.drawText(detailLine, Qt::AlignCenter | Qt::TextWordWrap, m_detail);
+    }
+}
+
+StationMode::StationMode(MainWindow* window, UnitAccounts* accounts, SM_B* flow,
+                         const QString& recordPath, bool beep)
+    : QObject(window), m_window(window), m_accounts(accounts), m_flow(flow), m_beep(beep)
+{
+    readRecord(recordPath);
+
+    // The panel covers the picture and the instructions; the status line, the bar and
+    // the record's line below stay visible.
+    auto* panel = new QWidget(window);
+    panel->setObjectName(QStringLiteral("stationPanel"));
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, QColor(30, 30, 30));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    panel->setPalette(palette);
+    const int bottom =
+        window->installButton ? window->installButton->y() - 8 : window->height() * 2 / 3;
+    panel->setGeometry(0, 0, window->width(), qMax(120, bottom));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(12, 12, 12, 10);
+    layout->setSpacing(6);
+    m_verdict = new StationVerdict(panel);
+    layout->addWidget(m_verdict, 1);
+    m_warning = new QLabel(panel);
+    m_warning->setTextFormat(Qt::PlainText);
+    m_warning->setWordWrap(true);
+    QFont warningFont = m_warning->font();
+    warningFont.setBold(true);
+    warningFont.setPixelSize(qMax(14, panel->height() / 18));
+    m_warning->setFont(warningFont);
+    m_warning->setStyleSheet(
+        QStringLiteral("QLabel { background: #ffd400; color: black; padding: 4px; "
+                       "border: 3px dashed black; }"));
+    m_warning->hide();
+    layout->addWidget(m_warning);
+    m_tally = new QLabel(panel);
+    m_tally->setTextFormat(Qt::PlainText);
+    QFont tallyFont = m_tally->font();
+    tallyFont.setBold(true);
+    tallyFont.setPixelSize(qMax(14, panel->height() / 16));
+    m_tally->setFont(tallyFont);
+    layout->addWidget(m_tally);
+    panel->show();
+    panel->raise();
+
+    m_verdict->show(StationVerdict::Kind::Waiting, QString(), QString());
+    updateTally();
+
+    connect(accounts, &UnitAccounts::outcomeReached, this,
+            [this](const UnitAccount& account) { onOutcome(account); });
+    connect(flow, &SM_B::sig_DeviceConnected, this, [this] { onAnnounced(); });
+    qInfo() << "Station mode:" << m_verifiedBefore.size() << "serials verified in the record"
+            << (beep ? "with a sound at each verdict" : "");
+}
+
+QString StationMode::tallyText() const
+{
+    return m_tally->text();
+}
+
+QString StationMode::warningText() const
+{
+    return m_warning->isHidden() ? QString() : m_warning->text();
+}
+
+void StationMode::readRecord(const QString& recordPath)
+{
+    QFile file(recordPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream in(&file);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    in.setCodec("UTF-8"); // Qt 6 reads UTF-8 by default
+#endif
+    while (!in.atEnd()) {
+        const QStringList fields = in.readLine().split(QLatin1Char('\t'));
+        // time, serial, product, revision before, revision after, result, ...
+        if (fields.size() >= 6 && fields.at(5) == QLatin1String("verified") &&
+            !fields.at(1).isEmpty())
+            m_verifiedBefore.insert(fields.at(1));
+    }
+}
+
+void StationMode::onAnnounced()
+{
+    const UnitAccount* unit = m_accounts->current();
+    if (!unit)
+        return;
+    if (!unit->written)
+        m_verdict->show(StationVerdict::Kind::Working, unit->serial,
+                        QStringLiteral("%1, revision %2").arg(unit->product, unit->revisionBefore));
+    const bool again = m_verifiedSession.contains(unit->serial);
+    const bool inRecord = m_verifiedBefore.contains(unit->serial);
+    if (!unit->written && (again || inRecord)) {
+        m_warning->setText(
+            QStringLiteral("\u26A0 Unit %1 was already verified %2. Is this the same unit again?")
+                .arg(unit->serial, again ? QStringLiteral("in this session")
+                                         : QStringLiteral("before (see the record)")));
+        m_warning->show();
+        qInfo().noquote() << "Station: serial" << unit->serial << "comes back after a verify";
+    } else if (!unit->written) {
+        m_warning->hide();
+    }
+}
+
+void StationMode::onOutcome(const UnitAccount& account)
+{
+    using Kind = StationVerdict::Kind;
+    switch (account.outcome) {
+    case UnitOutcome::Upgradable: {
+        // The click, after the flow has settled in the state that offers the write;
+        // only if the unit on screen is still this one and still upgradable.
+        const QString serial = account.serial;
+        QTimer::singleShot(0, this, [this, serial] {
+            const UnitAccount* unit = m_accounts->current();
+            if (!unit || unit->serial != serial || unit->outcome != UnitOutcome::Upgradable)
+                return;
+            qInfo().noquote() << "Station: writing unit" << serial << "without a click";
+            m_flow->do_download();
+        });
+        m_verdict->show(Kind::Working, account.serial,
+                        QStringLiteral("revision %1: writing").arg(account.revisionBefore));
+        break;
+    }
+    case UnitOutcome::Writing:
+    case UnitOutcome::Restarting:
+    case UnitOutcome::Verifying:
+        m_verdict->show(Kind::Working, account.serial,
+                        account.outcome == UnitOutcome::Verifying ? QStringLiteral("reading back")
+                        : account.outcome == UnitOutcome::Writing
+                            ? QStringLiteral("writing: do not unplug")
+                            : QStringLiteral("restarting: do not unplug"));
+        break;
+    case UnitOutcome::Verified:
+        verdict(account, Kind::Pass, QStringLiteral("revision %1").arg(account.revisionAfter));
+        break;
+    case UnitOutcome::AlreadyCurrent:
+        verdict(account, Kind::AlreadyCurrent,
+                QStringLiteral("revision %1, not written").arg(account.revisionBefore));
+        break;
+    case UnitOutcome::Differs:
+        verdict(account, Kind::Fail, QStringLiteral("the firmware read back differs"));
+        break;
+    case UnitOutcome::ReadBackFailed:
+        verdict(account, Kind::Fail, QStringLiteral("read-back failed: %1").arg(account.reason));
+        break;
+    case UnitOutcome::WriteFailed:
+        verdict(account, Kind::Fail, QStringLiteral("write failed: %1").arg(account.reason));
+        break;
+    case UnitOutcome::WrittenNotVerified:
+        verdict(account, Kind::Fail,
+                QStringLiteral("written, not verified: put it into DFU mode again"));
+        break;
+    case UnitOutcome::WriteRefused:
+        verdict(account, Kind::NotWritten, account.reason);
+        break;
+    case UnitOutcome::OtherProduct:
+        verdict(account, Kind::NotThisProduct,
+                QStringLiteral("%1: left alone").arg(account.product));
+        break;
+    case UnitOutcome::Downgrade:
+        verdict(account, Kind::NotWritten,
+                QStringLiteral("carries a newer revision (%1): left alone")
+                    .arg(account.revisionBefore));
+        break;
+    case UnitOutcome::Blank:
+        verdict(account, Kind::NotWritten, QStringLiteral("blank identity: left alone"));
+        break;
+    case UnitOutcome::Unreadable:
+        verdict(account, Kind::NotWritten, QStringLiteral("identity unreadable: left alone"));
+        break;
+    case UnitOutcome::Connected:
+        break;
+    }
+}
+
+void StationMode::verdict(const UnitAccount& account, StationVerdict::Kind kind,
+                          const QString& detail)
+{
+    m_verdict->show(kind, account.serial.isEmpty() ? QStringLiteral("-") : account.serial, detail);
+    const QString key =
+        account.serial.isEmpty() ? QStringLiteral("#%1").arg(++m_anonymous) : account.serial;
+    // A unit verified in this session that comes back current stays counted as verified.
+    if (!(kind == StationVerdict::Kind::AlreadyCurrent &&
+          m_verdicts.value(key) == StationVerdict::Kind::Pass))
+        m_verdicts.insert(key, kind);
+    if (kind == StationVerdict::Kind::Pass)
+        m_verifiedSession.insert(account.serial);
+    updateTally();
+    qInfo().noquote() << "Station verdict:" << StationVerdict::word(kind) << account.serial;
+    if (m_beep && isVerdict(kind))
+        QApplication::beep();
+}
+
+void StationMode::updateTally()
+{
+    int verified = 0, failed = 0, current = 0, refused = 0;
+    for (const StationVerdict::Kind kind : m_verdicts) {
+        switch (kind) {
+        case StationVerdict::Kind::Pass:
+            ++verified;
+            break;
+        case StationVerdict::Kind::Fail:
+            ++failed;
+            break;
+        case StationVerdict::Kind::AlreadyCurrent:
+            ++current;
+            break;
+        case StationVerdict::Kind::NotThisProduct:
+        case StationVerdict::Kind::NotWritten:
+            ++refused;
+            break;
+        default:
+            break;
+        }
+    }
+    m_tally->setText(QStringLiteral("Verified %1   Failed %2   Already current %3   Refused %4")
+                         .arg(verified)
+                         .arg(failed)
+                         .arg(current)
+                         .arg(refused));
+}

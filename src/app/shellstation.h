@@ -1,0 +1,83 @@
+#pragma once
+
+#include "flow/unitaccount.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+class MainWindow;
+class SM_B;
+class QLabel;
+
+// The large verdict of the station mode: a word, a symbol and a fill pattern of its
+// own for each verdict, so that it is told apart from a metre away and without colour.
+class StationVerdict : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Kind
+    {
+        Waiting,        // no unit yet
+        Working,        // a unit is read, written or verified
+        Pass,           // written and verified
+        Fail,           // the write, the read-back or the comparison failed
+        AlreadyCurrent, // carried the firmware already
+        NotThisProduct, // another product: left alone
+        NotWritten,     // the product, but blank, unreadable or newer: left alone
+    };
+
+    explicit StationVerdict(QWidget* parent = nullptr);
+
+    void show(Kind kind, const QString& serial, const QString& detail);
+    Kind kind() const { return m_kind; }
+    // The verdict's word ("PASS", "FAIL", ...).
+    static QString word(Kind kind);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Kind m_kind = Kind::Waiting;
+    QString m_serial;
+    QString m_detail;
+};
+
+// The window's station mode: a unit of the carried product with an older revision is
+// written without a click; every other unit is shown and left alone. Everything it
+// shows comes from the unit accounts.
+class StationMode : public QObject
+{
+    Q_OBJECT
+
+public:
+    StationMode(MainWindow* window, UnitAccounts* accounts, SM_B* flow, const QString& recordPath,
+                bool beep);
+
+    // The tally line and the warning line as shown (tests).
+    QString tallyText() const;
+    QString warningText() const;
+    StationVerdict* verdictWidget() const { return m_verdict; }
+
+private:
+    void onOutcome(const UnitAccount& account);
+    void onAnnounced();
+    void verdict(const UnitAccount& account, StationVerdict::Kind kind, const QString& detail);
+    void readRecord(const QString& recordPath);
+    void updateTally();
+
+    MainWindow* const m_window;
+    UnitAccounts* const m_accounts;
+    SM_B* const m_flow;
+    const bool m_beep;
+    StationVerdict* m_verdict = nullptr;
+    QLabel* m_tally = nullptr;
+    QLabel* m_warning = nullptr;
+    QSet<QString> m_verifiedBefore;                  // verified in the record before this session
+    QSet<QString> m_verifiedSession;                 // verified in this session
+    QHash<QString, StationVerdict::Kind> m_verdicts; // each unit's latest verdict
+    int m_anonymous = 0;
+};

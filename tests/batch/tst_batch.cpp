@@ -1,0 +1,375 @@
+// The command line modes (--batch, --once) of the built program on emulated units: the
+// JSON lines on standard output, the exit code, the record, and each unit's flash after
+// its verdict.
+
+#include "unitstate.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <signal.h>
+
+namespace {
+
+const QByteArray kSerialA = "3276357E3036";
+const QByteArray kSerialB = "AB0000000002";
+const QByteArray kSerialC = "AB0000000003";
+const QByteArray kUnit2 = "3574364C3034"; // the second unit of two_units
+
+QByteArray embeddedImage()
+{
+    QFile image(KELVARO_PAYLOAD_DIR "/firmware.bin");
+    return image.open(QIODevice::ReadOnly) ? image.readAll() : QByteArray();
+}
+
+// One run of the program in a command line mode, with its own units, record and data.
+class BatchRun
+{
+public:
+    BatchRun()
+    {
+        m_ok = m_home.isValid() && m_state.isValid();
+        // A short write (long enough for progress lines), quickly back after the restart.
+        m_ok = m_ok && prepare(QStringLiteral("older_revision")) &&
+               state().set("download_ms", "1500") && state().set("return_delay_ms", "300");
+    }
+    ~BatchRun()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool ok() const { return m_ok; }
+    units::State state() const { return units::State(m_state.path()); }
+    bool prepare(const QString& config, const QByteArray& serial = QByteArray())
+    {
+        return state().prepare(config, serial);
+    }
+    QByteArray flash(const QString& unit = QStringLiteral("unit1")) const
+    {
+        QFile file(m_state.path() + QStringLiteral("/units/") + unit +
+                   QStringLiteral("/flash.bin"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString recordText() const
+    {
+        QFile file(m_home.path() + QStringLiteral("/data/kelvaro-upgrade/upgrade-record.tsv"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            // Wherever the program keeps it under the private data directory.
+            QDirIterator it(m_home.path() + QStringLiteral("/data"), QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                if (!path.contains(QLatin1String("/sessions/"))) {
+                    QFile any(path);
+                    if (any.open(QIODevice::ReadOnly))
+                        return QString::fromUtf8(any.readAll());
+                }
+            }
+            return QString();
+        }
+        return QString::fromUtf8(file.readAll());
+    }
+
+    void start(const QStringList& arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KELVARO_SIM_STATE"), m_state.path());
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path() + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/config"));
+        // No display at all.
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        m_process.setProcessEnvironment(env);
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
+                         [this] { m_stdout += m_process.readAllStandardOutput(); });
+        m_process.start(QStringLiteral(KELVARO_PROGRAM),
+                        QStringList{QStringLiteral("--use-simulator")} + arguments);
+        m_process.waitForStarted(10000);
+    }
+
+    // Every line of standard output, each a JSON object (an empty object for a line that
+    // is not one, which no check accepts).
+    QList<QJsonObject> events()
+    {
+        m_stdout += m_process.readAllStandardOutput();
+        QList<QJsonObject> out;
+        for (const QByteArray& line : m_stdout.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            QJsonParseError error;
+            const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+            out << (document.isObject() ? document.object()
+                                        : QJsonObject{{"unparsed", QString::fromUtf8(line)}});
+        }
+        return out;
+    }
+    // The events named, in order, as "event serial" ("event" when it has no serial).
+    QStringList verdicts()
+    {
+        static const QStringList names{"verified", "already_current", "failed", "differs",
+                                       "refused",  "no_unit",         "ignored"};
+        QStringList out;
+        for (const QJsonObject& e : events())
+            if (names.contains(e.value("event").toString()))
+                out << (e.value("event").toString() + QLatin1Char(' ') +
+                        e.value("serial").toString())
+                           .trimmed();
+        return out;
+    }
+    bool waitForEvent(const QString& event, const QString& serial = QString(), int ms = 60000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                for (const QJsonObject& e : events())
+                    if (e.value("event").toString() == event &&
+                        (serial.isEmpty() || e.value("serial").toString() == serial))
+                        return true;
+                return false;
+            },
+            ms);
+    }
+    QJsonObject last(const QString& event)
+    {
+        QJsonObject found;
+        for (const QJsonObject& e : events())
+            if (e.value("event").toString() == event)
+                found = e;
+        return found;
+    }
+    bool waitForExit(int ms = 60000) { return m_process.waitForFinished(ms); }
+    int exitCode() const { return m_process.exitCode(); }
+    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
+    QString standardError() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
+    qint64 pid() const { return m_process.processId(); }
+
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_state;
+    QProcess m_process;
+    QByteArray m_stdout;
+    bool m_ok = false;
+};
+
+} // namespace
+
+class TestBatch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void threeUnitsInARow();
+    void oneUnit_data();
+    void oneUnit();
+    void terminationDuringAWriteFinishesTheUnit();
+    void onceWithASerialLeavesTheOtherUnitAlone_data();
+    void onceWithASerialLeavesTheOtherUnitAlone();
+};
+
+// Older, then current, then another product, each plugged after the last one's verdict.
+void TestBatch::threeUnitsInARow()
+{
+    const QByteArray image = embeddedImage();
+    QVERIFY(!image.isEmpty());
+    BatchRun run;
+    QVERIFY(run.ok());
+    QVERIFY(run.prepare("older_revision", kSerialA));
+    const QByteArray olderFlash = run.flash();
+    QVERIFY(!olderFlash.isEmpty() && olderFlash != image);
+    run.start({"--batch", "--count", "3"});
+
+    QVERIFY2(run.waitForEvent("verified", kSerialA), qPrintable(run.standardError()));
+    QCOMPARE(run.flash(), image);
+    QVERIFY(run.prepare("same_revision", kSerialB));
+    QVERIFY(run.waitForEvent("already_current", kSerialB));
+    QCOMPARE(run.flash(), image);
+    QVERIFY(run.prepare("other_product", kSerialC));
+    const QByteArray foreignFlash = run.flash();
+    QVERIFY(run.waitForEvent("refused", kSerialC));
+    QVERIFY(run.waitForExit());
+    QCOMPARE(run.flash(), foreignFlash);
+
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 4); // a unit was refused
+    QCOMPARE(run.verdicts(), (QStringList{"verified " + kSerialA, "already_current " + kSerialB,
+                                          "refused " + kSerialC}));
+
+    // Every line is a JSON object; the units are announced with what they carry.
+    QStringList units;
+    bool writeProgress = false;
+    for (const QJsonObject& e : run.events()) {
+        QVERIFY2(e.contains("event"), qPrintable(e.value("unparsed").toString()));
+        if (e.value("event") == "unit")
+            units << e.value("serial").toString() + ' ' + e.value("product").toString() + ' ' +
+                         e.value("revision").toString();
+        if (e.value("event") == "progress") {
+            const double percent = e.value("percent").toDouble();
+            QCOMPARE(percent, double(qRound(percent)));
+            QVERIFY(percent >= 0 && percent <= 100);
+            writeProgress = writeProgress || e.value("phase") == "write";
+        }
+    }
+    QCOMPARE(units.size(), 3);
+    QVERIFY2(units.at(0).startsWith(kSerialA + ' ') && units.at(0).endsWith(" 19"),
+             qPrintable(units.at(0)));
+    QVERIFY2(units.at(1).endsWith(" 24"), qPrintable(units.at(1)));
+    QVERIFY(writeProgress);
+    QVERIFY(run.waitForEvent("written", kSerialA, 0));
+    QVERIFY(run.waitForEvent("restarting", kSerialA, 0));
+    QCOMPARE(run.last("refused").value("reason").toString(), QString("other product"));
+    const QJsonObject summary = run.last("summary");
+    QCOMPARE(summary.value("verified").toInt(), 1);
+    QCOMPARE(summary.value("already_current").toInt(), 1);
+    QCOMPARE(summary.value("refused").toInt(), 1);
+    QCOMPARE(summary.value("failed").toInt(), 0);
+    QCOMPARE(summary.value("exit_code").toInt(), 4);
+    QCOMPARE(run.events().last().value("event").toString(), QString("summary"));
+
+    // The same record as the window keeps.
+    const QString record = run.recordText();
+    QVERIFY2(record.contains(kSerialA) && record.contains("verified"), qPrintable(record));
+    QVERIFY(record.contains("already current"));
+    QVERIFY(record.contains("refused: other product"));
+}
+
+void TestBatch::oneUnit_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("written"); // the flash holds the embedded image afterwards
+
+    QTest::newRow("an older unit is written and verified")
+        << "older_revision"
+        << "" << QStringList{"--once"} << "verified" << 0 << true;
+    QTest::newRow("no unit within the wait ends with its own code")
+        << "no_unit"
+        << "" << QStringList{"--once", "--wait", "2"} << "no_unit" << 5 << false;
+    QTest::newRow("a batch without any unit ends after the wait too")
+        << "no_unit"
+        << "" << QStringList{"--batch", "--wait", "2"} << "no_unit" << 5 << false;
+    QTest::newRow("a unit with another serial is read, never written, and not waited for")
+        << "older_revision"
+        << "" << QStringList{"--once", "--serial", "AB0000000009", "--wait", "3"} << "ignored" << 5
+        << false;
+    QTest::newRow("a write that fails is a failure")
+        << "older_revision"
+        << "write_error" << QStringList{"--once"} << "failed" << 2 << false;
+    QTest::newRow("a read-back that differs is its own outcome")
+        << "readback_differs"
+        << "" << QStringList{"--once"} << "differs" << 3 << false;
+    QTest::newRow("a blank unit is never written")
+        << "blank_otp"
+        << "" << QStringList{"--once"} << "refused" << 4 << false;
+    QTest::newRow("an unreadable unit is never written")
+        << "otp_read_fails"
+        << "" << QStringList{"--once"} << "refused" << 4 << false;
+}
+
+void TestBatch::oneUnit()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, fault);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, verdict);
+    QFETCH(int, exitCode);
+    QFETCH(bool, written);
+
+    BatchRun run;
+    QVERIFY(run.ok());
+    QVERIFY(run.prepare(config));
+    if (!fault.isEmpty())
+        QVERIFY(run.state().setFault("unit1", fault, "0x8000"));
+    const QByteArray before = run.flash();
+    run.start(arguments);
+    QVERIFY(run.waitForExit());
+    const QString errors = run.standardError();
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(run.exitCode() == exitCode,
+             qPrintable(QString::number(run.exitCode()) + '\n' + errors));
+    QCOMPARE(run.verdicts().value(0).section(' ', 0, 0), verdict);
+    QCOMPARE(run.last("summary").value("exit_code").toInt(), exitCode);
+    if (verdict != "verified" && verdict != "no_unit")
+        QVERIFY(!run.last(verdict).value("reason").toString().isEmpty());
+    if (written)
+        QCOMPARE(run.flash(), embeddedImage());
+    else if (verdict != "failed" && verdict != "differs")
+        QCOMPARE(run.flash(), before);
+    else
+        QVERIFY(run.flash() != embeddedImage());
+}
+
+// SIGTERM while the unit is written: the write ends, the unit comes back and is verified,
+// then the program ends with the unit in its summary.
+void TestBatch::terminationDuringAWriteFinishesTheUnit()
+{
+    BatchRun run;
+    QVERIFY(run.ok());
+    QVERIFY(run.state().set("download_ms", "4000"));
+    run.start({"--batch"});
+    QVERIFY(run.waitForEvent("progress"));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QJsonObject p = run.last("progress");
+            return p.value("phase") == "write";
+        },
+        30000));
+    QCOMPARE(::kill(pid_t(run.pid()), SIGTERM), 0);
+    QVERIFY(run.waitForExit());
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 0);
+    QCOMPARE(run.verdicts(), QStringList{"verified " + kSerialA});
+    QCOMPARE(run.last("summary").value("verified").toInt(), 1);
+    QCOMPARE(run.flash(), embeddedImage());
+}
+
+void TestBatch::onceWithASerialLeavesTheOtherUnitAlone_data()
+{
+    QTest::addColumn<bool>("otherUnplugged");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("the unit asked for is written once it is the only one") << true << 0;
+    QTest::newRow("nothing is written while both stay connected") << false << 4;
+}
+
+void TestBatch::onceWithASerialLeavesTheOtherUnitAlone()
+{
+    QFETCH(bool, otherUnplugged);
+    QFETCH(int, exitCode);
+
+    BatchRun run;
+    QVERIFY(run.ok());
+    QVERIFY(run.prepare("two_units"));
+    const QByteArray otherBefore = run.flash("unit1");
+    const QByteArray wantedBefore = run.flash("unit2");
+    run.start({"--once", "--serial", kUnit2, "--wait", otherUnplugged ? "60" : "4"});
+    QVERIFY(run.waitForEvent("waiting"));
+    QVERIFY(run.last("waiting").value("reason").toString().contains("several units"));
+    if (otherUnplugged)
+        QVERIFY(run.state().plug("unit1", false));
+    QVERIFY(run.waitForExit());
+    QCOMPARE(run.exitCode(), exitCode);
+    QCOMPARE(run.flash("unit1"), otherBefore);
+    if (otherUnplugged) {
+        QCOMPARE(run.verdicts(), QStringList{"verified " + kUnit2});
+        QCOMPARE(run.flash("unit2"), embeddedImage());
+    } else {
+        QCOMPARE(run.verdicts(), QStringList{"refused " + kUnit2});
+        QCOMPARE(run.flash("unit2"), wantedBefore);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestBatch)
+#include "tst_batch.moc"

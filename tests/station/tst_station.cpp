@@ -1,0 +1,246 @@
+// The station mode of the window: older units of the product are written one after the
+// other without a click; a newer unit and another product are shown and left alone; a
+// serial that was verified before comes back with a warning. Each unit's flash is checked
+// after its verdict, and the window is saved as a picture at each kind of verdict.
+
+#include "app/shell.h"
+#include "app/shellstation.h"
+#include "gui/mainwindow.h"
+#include "log/unitrecord.h"
+#include "messagecapture.h"
+#include "unitstate.h"
+#include "worker/sm_a.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kChildArg = "--station-run";
+
+#define CHILD_VERIFY(cond)                                                                         \
+    do {                                                                                           \
+        if (!(cond)) {                                                                             \
+            std::fprintf(stderr, "FAILED: %s (line %d)\n", #cond, __LINE__);                       \
+            return 1;                                                                              \
+        }                                                                                          \
+    } while (0)
+
+#define CHILD_WAIT(cond, ms)                                                                       \
+    do {                                                                                           \
+        if (!QTest::qWaitFor([&]() { return bool(cond); }, ms)) {                                  \
+            std::fprintf(stderr, "TIMED OUT: %s (line %d)\n", #cond, __LINE__);                    \
+            return 1;                                                                              \
+        }                                                                                          \
+    } while (0)
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString unitFile(const char* name)
+{
+    return qEnvironmentVariable("KELVARO_SIM_STATE") + "/units/unit1/" + name;
+}
+
+// The flash holds exactly the carried image (erased bytes after it).
+bool holdsImage(const QByteArray& flash)
+{
+    const QByteArray image = fileBytes(":resources/firmware.bin");
+    if (image.isEmpty() || !flash.startsWith(image))
+        return false;
+    for (int i = image.size(); i < flash.size(); ++i)
+        if (static_cast<unsigned char>(flash.at(i)) != 0xFF)
+            return false;
+    return true;
+}
+
+QByteArray firmwareWithRevision(const char* revision)
+{
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(KELVARO_PYTHON,
+            {KELVARO_FIRMWARE_GENERATOR, "--out", dir.path() + "/fw.bin", "--revision", revision});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QByteArray();
+    return fileBytes(dir.path() + "/fw.bin");
+}
+
+StationMode* station()
+{
+    return mainWindow ? mainWindow->findChild<StationMode*>() : nullptr;
+}
+
+bool shows(StationVerdict::Kind kind, const QString& serial)
+{
+    StationMode* s = station();
+    return s && s->verdictWidget()->kind() == kind &&
+           s->verdictWidget()->accessibleName() == StationVerdict::word(kind) + ' ' + serial;
+}
+
+void screenshot(const QString& name)
+{
+    QDir().mkpath(KELVARO_SCREENSHOT_DIR);
+    mainWindow->grab().save(QString(KELVARO_SCREENSHOT_DIR "/station-%1.png").arg(name));
+}
+
+int runStation(const MessageCapture& capture)
+{
+    using Kind = StationVerdict::Kind;
+    const QString state = qEnvironmentVariable("KELVARO_SIM_STATE");
+    const QByteArray newer = firmwareWithRevision("25");
+    CHILD_VERIFY(!newer.isEmpty());
+    CHILD_VERIFY(units::prepare("older_revision", "AA0000000001"));
+
+    // A serial the record says was verified in an earlier session.
+    ShellOptions options;
+    options.fastSimulator = true;
+    options.idlePollMs = 30;
+    options.connectedPollMs = 60;
+    options.shutdownPauseMs = 200;
+    options.recordPath = state + "/record.tsv";
+    options.sessionLogDirectory = "";
+    UnitRecordEntry earlier;
+    earlier.time = QDateTime::currentDateTimeUtc().addDays(-1);
+    earlier.serial = "EE0000000005";
+    earlier.product = "K30";
+    earlier.revisionBefore = "19";
+    earlier.revisionAfter = "24";
+    earlier.result = "verified";
+    CHILD_VERIFY(UnitRecord(options.recordPath).append(earlier));
+
+    startUp(options);
+    CHILD_VERIFY(station());
+    CHILD_VERIFY(station()->warningText().isEmpty());
+
+    // Two older units in a row, written without a click.
+    CHILD_WAIT(shows(Kind::Pass, "AA0000000001"), 60000);
+    CHILD_VERIFY(holdsImage(fileBytes(unitFile("flash.bin"))));
+    screenshot("pass");
+    CHILD_VERIFY(units::prepare("older_revision", "AA0000000002"));
+    CHILD_WAIT(shows(Kind::Pass, "AA0000000002"), 60000);
+    CHILD_VERIFY(holdsImage(fileBytes(unitFile("flash.bin"))));
+    CHILD_VERIFY(station()->warningText().isEmpty());
+
+    // A newer unit of the product, swapped in whole: shown, left alone.
+    {
+        const QByteArray otp = fileBytes(unitFile("otp.bin"));
+        CHILD_VERIFY(!otp.isEmpty());
+        const int stateFd = ::open(QFile::encodeName(state).constData(), O_RDONLY | O_DIRECTORY);
+        CHILD_VERIFY(stateFd >= 0);
+        const int swapped =
+            kunit_swap_unit(stateFd, "unit1", "CC0000000003", otp.constData(), size_t(otp.size()),
+                            newer.constData(), size_t(newer.size()));
+        ::close(stateFd);
+        CHILD_VERIFY(swapped == 0);
+    }
+    CHILD_WAIT(shows(Kind::NotWritten, "CC0000000003"), 60000);
+    QTest::qWait(1500); // no write follows the verdict
+    CHILD_VERIFY(!sm_A->writing());
+    CHILD_VERIFY(fileBytes(unitFile("flash.bin")) == newer);
+    screenshot("newer");
+
+    // Another product: shown, left alone.
+    CHILD_VERIFY(units::prepare("other_product", "DD0000000004"));
+    const QByteArray foreign = fileBytes(unitFile("flash.bin"));
+    CHILD_WAIT(shows(Kind::NotThisProduct, "DD0000000004"), 60000);
+    QTest::qWait(1500);
+    CHILD_VERIFY(!sm_A->writing());
+    CHILD_VERIFY(fileBytes(unitFile("flash.bin")) == foreign);
+    screenshot("other-product");
+
+    // A unit verified in this session comes back (current now): a warning.
+    CHILD_VERIFY(units::prepare("same_revision", "AA0000000001"));
+    CHILD_WAIT(shows(Kind::AlreadyCurrent, "AA0000000001"), 60000);
+    CHILD_VERIFY(station()->warningText().contains("AA0000000001"));
+    CHILD_VERIFY(station()->warningText().contains("in this session"));
+    CHILD_VERIFY(holdsImage(fileBytes(unitFile("flash.bin"))));
+    screenshot("already-current-repeated");
+
+    // A unit the record says was verified before: a warning too; it is older, so written.
+    CHILD_VERIFY(units::prepare("older_revision", "EE0000000005"));
+    CHILD_WAIT(station()->warningText().contains("EE0000000005"), 60000);
+    CHILD_VERIFY(station()->warningText().contains("before"));
+    CHILD_WAIT(shows(Kind::Pass, "EE0000000005"), 60000);
+    CHILD_VERIFY(holdsImage(fileBytes(unitFile("flash.bin"))));
+
+    // A write that fails.
+    CHILD_VERIFY(units::prepare("older_revision", "FF0000000006"));
+    CHILD_VERIFY(units::setFault("unit1", "write_error", "0x8000"));
+    CHILD_WAIT(shows(Kind::Fail, "FF0000000006"), 60000);
+    CHILD_VERIFY(!holdsImage(fileBytes(unitFile("flash.bin"))));
+    screenshot("fail");
+
+    const QString tally = station()->tallyText();
+    std::fprintf(stderr, "TALLY %s\n", qPrintable(tally));
+    CHILD_VERIFY(tally == "Verified 3   Failed 1   Already current 0   Refused 2");
+    // Nobody clicked: the button's own handler never ran.
+    CHILD_VERIFY(capture.texts().filter("Install clicked").isEmpty());
+    const QString record = QString::fromUtf8(fileBytes(options.recordPath));
+    CHILD_VERIFY(record.count("\tverified\t") == 4); // three now, one from before
+    shutDown(0);
+    return 0;
+}
+
+} // namespace
+
+class TestStation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void olderUnitsAreWrittenWithoutAClickAndTheRestLeftAlone()
+    {
+        QTemporaryDir state;
+        QVERIFY(state.isValid());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KELVARO_SIM_STATE", state.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_DATA_HOME", state.path() + "/data");
+        env.insert("HOME", state.path());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {kChildArg});
+        QVERIFY(child.waitForFinished(400000));
+        const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 qPrintable(errors.section("FAILED", -1).left(300) + errors.right(3000)));
+        for (const char* name :
+             {"pass", "newer", "other-product", "already-current-repeated", "fail"})
+            QVERIFY(QFileInfo(QString(KELVARO_SCREENSHOT_DIR "/station-%1.png").arg(name)).size() >
+                    0);
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    if (argc == 2 && qstrcmp(argv[1], kChildArg) == 0) {
+        QByteArray program("kelvaro-upgrade"), simulator("--use-simulator"),
+            stationOption("--station");
+        char* args[] = {program.data(), simulator.data(), stationOption.data(), nullptr};
+        int count = 3;
+        QApplication app(count, args);
+        MessageCapture capture;
+        const int result = runStation(capture);
+        if (result != 0)
+            for (const QString& line : capture.texts())
+                std::fprintf(stderr, "  | %s\n", qPrintable(line));
+        return result;
+    }
+    QCoreApplication app(argc, argv);
+    TestStation test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_station.moc"
