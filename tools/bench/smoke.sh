@@ -1,7 +1,13 @@
 #!/bin/sh
 # A quick run of tools/bench/benchmark: it must print every row with figures and its goal.
 #     smoke.sh PYTHON BENCHMARK BUILD_DIR
-out=$("$1" "$2" --quick --no-build --build-dir "$3")
+# The first display number from 87 on that nothing else holds (the suite runs other
+# X servers beside it).
+display=87
+while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
+    display=$((display + 1))
+done
+out=$("$1" "$2" --quick --no-build --build-dir "$3" --display "$display")
 code=$?
 printf '%s\n' "$out"
 [ "$code" -eq 77 ] && exit 77
