@@ -6,9 +6,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=tools/ci/setup-deps.sh
 source "$here/tools/ci/setup-deps.sh"
 
-kelvaro_install_deps
-build="$(kelvaro_build_dir "$here")"
-kelvaro_build "$here" "$build" -DKELVARO_BUILD_TESTS=OFF
+kelvaro_install_and_build "$here" -DKELVARO_BUILD_TESTS=OFF
+build="$KELVARO_BUILT_DIR"
 
 program="$build/src/kelvaro-upgrade"
 # Simulator mode starts with a unit of an older revision every time (the last session's unit

@@ -7,9 +7,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=tools/ci/setup-deps.sh
 source "$here/tools/ci/setup-deps.sh"
 
-kelvaro_install_deps
-build="$(kelvaro_build_dir "$here")"
-kelvaro_build "$here" "$build" -DKELVARO_BUILD_TESTS=ON
+kelvaro_install_and_build "$here" -DKELVARO_BUILD_TESTS=ON
+build="$KELVARO_BUILT_DIR"
 
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"

@@ -459,9 +459,9 @@ int kunit_return_if_due(int state_fd, int unit_fd, const char* name)
     return kunit_enter_dfu(state_fd, unit_fd, name) == 0;
 }
 
-void kunit_return_due_units(int state_fd)
+/* Calls visit for every unit of the state, with the unit's directory open. */
+static void for_each_unit(int state_fd, void (*visit)(int state_fd, int unit_fd, const char* name))
 {
-    const int lock = kunit_lock(state_fd, 0);
     const int units = openat(state_fd, "units", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     DIR* d = units >= 0 ? fdopendir(dup(units)) : NULL;
     if (d) {
@@ -471,7 +471,7 @@ void kunit_return_due_units(int state_fd)
                 continue;
             const int unit = kunit_open_unit(state_fd, e->d_name);
             if (unit >= 0) {
-                kunit_return_if_due(state_fd, unit, e->d_name);
+                visit(state_fd, unit, e->d_name);
                 close(unit);
             }
         }
@@ -479,6 +479,17 @@ void kunit_return_due_units(int state_fd)
     }
     if (units >= 0)
         close(units);
+}
+
+static void return_if_due(int state_fd, int unit_fd, const char* name)
+{
+    kunit_return_if_due(state_fd, unit_fd, name);
+}
+
+void kunit_return_due_units(int state_fd)
+{
+    const int lock = kunit_lock(state_fd, 0);
+    for_each_unit(state_fd, return_if_due);
     kunit_unlock(lock);
 }
 
@@ -650,25 +661,15 @@ static int make_unit(int state_fd, int dir, const char* name, const char* serial
 }
 
 /* Marks every unit of the state that is in DFU mode on the bus, after the old marks went. */
+static void mark_if_in_dfu_mode(int state_fd, int unit_fd, const char* name)
+{
+    if (kunit_exists_at(unit_fd, "dfu_mode"))
+        usb_mark(state_fd, name, 1, unit_fd);
+}
+
 static void mark_all(int state_fd)
 {
-    const int units = openat(state_fd, "units", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    DIR* d = units >= 0 ? fdopendir(dup(units)) : NULL;
-    if (d) {
-        struct dirent* e;
-        while ((e = readdir(d)) != NULL) {
-            if (e->d_name[0] == '.')
-                continue;
-            const int unit = kunit_open_unit(state_fd, e->d_name);
-            if (unit >= 0 && kunit_exists_at(unit, "dfu_mode"))
-                usb_mark(state_fd, e->d_name, 1, unit);
-            if (unit >= 0)
-                close(unit);
-        }
-        closedir(d);
-    }
-    if (units >= 0)
-        close(units);
+    for_each_unit(state_fd, mark_if_in_dfu_mode);
 }
 
 static void unmark_all(int state_fd)

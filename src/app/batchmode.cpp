@@ -17,10 +17,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -88,15 +86,6 @@ void quietMessageHandler(QtMsgType type, const QMessageLogContext&, const QStrin
         return;
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
     std::fflush(stderr);
-}
-
-QString carriedImageDigest()
-{
-    QFile image(workdir::path(workdir::firmwareBin));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!image.open(QIODevice::ReadOnly) || !hash.addData(&image))
-        return QString();
-    return QString::fromLatin1(hash.result().toHex().left(12));
 }
 
 QString phaseName(const QString& toolPhase)
@@ -614,19 +603,9 @@ int runCommandLineMode(int& argc, char** argv)
         flow->restartTimeoutMs = restartWaitMs;
     auto* accounts = new UnitAccounts(desired.revision, typeShortName(desired.product.type));
     connectAccounts(worker, flow, accounts);
-    QObject::connect(accounts, &UnitAccounts::outcome, accounts,
-                     [&record, digest](const OutcomeLine& line) {
-                         UnitRecordEntry entry;
-                         entry.time = line.time;
-                         entry.serial = line.serial;
-                         entry.product = line.product;
-                         entry.revisionBefore = line.revisionBefore;
-                         entry.revisionAfter = line.revisionAfter;
-                         entry.result = line.result;
-                         entry.program = QStringLiteral(KELVARO_VERSION);
-                         entry.image = digest;
-                         record.append(entry);
-                     });
+    QObject::connect(
+        accounts, &UnitAccounts::outcome, accounts,
+        [&record, digest](const OutcomeLine& line) { record.append(recordEntry(line, digest)); });
     QObject::connect(flow, &QStateMachine::started, flow,
                      [worker] { worker->start(QThread::InheritPriority); });
 

@@ -1,11 +1,15 @@
 #include "app/flowwiring.h"
 
+#include "base/workdir.h"
 #include "device/discovery.h"
 #include "flow/sm_b.h"
 #include "flow/unitaccount.h"
+#include "log/unitrecord.h"
 #include "worker/sm_a.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
+#include <QFile>
 
 void connectAccounts(SM_A* worker, SM_B* flow, UnitAccounts* accounts)
 {
@@ -55,4 +59,27 @@ void connectAccounts(SM_A* worker, SM_B* flow, UnitAccounts* accounts)
                      [accounts] { accounts->writeStarted(); });
     QObject::connect(worker, &SM_A::sig_FwWriteEnded, accounts,
                      [accounts](const QString& failure) { accounts->writeEnded(failure); });
+}
+
+UnitRecordEntry recordEntry(const OutcomeLine& line, const QString& imageDigest)
+{
+    UnitRecordEntry entry;
+    entry.time = line.time;
+    entry.serial = line.serial;
+    entry.product = line.product;
+    entry.revisionBefore = line.revisionBefore;
+    entry.revisionAfter = line.revisionAfter;
+    entry.result = line.result;
+    entry.program = QStringLiteral(KELVARO_VERSION);
+    entry.image = imageDigest;
+    return entry;
+}
+
+QString carriedImageDigest()
+{
+    QFile image(workdir::path(workdir::firmwareBin));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!image.open(QIODevice::ReadOnly) || !hash.addData(&image))
+        return QString();
+    return QString::fromLatin1(hash.result().toHex().left(12));
 }

@@ -147,25 +147,8 @@ void appendRecord(const OutcomeLine& line)
 {
     if (!unitRecord)
         return;
-    UnitRecordEntry entry;
-    entry.time = line.time;
-    entry.serial = line.serial;
-    entry.product = line.product;
-    entry.revisionBefore = line.revisionBefore;
-    entry.revisionAfter = line.revisionAfter;
-    entry.result = line.result;
-    entry.program = QStringLiteral(KELVARO_VERSION);
-    entry.image = imageDigest;
-    unitRecord->append(entry); // a failure is logged and changes nothing else
-}
-
-QString carriedImageDigest()
-{
-    QFile image(workdir::path(workdir::firmwareBin));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!image.open(QIODevice::ReadOnly) || !hash.addData(&image))
-        return QString();
-    return QString::fromLatin1(hash.result().toHex().left(12));
+    // A failure is logged and changes nothing else.
+    unitRecord->append(recordEntry(line, imageDigest));
 }
 
 void showNoDevice()

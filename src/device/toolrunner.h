@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QByteArray>
+#include "device/toolprogressparser.h"
+
 #include <QMap>
-#include <QPair>
 #include <QString>
 #include <QStringList>
-#include <QVector>
 
 #include <functional>
 
@@ -72,19 +71,6 @@ void wakeToolRuns();
 // thread has its own; none by default.
 using ToolProgressSink = std::function<void(const QString& phase, int percent)>;
 void setThreadToolProgressSink(ToolProgressSink sink);
-
-// Finds dfu-util's progress reports in its standard output: feed it the output
-// in chunks as they arrive; it returns the reports complete in them (phase and
-// percent) and keeps a partial line for the next chunk. A report ends with a
-// carriage return or a newline.
-class ToolProgressParser
-{
-public:
-    QVector<QPair<QString, int>> feed(const QByteArray& chunk);
-
-private:
-    QByteArray m_partial;
-};
 
 // First wait for a tool run, 30000 ms unless changed (tests shorten it). A listing
 // (List) that outlasts it is ended and reported as timed out; every other run is

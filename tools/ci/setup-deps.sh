@@ -93,6 +93,17 @@ kelvaro_build() {
     cmake --build "$build" -j "$(nproc)"
 }
 
+# kelvaro_install_and_build SOURCE_DIR [CMAKE_ARG...]: installs what is missing and builds
+# SOURCE_DIR in its build directory (kelvaro_build_dir), which it leaves in KELVARO_BUILT_DIR.
+kelvaro_install_and_build() {
+    local src="$1"
+    shift
+    kelvaro_install_deps
+    # shellcheck disable=SC2034 # read by the scripts that source this file
+    KELVARO_BUILT_DIR="$(kelvaro_build_dir "$src")"
+    kelvaro_build "$src" "$KELVARO_BUILT_DIR" "$@"
+}
+
 # What the fuzz build needs: everything the ordinary build does, and clang.
 kelvaro_install_fuzz_deps() {
     kelvaro_install_deps "${KELVARO_PACKAGES[@]}" "${KELVARO_FUZZ_PACKAGES[@]}"
