@@ -396,6 +396,7 @@ void fitStatusLabel(MainWindow* window)
 void startUp(const ShellOptions& options)
 {
     shutdownPauseMs = options.shutdownPauseMs;
+    setToolTimeoutMs(options.toolTimeoutMs);
     ending = Ending::Running;
 
     parseCommandLine(*QCoreApplication::instance());

@@ -19,7 +19,8 @@ struct ShellOptions
     // system's USB device directory, or none in simulator mode; empty: none (the
     // worker lists every idlePollMs / connectedPollMs).
     QString usbWatchDirectory;
-    int safetyPollMs = 5000; // the longest wait without a listing while watching
+    int safetyPollMs = 5000;   // the longest wait without a listing while watching
+    int toolTimeoutMs = 30000; // the first wait for a tool run (see setToolTimeoutMs())
     int shutdownPauseMs = 2000;
     int restartWaitMs = 30000; // how long the written unit is expected back before the
                                // user is asked to put it into DFU mode

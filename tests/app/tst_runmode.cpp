@@ -1,6 +1,7 @@
 #include "app/runmode.h"
 
 #include "messagecapture.h"
+#include "modelfixture.h"
 #include "toolbanner.h"
 
 #include <QDir>
@@ -181,8 +182,11 @@ private slots:
 
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
+        // The program's record and session log stay out of the user's own.
+        ModelFixture model(ModelFixture::Tool::Simulator, QString(), ModelFixture::ChildProcess);
+        QVERIFY2(model.isReady(), qPrintable(model.errorText()));
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = model.environment();
         env.insert("TMPDIR", tmp.path());
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");

@@ -1,6 +1,8 @@
 #include "base/workdir.h"
 
 #include "messagecapture.h"
+#include "modelfixture.h"
+#include "tmpfsmount.h"
 
 #include <QDir>
 #include <QFile>
@@ -242,7 +244,7 @@ private slots:
         QVERIFY(scratch.isValid());
         const QString tmpdir = scratch.path() + "/tmp";
         QString limits = "ulimit -c 0";
-        Mount mount;
+        TmpfsMount mount;
         if (setup == "missing") {
             // nothing there
         } else if (setup == "file") {
@@ -255,7 +257,7 @@ private slots:
             QVERIFY(QFile::setPermissions(tmpdir, QFile::ReadOwner | QFile::ExeOwner));
         } else if (setup == "read-only mount" || setup == "full mount") {
             QVERIFY(QDir().mkpath(tmpdir));
-            if (!mount.tmpfs(tmpdir, setup == "read-only mount" ? "ro,size=64k" : "size=64k"))
+            if (!mount.mount(tmpdir, setup == "read-only mount" ? "ro,size=64k" : "size=64k"))
                 QSKIP("cannot mount a small file system here (needs root)");
         } else if (setup == "size limit") {
             QVERIFY(QDir().mkpath(tmpdir));
@@ -273,8 +275,11 @@ private slots:
         fake.close();
         QVERIFY(fake.setPermissions(fake.permissions() | QFile::ExeOwner));
 
+        // The program's session log stays out of the user's own.
+        ModelFixture model(ModelFixture::Tool::Simulator, QString(), ModelFixture::ChildProcess);
+        QVERIFY2(model.isReady(), qPrintable(model.errorText()));
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = model.environment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("TMPDIR", tmpdir);
         env.insert("PATH", fakeBin + ":" + env.value("PATH"));
@@ -300,30 +305,6 @@ private slots:
     }
 
 private:
-    // A small tmpfs mounted for one test row, unmounted again at the end of the row.
-    class Mount
-    {
-    public:
-        ~Mount()
-        {
-            if (!m_dir.isEmpty())
-                QProcess::execute("umount", {m_dir});
-        }
-        bool tmpfs(const QString& dir, const QString& options)
-        {
-            QProcess mount;
-            mount.start("mount", {"-t", "tmpfs", "-o", options, "tmpfs", dir});
-            if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit ||
-                mount.exitCode() != 0)
-                return false;
-            m_dir = dir;
-            return true;
-        }
-
-    private:
-        QString m_dir;
-    };
-
     static QProcessEnvironment childEnvironment(const QStringList&)
     {
         return QProcessEnvironment::systemEnvironment();

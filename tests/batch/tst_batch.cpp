@@ -2,7 +2,8 @@
 // JSON lines on standard output, the exit code, the record, and each unit's flash after
 // its verdict.
 
-#include "unitstate.h"
+#include "firmwareimages.h"
+#include "modelfixture.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -23,22 +24,17 @@ const QByteArray kSerialB = "AB0000000002";
 const QByteArray kSerialC = "AB0000000003";
 const QByteArray kUnit2 = "3574364C3034"; // the second unit of two_units
 
-QByteArray embeddedImage()
-{
-    QFile image(KELVARO_PAYLOAD_DIR "/firmware.bin");
-    return image.open(QIODevice::ReadOnly) ? image.readAll() : QByteArray();
-}
-
 // One run of the program in a command line mode, with its own units, record and data.
 class BatchRun
 {
 public:
     BatchRun()
+        : m_model(ModelFixture::Tool::Simulator, QStringLiteral("older_revision"),
+                  ModelFixture::ChildProcess | ModelFixture::RealisticTimings)
     {
-        m_ok = m_home.isValid() && m_state.isValid();
         // A short write (long enough for progress lines), quickly back after the restart.
-        m_ok = m_ok && prepare(QStringLiteral("older_revision")) &&
-               state().set("download_ms", "1500") && state().set("return_delay_ms", "300");
+        m_ok = m_model.isReady() && state().set("download_ms", "1500") &&
+               state().set("return_delay_ms", "300");
     }
     ~BatchRun()
     {
@@ -49,23 +45,21 @@ public:
     }
 
     bool ok() const { return m_ok; }
-    units::State state() const { return units::State(m_state.path()); }
+    units::State state() const { return units::State(m_model.statePath()); }
     bool prepare(const QString& config, const QByteArray& serial = QByteArray())
     {
         return state().prepare(config, serial);
     }
     QByteArray flash(const QString& unit = QStringLiteral("unit1")) const
     {
-        QFile file(m_state.path() + QStringLiteral("/units/") + unit +
-                   QStringLiteral("/flash.bin"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return m_model.flash(unit);
     }
     QString recordText() const
     {
-        QFile file(m_home.path() + QStringLiteral("/data/kelvaro-upgrade/upgrade-record.tsv"));
+        QFile file(m_model.home() + QStringLiteral("/data/kelvaro-upgrade/upgrade-record.tsv"));
         if (!file.open(QIODevice::ReadOnly)) {
             // Wherever the program keeps it under the private data directory.
-            QDirIterator it(m_home.path() + QStringLiteral("/data"), QDir::Files,
+            QDirIterator it(m_model.home() + QStringLiteral("/data"), QDir::Files,
                             QDirIterator::Subdirectories);
             while (it.hasNext()) {
                 const QString path = it.next();
@@ -82,11 +76,7 @@ public:
 
     void start(const QStringList& arguments)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KELVARO_SIM_STATE"), m_state.path());
-        env.insert(QStringLiteral("HOME"), m_home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path() + QStringLiteral("/data"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/config"));
+        QProcessEnvironment env = m_model.environment();
         // No display at all.
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -155,8 +145,7 @@ public:
     qint64 pid() const { return m_process.processId(); }
 
 private:
-    QTemporaryDir m_home;
-    QTemporaryDir m_state;
+    ModelFixture m_model;
     QProcess m_process;
     QByteArray m_stdout;
     bool m_ok = false;

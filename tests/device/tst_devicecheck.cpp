@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 // A 512-byte OTP block with one identity record of the given type byte at offset 0.
@@ -82,14 +84,12 @@ private:
         QVERIFY(m_tools->writeFile("fw_code", fwCode));
     }
 
-    StandInTools* m_tools = nullptr;
-    ToolRunnerStateGuard* m_guard = nullptr;
+    std::unique_ptr<StandInToolDirectory> m_tools;
 };
 
 void TestDeviceCheck::init()
 {
-    m_guard = new ToolRunnerStateGuard;
-    m_tools = new StandInTools;
+    m_tools.reset(new StandInToolDirectory);
     QVERIFY(m_tools->isValid());
     QVERIFY(m_tools->writeFile("otp_msg", otpToolOutput));
     const QByteArray dir = m_tools->path().toUtf8();
@@ -117,7 +117,6 @@ void TestDeviceCheck::init()
             "/fw.bin \"$out\"\n"
             "  exit $(cat " +
             dir + "/fw_code);;\nesac\nexit 9");
-    toolDirectory = m_tools->path();
     // An older read of a programmed unit that must never be decoded again.
     QFile stale(workdir::path(workdir::uploadedOtp));
     QVERIFY(stale.open(QIODevice::WriteOnly));
@@ -128,10 +127,7 @@ void TestDeviceCheck::cleanup()
 {
     QFile::remove(workdir::path(workdir::uploadedOtp));
     QFile::remove(workdir::path(workdir::uploadedFwInfo));
-    delete m_tools;
-    m_tools = nullptr;
-    delete m_guard;
-    m_guard = nullptr;
+    m_tools.reset();
 }
 
 void TestDeviceCheck::decisionTable_data()

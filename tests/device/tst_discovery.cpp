@@ -210,12 +210,8 @@ void TestDiscovery::listDevices()
     QFETCH(int, status);
     QFETCH(QStringList, serials);
 
-    ToolRunnerStateGuard guard;
-    StandInTools tools;
-    QVERIFY(tools.writeFile("listing.txt", output.toUtf8()));
-    tools.script("dfu-util", "[ \"$*\" = \"-d 0483 -l\" ] || exit 9\ncat " +
-                                 tools.file("listing.txt").toUtf8() + "\n" + exit);
-    toolDirectory = tools.path();
+    StandInToolDirectory tools;
+    tools.dfuUtil("-d 0483 -l", output.toUtf8(), exit);
 
     const DfuListing listing = listDfuDevices();
     QCOMPARE(listing.status, status);

@@ -81,13 +81,8 @@ void TestSelfTest::standInOutputs()
     QFETCH(bool, passed);
     QFETCH(QString, logged);
 
-    ToolRunnerStateGuard guard;
-    StandInTools tools;
-    QVERIFY(tools.writeFile("banner.txt", output.toUtf8()));
-    tools.script("dfu-util", "[ \"$*\" = \"-V\" ] || exit 9\ncat " +
-                                 tools.file("banner.txt").toUtf8() + "\nexit " +
-                                 QByteArray::number(code));
-    toolDirectory = tools.path();
+    StandInToolDirectory tools;
+    tools.dfuUtil("-V", output.toUtf8(), "exit " + QByteArray::number(code));
 
     MessageCapture capture;
     QCOMPARE(toolExecutionTest(), passed);
@@ -96,9 +91,7 @@ void TestSelfTest::standInOutputs()
 
 void TestSelfTest::missingToolIsBad()
 {
-    ToolRunnerStateGuard guard;
-    StandInTools tools;
-    toolDirectory = tools.path();
+    StandInToolDirectory tools; // with no tool in it
 
     MessageCapture capture;
     QVERIFY(!toolExecutionTest());
@@ -109,12 +102,10 @@ void TestSelfTest::carriedToolPasses()
 {
     if (compiledForOS() == OS::windows)
         QSKIP("Runs the Linux tool");
-    ToolRunnerStateGuard guard;
-    StandInTools tools;
+    StandInToolDirectory tools;
     const QString tool = tools.file("dfu-util");
     QVERIFY(QFile::copy(QStringLiteral(":resources/dfu-util"), tool));
     QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::ExeOwner));
-    toolDirectory = tools.path();
 
     MessageCapture capture;
     QVERIFY(toolExecutionTest());

@@ -8,7 +8,7 @@
 #include "device/transfers.h"
 #include "info/devicecheck.h"
 #include "messagecapture.h"
-#include "simulatorfixture.h"
+#include "modelfixture.h"
 
 #include <QFile>
 #include <QtTest>
@@ -46,14 +46,14 @@ private slots:
 
 void TestSimulator::selfTestPassesWithTheSimulator()
 {
-    SimulatorFixture sim("no_unit", SimulatorFixture::NoFirmware);
+    ModelFixture sim(ModelFixture::Tool::Simulator, "no_unit", ModelFixture::NoFirmware);
     QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
     QVERIFY(toolExecutionTest());
 }
 
 void TestSimulator::unknownConfigurationIsReported()
 {
-    SimulatorFixture sim("older_revision", SimulatorFixture::NoFirmware);
+    ModelFixture sim(ModelFixture::Tool::Simulator, "older_revision", ModelFixture::NoFirmware);
     QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
 
     MessageCapture capture;
@@ -84,7 +84,7 @@ void TestSimulator::listing()
     QFETCH(QString, config);
     QFETCH(int, status);
     QFETCH(QStringList, serials);
-    SimulatorFixture sim(config, SimulatorFixture::NoFirmware);
+    ModelFixture sim(ModelFixture::Tool::Simulator, config, ModelFixture::NoFirmware);
     QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
 
     const DfuListing listing = listDfuDevices();
@@ -131,7 +131,7 @@ void TestSimulator::deviceCheck()
     QFETCH(QString, fwRevision);
     QFETCH(bool, fwValid);
     QFETCH(bool, mismatch);
-    SimulatorFixture sim(config, SimulatorFixture::NoFirmware);
+    ModelFixture sim(ModelFixture::Tool::Simulator, config, ModelFixture::NoFirmware);
     QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
 
     DeviceInfo info;
@@ -152,7 +152,7 @@ void TestSimulator::deviceCheck()
 
 void TestSimulator::firmwareInfoOfTheUnit()
 {
-    SimulatorFixture sim("same_revision", SimulatorFixture::NoFirmware);
+    ModelFixture sim(ModelFixture::Tool::Simulator, "same_revision", ModelFixture::NoFirmware);
     QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
 
     const FwInfo info = uploadFwInfo();
@@ -190,9 +190,9 @@ void TestSimulator::upgrade()
     QFETCH(bool, write);
     QFETCH(int, writeCode);
     QFETCH(bool, verified);
-    SimulatorFixture sim(config);
+    ModelFixture sim(ModelFixture::Tool::Simulator, config);
     QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
-    const QString image = SimulatorFixture::firmwarePath();
+    const QString image = ModelFixture::firmwarePath();
 
     if (write) {
         // Long enough for the listing below to see the unit gone, even on a busy machine.

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 // A stand-in DFU tool: records its arguments, notes whether the "-U" target
@@ -90,25 +92,19 @@ private:
         }
     }
 
-    StandInTools* m_tools = nullptr;
-    ToolRunnerStateGuard* m_guard = nullptr;
+    std::unique_ptr<StandInToolDirectory> m_tools;
 };
 
 void TestTransfers::init()
 {
-    m_guard = new ToolRunnerStateGuard;
-    m_tools = new StandInTools;
+    m_tools.reset(new StandInToolDirectory);
     QVERIFY(m_tools->isValid());
     m_tools->script("dfu-util", recordingTool(*m_tools));
-    toolDirectory = m_tools->path();
 }
 
 void TestTransfers::cleanup()
 {
-    delete m_tools;
-    m_tools = nullptr;
-    delete m_guard;
-    m_guard = nullptr;
+    m_tools.reset();
 }
 
 void TestTransfers::removeFileIfPresent_data()

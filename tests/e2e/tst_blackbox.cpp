@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "unitstate.h"
-
+#include "firmwareimages.h"
+#include "modelfixture.h"
 
 #include <memory>
 
@@ -48,17 +48,21 @@ void closeThroughWindowSystem(unsigned long window)
 class ProgramRun
 {
 public:
+    // Without "--use-simulator" the program runs the carried dfu-util over the emulated
+    // boot loader.
     explicit ProgramRun(const QString& config,
                         const QStringList& args = {"--use-simulator", "--use-log-window"})
+        : m_model(args.contains("--use-simulator") ? ModelFixture::Tool::Simulator
+                                                   : ModelFixture::Tool::DfuUtil,
+                  config, ModelFixture::ChildProcess | ModelFixture::RealisticTimings)
     {
-        m_ok = m_state.isValid() && prepare(config);
+        // Keep a person's waits short: a three-second write, back after 1.5 s.
+        m_ok = m_model.isReady() && m_model.setWriteDurationMs(3000, QString()) &&
+               m_model.setReturnDelayMs(1500, QString());
         if (!m_ok)
             return;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("KELVARO_SIM_STATE", m_state.path());
         // The technician's record of these runs stays out of the user's own.
-        env.insert("XDG_DATA_HOME", m_state.path() + "/data");
-        m_process.setProcessEnvironment(env);
+        m_process.setProcessEnvironment(m_model.environment());
         QObject::connect(&m_process, &QProcess::readyReadStandardError, [this] {
             m_stderr += QString::fromLocal8Bit(m_process.readAllStandardError());
         });
@@ -75,7 +79,10 @@ public:
 
     bool ok() const { return m_ok; }
     QProcess& process() { return m_process; }
-    QString state() const { return m_state.path(); }
+    // Holds the unit's write (a minute) until released, so that what the test does during
+    // the write comes before its end; released, it ends in a moment.
+    bool holdWrites() { return m_model.setWriteDurationMs(60000); }
+    bool releaseWrites() { return m_model.setWriteDurationMs(200); }
 
     // Message texts written to standard error (without level and context).
     QStringList lines()
@@ -152,15 +159,11 @@ public:
         return shown ? logWindow : QString();
     }
 
-    // The simulated unit's flash holds exactly the image the program carries.
+    // The unit's flash holds exactly the image the program carries.
     bool unitHoldsTheEmbeddedImage()
     {
-        QFile flash(m_state.path() + "/units/unit1/flash.bin");
-        QFile image(KELVARO_PAYLOAD_DIR "/firmware.bin");
-        if (!flash.open(QIODevice::ReadOnly) || !image.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray embedded = image.readAll();
-        return !embedded.isEmpty() && flash.readAll() == embedded;
+        const QByteArray embedded = embeddedImage();
+        return !embedded.isEmpty() && m_model.flash() == embedded;
     }
 
     QString workingDirectory()
@@ -187,15 +190,7 @@ public:
     }
 
 private:
-    bool prepare(const QString& config)
-    {
-        // Keep a person's waits short: a three-second write, back after 1.5 s.
-        const units::State state(m_state.path());
-        return state.prepare(config) && state.set("download_ms", "3000") &&
-               state.set("return_delay_ms", "1500");
-    }
-
-    QTemporaryDir m_state;
+    ModelFixture m_model;
     QProcess m_process;
     QString m_stderr;
     unsigned long m_window = 0;
@@ -363,11 +358,13 @@ private slots:
         QVERIFY(run.window() != 0);
         QVERIFY(run.waitFor("SM_B: /sig_UpgradePossible"));
         QTRY_COMPARE(run.lastButtonState(), QString("true"));
+        QVERIFY(run.holdWrites());
         run.click(kButton);
         QVERIFY(run.waitFor("download_FW", 5000));
         run.key("Escape");
         QVERIFY(run.waitFor("Firmware write in progress: sm_A stops when it has ended", 5000));
         screenshot("escape-during-write");
+        QVERIFY(run.releaseWrites());
         QVERIFY(run.waitFor("sm_A halted", 30000));
         screenshot("halted-after-write");
         QCOMPARE(run.count("Oops, SM_A not dead yet"), 0);
@@ -400,12 +397,14 @@ private slots:
         QVERIFY(run.waitFor("SM_B: /sig_UpgradePossible"));
         QTRY_COMPARE(run.lastButtonState(), QString("true"));
         const QString dir = run.workingDirectory();
+        QVERIFY(run.holdWrites());
         run.click(kButton);
         QVERIFY(run.waitFor("download_FW", 5000));
         run.process().terminate();
         QVERIFY(
             run.waitFor("Firmware write in progress: the program ends when it has ended", 5000));
         screenshot("sigterm-during-write");
+        QVERIFY(run.releaseWrites());
         QVERIFY(run.process().waitForFinished(30000));
         QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(run.process().exitCode(), 128 + 15);
@@ -474,11 +473,8 @@ private slots:
             20000));
         const QByteArray ownDisplay = ":" + number.trimmed();
         const QByteArray sharedDisplay = qgetenv("DISPLAY");
-        qputenv("DISPLAY", ownDisplay); // for the program and for xdotool
-        // The real dfu-util over the emulated boot loader.
-        qputenv("LD_LIBRARY_PATH", KELVARO_EMULATOR_DIR);
-        ProgramRun run("older_revision", {});
-        qunsetenv("LD_LIBRARY_PATH");
+        qputenv("DISPLAY", ownDisplay);       // for the program and for xdotool
+        ProgramRun run("older_revision", {}); // the real dfu-util over the emulated boot loader
         qputenv("DISPLAY", sharedDisplay);
         QVERIFY(run.ok());
         qputenv("DISPLAY", ownDisplay);
@@ -525,13 +521,11 @@ private slots:
         QFETCH(bool, display);
         QFETCH(bool, tmpdirMissing);
         QFETCH(QString, said);
-        QTemporaryDir state;
-        QVERIFY(state.isValid());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_DATA_HOME", state.path() + "/data");
-        env.insert("KELVARO_SIM_STATE", state.path());
+        ModelFixture model(ModelFixture::Tool::Simulator, QString(), ModelFixture::ChildProcess);
+        QVERIFY2(model.isReady(), qPrintable(model.errorText()));
+        QProcessEnvironment env = model.environment();
         if (tmpdirMissing)
-            env.insert("TMPDIR", state.path() + "/missing");
+            env.insert("TMPDIR", model.statePath() + "/missing");
         if (!display) {
             env.remove("DISPLAY");
             env.remove("WAYLAND_DISPLAY");

@@ -2,7 +2,7 @@
 // leave and return, flash-like memory, and every fault switch with the tool's exit code and
 // what the program's device functions make of it.
 
-#include "emulatorfixture.h"
+#include "modelfixture.h"
 #include "progressbars.h"
 
 #include "base/workdir.h"
@@ -43,7 +43,7 @@ QByteArray readAll(const QString& path)
 
 QByteArray image()
 {
-    return readAll(EmulatorFixture::firmwarePath());
+    return readAll(ModelFixture::firmwarePath());
 }
 
 QByteArray otpBlock()
@@ -142,7 +142,7 @@ QStringList writeArguments(const QByteArray& serial)
             QStringLiteral("-a"), QStringLiteral("0"),
             QStringLiteral("-S"), QString::fromLatin1(serial),
             QStringLiteral("-s"), QStringLiteral("0x08000000:leave"),
-            QStringLiteral("-D"), EmulatorFixture::firmwarePath()};
+            QStringLiteral("-D"), ModelFixture::firmwarePath()};
 }
 
 // Length of the common start of two byte arrays.
@@ -215,8 +215,8 @@ private slots:
 
 void TestEmulator::initTestCase()
 {
-    QVERIFY(EmulatorFixture::extractTool());
-    QVERIFY(EmulatorFixture::extractFirmware());
+    QVERIFY(ModelFixture::extractTool());
+    QVERIFY(ModelFixture::extractFirmware());
     QCOMPARE(image().size(), imageSize);
 }
 
@@ -258,10 +258,10 @@ void TestEmulator::listing()
     QFETCH(int, status);
     QFETCH(QStringList, listed);
 
-    EmulatorFixture emu(QString(), EmulatorFixture::NoFirmware);
+    ModelFixture emu(ModelFixture::Tool::DfuUtil, QString(), ModelFixture::NoFirmware);
     QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
     for (int i = 0; i < serials.size(); ++i)
-        QVERIFY(emu.addUnit(QStringLiteral("unit%1").arg(i + 1), serials[i], otpBlock()));
+        QVERIFY(emu.swapUnit(QStringLiteral("unit%1").arg(i + 1), serials[i], otpBlock()));
     if (!fault.isEmpty())
         QVERIFY(emu.setFault(QStringLiteral("unit1"), fault));
     if (presence != InDfuMode) {
@@ -295,9 +295,9 @@ void TestEmulator::listing()
 
 void TestEmulator::listingLinesHaveTheToolFormat()
 {
-    EmulatorFixture emu(QString(), EmulatorFixture::NoFirmware);
+    ModelFixture emu(ModelFixture::Tool::DfuUtil, QString(), ModelFixture::NoFirmware);
     QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
-    QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otpBlock()));
+    QVERIFY(emu.swapUnit(QStringLiteral("unit1"), serial1, otpBlock()));
 
     const ToolResult result = runTool(ToolCommand::List);
     QCOMPARE(result.exitCode, 0);
@@ -342,9 +342,9 @@ void TestEmulator::reads()
     QFETCH(ToolCommand, command);
     QFETCH(QByteArray, expected);
 
-    EmulatorFixture emu(QString(), EmulatorFixture::ExtractFirmware);
+    ModelFixture emu(ModelFixture::Tool::DfuUtil, QString());
     QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
-    QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otp, flash));
+    QVERIFY(emu.swapUnit(QStringLiteral("unit1"), serial1, otp, flash));
 
     const QString path = workdir::path(workdir::uploadedOtp);
     removeFileIfPresent(path);
@@ -356,14 +356,14 @@ void TestEmulator::reads()
 
 void TestEmulator::writeLeavesDfuModeAndReadsBackTheImage()
 {
-    EmulatorFixture emu(QString(), EmulatorFixture::ExtractFirmware);
+    ModelFixture emu(ModelFixture::Tool::DfuUtil, QString());
     QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
-    QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otpBlock(), oldFlash()));
+    QVERIFY(emu.swapUnit(QStringLiteral("unit1"), serial1, otpBlock(), oldFlash()));
     QVERIFY(emu.setReturnDelayMs(1500));
     QCOMPARE(listDfuDevices().status, 0);
     QVERIFY(!uploadFwInfo().valid);
 
-    QCOMPARE(downloadFirmware(EmulatorFixture::firmwarePath()), 0);
+    QCOMPARE(downloadFirmware(ModelFixture::firmwarePath()), 0);
 
     // The unit has left DFU mode and comes back on its own.
     QVERIFY(!emu.inDfuMode());
@@ -379,7 +379,7 @@ void TestEmulator::writeLeavesDfuModeAndReadsBackTheImage()
     QCOMPARE(info.revision, desiredFwInfo().revision);
 
     const QString readBack = workdir::path(workdir::uploadedFw);
-    QVERIFY(uploadAndVerify(EmulatorFixture::firmwarePath(), readBack));
+    QVERIFY(uploadAndVerify(ModelFixture::firmwarePath(), readBack));
     QCOMPARE(fileSizeOrMinusOne(readBack), imageSize);
     QCOMPARE(readAll(readBack), image());
 }
@@ -401,16 +401,16 @@ void TestEmulator::returnDelay()
     QFETCH(int, unitDelay);
     QFETCH(int, delay);
 
-    EmulatorFixture emu(QString(), EmulatorFixture::ExtractFirmware);
+    ModelFixture emu(ModelFixture::Tool::DfuUtil, QString());
     QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
-    QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otpBlock()));
+    QVERIFY(emu.swapUnit(QStringLiteral("unit1"), serial1, otpBlock()));
     if (!fast)
         QVERIFY(QFile::remove(emu.statePath() + QStringLiteral("/fast_progress")));
     if (unitDelay >= 0)
         QVERIFY(emu.setReturnDelayMs(unitDelay));
 
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    QCOMPARE(downloadFirmware(EmulatorFixture::firmwarePath()), 0);
+    QCOMPARE(downloadFirmware(ModelFixture::firmwarePath()), 0);
     const qint64 after = QDateTime::currentMSecsSinceEpoch();
 
     const qint64 returnAt =
@@ -460,9 +460,9 @@ void TestEmulator::memoryBehavesLikeFlash()
     QFETCH(QByteArray, data);
     QFETCH(QByteArray, after);
 
-    EmulatorFixture emu(QString(), EmulatorFixture::NoFirmware);
+    ModelFixture emu(ModelFixture::Tool::DfuUtil, QString(), ModelFixture::NoFirmware);
     QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
-    QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otpBlock()));
+    QVERIFY(emu.swapUnit(QStringLiteral("unit1"), serial1, otpBlock()));
     QVERIFY(emu.writeFile(QStringLiteral("unit1"), file, before));
 
     QTemporaryDir dir;
@@ -535,16 +535,16 @@ void TestEmulator::faultsOnWrite()
     QFETCH(QByteArray, flash);
     QFETCH(bool, verifies);
 
-    EmulatorFixture emu(QString(), EmulatorFixture::ExtractFirmware);
+    ModelFixture emu(ModelFixture::Tool::DfuUtil, QString());
     QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
-    QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otpBlock(), oldFlash()));
+    QVERIFY(emu.swapUnit(QStringLiteral("unit1"), serial1, otpBlock(), oldFlash()));
     // The unit stays away until the test plugs it in again, however slow the machine.
     QVERIFY(emu.setReturnDelayMs(600000));
     if (!fault.isEmpty())
         QVERIFY(emu.setFault(QStringLiteral("unit1"), fault, argument));
 
     QTemporaryDir dir;
-    QString reference = EmulatorFixture::firmwarePath();
+    QString reference = ModelFixture::firmwarePath();
     if (!written.isEmpty()) {
         reference = dir.filePath(QStringLiteral("small.bin"));
         QFile file(reference);
@@ -616,11 +616,11 @@ void TestEmulator::faultsOnRead()
     QFETCH(int, fileSize);
     QFETCH(QString, outputEnd);
 
-    EmulatorFixture emu(QString(), EmulatorFixture::ExtractFirmware);
+    ModelFixture emu(ModelFixture::Tool::DfuUtil, QString());
     QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
-    QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otpBlock(), image()));
+    QVERIFY(emu.swapUnit(QStringLiteral("unit1"), serial1, otpBlock(), image()));
     if (secondUnit)
-        QVERIFY(emu.addUnit(QStringLiteral("unit2"), serial2, otpBlock(), image()));
+        QVERIFY(emu.swapUnit(QStringLiteral("unit2"), serial2, otpBlock(), image()));
     if (!fault.isEmpty())
         QVERIFY(emu.setFault(QStringLiteral("unit1"), fault, argument));
 
@@ -638,7 +638,7 @@ void TestEmulator::faultsOnRead()
         QCOMPARE(readAll(path), source.left(fileSize));
 
     if (command == ToolCommand::UploadFw)
-        QCOMPARE(uploadAndVerify(EmulatorFixture::firmwarePath(), path), exitCode == 0);
+        QCOMPARE(uploadAndVerify(ModelFixture::firmwarePath(), path), exitCode == 0);
 }
 
 void TestEmulator::interruptedWrite_data()
@@ -661,9 +661,9 @@ void TestEmulator::interruptedWrite()
     QFETCH(QString, phase);
     QFETCH(bool, swap);
 
-    EmulatorFixture emu(QString(), EmulatorFixture::ExtractFirmware);
+    ModelFixture emu(ModelFixture::Tool::DfuUtil, QString());
     QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
-    QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otpBlock(), oldFlash()));
+    QVERIFY(emu.swapUnit(QStringLiteral("unit1"), serial1, otpBlock(), oldFlash()));
     QVERIFY(emu.setWriteDurationMs(12000));
 
     QProcess tool;
@@ -751,12 +751,12 @@ void TestEmulator::serialSelectsTheUnit()
     QFETCH(int, exitCode);
     QFETCH(int, written);
 
-    EmulatorFixture emu(QString(), EmulatorFixture::ExtractFirmware);
+    ModelFixture emu(ModelFixture::Tool::DfuUtil, QString());
     QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
     const QList<QByteArray> serials{serial1, serial2};
     for (int i = 0; i < units; ++i)
         QVERIFY(
-            emu.addUnit(QStringLiteral("unit%1").arg(i + 1), serials[i], otpBlock(), oldFlash()));
+            emu.swapUnit(QStringLiteral("unit%1").arg(i + 1), serials[i], otpBlock(), oldFlash()));
     QVERIFY(emu.setReturnDelayMs(-1));
 
     const QString s = QString::fromLatin1(serial);
@@ -800,9 +800,9 @@ void TestEmulator::aSwapIsNeverSeenHalfDone()
 {
     // While units are swapped back and forth as fast as possible, every listing shows one
     // whole unit: the old one or the new one, never none, never two.
-    EmulatorFixture emu(QString(), EmulatorFixture::NoFirmware);
+    ModelFixture emu(ModelFixture::Tool::DfuUtil, QString(), ModelFixture::NoFirmware);
     QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
-    QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otpBlock()));
+    QVERIFY(emu.swapUnit(QStringLiteral("unit1"), serial1, otpBlock()));
 
     std::atomic<bool> stop{false};
     std::atomic<int> swaps{0}, failures{0};
@@ -836,9 +836,9 @@ void TestEmulator::aSwapIsNeverSeenHalfDone()
 
 void TestEmulator::aListingWaitsForASwapInProgress()
 {
-    EmulatorFixture emu(QString(), EmulatorFixture::NoFirmware);
+    ModelFixture emu(ModelFixture::Tool::DfuUtil, QString(), ModelFixture::NoFirmware);
     QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
-    QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otpBlock()));
+    QVERIFY(emu.swapUnit(QStringLiteral("unit1"), serial1, otpBlock()));
 
     // Half a swap: the old unit is gone, the new one is not there yet.
     ExclusiveStateLock lock(emu.statePath());
@@ -848,7 +848,12 @@ void TestEmulator::aListingWaitsForASwapInProgress()
     tool.start(workdir::dfuUtilPath(),
                {QStringLiteral("-d"), QStringLiteral("0483"), QStringLiteral("-l")});
     QTRY_VERIFY_WITH_TIMEOUT(lock.hasWaiter(), 10000);
-    QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial2, otpBlock()));
+    // The swap ends: the new unit's files appear while this test holds the lock.
+    const QString unit1 = QStringLiteral("unit1");
+    QVERIFY(QDir().mkpath(emu.unit()));
+    QVERIFY(emu.writeFile(unit1, QStringLiteral("serial"), serial2 + '\n'));
+    QVERIFY(emu.writeFile(unit1, QStringLiteral("otp.bin"), otpBlock()));
+    QVERIFY(emu.writeFile(unit1, QStringLiteral("dfu_mode"), QByteArray()));
     lock.release();
 
     QVERIFY(tool.waitForFinished(30000));
@@ -890,7 +895,7 @@ void TestEmulator::stateDirectory()
     QFETCH(QString, change);
     QFETCH(QString, refusal);
 
-    EmulatorFixture emu(QString(), EmulatorFixture::NoFirmware);
+    ModelFixture emu(ModelFixture::Tool::DfuUtil, QString(), ModelFixture::NoFirmware);
     QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
     QTemporaryDir home;
     QVERIFY(home.isValid());
@@ -967,9 +972,9 @@ void TestEmulator::fixtureRestoresTheSimulatorRows()
     toolDirectory.clear();
     const auto simulatorRows = commandTable();
     {
-        EmulatorFixture emu(QString(), EmulatorFixture::NoFirmware);
+        ModelFixture emu(ModelFixture::Tool::DfuUtil, QString(), ModelFixture::NoFirmware);
         QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
-        QVERIFY(emu.addUnit(QStringLiteral("unit1"), serial1, otpBlock()));
+        QVERIFY(emu.swapUnit(QStringLiteral("unit1"), serial1, otpBlock()));
         QCOMPARE(commandEntry(ToolCommand::List).program, QStringLiteral("dfu-util"));
         QCOMPARE(commandEntry(ToolCommand::List).arguments,
                  (QStringList{QStringLiteral("-d"), QStringLiteral("0483"), QStringLiteral("-l")}));
@@ -1004,9 +1009,9 @@ void TestEmulator::preparedConfigurations()
     QFETCH(int, serials);
     QFETCH(int, otpExitCode);
 
-    if (!EmulatorFixture::scriptAvailable())
+    if (!ModelFixture::scriptAvailable())
         QSKIP("the simulator script is not there to prepare configurations");
-    EmulatorFixture emu(config, EmulatorFixture::NoFirmware);
+    ModelFixture emu(ModelFixture::Tool::DfuUtil, config, ModelFixture::NoFirmware);
     QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
 
     const DfuListing listing = listDfuDevices();

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "modelfixture.h"
 #include "testfiles.h"
 
 QByteArray image();
@@ -23,14 +24,12 @@ QString unitCommand()
     return QStringLiteral(KELVARO_EMULATOR_DIR "/kelvaro-unit");
 }
 
-class Bench
+class Bench : public ModelBench
 {
 public:
-    Bench() { env.insert(QStringLiteral("KELVARO_SIM_STATE"), dir.path()); }
-
-    QString unit(const QString& file) const { return dir.path() + "/units/unit1/" + file; }
-    QString io(const QString& file) const { return dir.filePath("io-" + file); }
-    QString usb(const QString& unitName) const { return dir.path() + "/usb/" + unitName; }
+    QString unit(const QString& file) const { return model.statePath() + "/units/unit1/" + file; }
+    QString io(const QString& file) const { return model.statePath() + "/io-" + file; }
+    QString usb(const QString& unitName) const { return model.statePath() + "/usb/" + unitName; }
 
     // A write of the table's image with leave, in fast mode.
     Run write() const
@@ -44,7 +43,7 @@ public:
     bool returnerRunning() const
     {
         const QByteArray needle = "kelvaro-unit" + QByteArray(1, '\0') + "return" +
-                                  QByteArray(1, '\0') + QFile::encodeName(dir.path()) +
+                                  QByteArray(1, '\0') + QFile::encodeName(model.statePath()) +
                                   QByteArray(1, '\0');
         for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
             if (pid.toInt() > 0 && readFile("/proc/" + pid + "/cmdline").contains(needle))
@@ -53,37 +52,12 @@ public:
         return false;
     }
 
-    Run run(const QString& program, const QStringList& args, qint64* ms = nullptr) const
-    {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        QElapsedTimer timer;
-        timer.start();
-        p.start(program, args);
-        Run r;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        if (ms)
-            *ms = timer.elapsed();
-        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput();
-        r.err = p.readAllStandardError();
-        return r;
-    }
     Run unitCmd(const QStringList& args) const { return run(unitCommand(), args); }
     Run tool(const QString& word, const QStringList& args, qint64* ms = nullptr) const
     {
         return run(QStringLiteral(KELVARO_SIMULATOR_DIR "/dfu-util_simulator.sh"),
                    QStringList{"--dfu-util-command", word, "--fast-progress"} + args, ms);
     }
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-
-private:
-    QTemporaryDir dir;
 };
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "base/workdir.h"
-#include "emulatorfixture.h"
+#include "device/toolrunner.h"
+#include "fdcapture.h"
 #include "flow/sm_b.h"
 #include "info/fwinfo.h"
 #include "messagecapture.h"
-#include "simulatorfixture.h"
-#include "fdcapture.h"
+#include "modelfixture.h"
 #include "worker/sm_a.h"
 #include "workertrace.h"
 
@@ -119,54 +119,14 @@ bool sameRecord(const DeviceInfo& a, const DeviceInfo& b)
 }
 
 // A unit in DFU mode that the worker reaches through one back end: the simulator
-// script, or the real dfu-util with the emulated boot loader.
-class UnitBackend
-{
-public:
-    virtual ~UnitBackend() = default;
-    virtual bool isReady() const = 0;
-    virtual QString errorText() const = 0;
-    virtual bool plug(const QString& unit = QStringLiteral("unit1")) = 0;
-    virtual bool unplug(const QString& unit = QStringLiteral("unit1")) = 0;
-    virtual QString unitPath(const QString& unit = QStringLiteral("unit1")) const = 0;
-    virtual bool setFault(const QString& unit, const QString& fault) = 0;
-    QByteArray flash(const QString& unit = QStringLiteral("unit1")) const
-    {
-        return fileContent(unitPath(unit) + QStringLiteral("/flash.bin"));
-    }
-};
-
-// A unit of a fixture's state directory: the simulator script
-// (SimulatorFixture), or the carried dfu-util, unmodified, talking to the
-// emulated boot loader that stands in for libusb (EmulatorFixture).
-template <typename Fixture> class FixtureBackend : public UnitBackend
-{
-public:
-    explicit FixtureBackend(const QString& config) : m_fixture(config) {}
-    bool isReady() const override { return m_fixture.isReady(); }
-    QString errorText() const override { return m_fixture.errorText(); }
-    bool plug(const QString& unit) override { return m_fixture.plug(unit); }
-    bool unplug(const QString& unit) override { return m_fixture.unplug(unit); }
-    QString unitPath(const QString& unit) const override { return m_fixture.unit(unit); }
-    bool setFault(const QString& unit, const QString& fault) override
-    {
-        return m_fixture.setFault(unit, fault);
-    }
-
-private:
-    QString dfuMode(const QString& unit) const
-    {
-        return m_fixture.unit(unit) + QStringLiteral("/dfu_mode");
-    }
-    Fixture m_fixture;
-};
-
-std::unique_ptr<UnitBackend> makeBackend(const QString& backend, const QString& config)
+// script, or the carried dfu-util, unmodified, talking to the emulated boot loader that
+// stands in for libusb. Null for a name that is neither.
+std::unique_ptr<ModelFixture> makeBackend(const QString& backend, const QString& config)
 {
     if (backend == QLatin1String("simulator"))
-        return std::make_unique<FixtureBackend<SimulatorFixture>>(config);
+        return std::make_unique<ModelFixture>(ModelFixture::Tool::Simulator, config);
     if (backend == QLatin1String("emulated boot loader"))
-        return std::make_unique<FixtureBackend<EmulatorFixture>>(config);
+        return std::make_unique<ModelFixture>(ModelFixture::Tool::DfuUtil, config);
     return nullptr;
 }
 
@@ -175,7 +135,7 @@ struct System
 {
     System(const QString& backendName, const QString& config)
         : backend(makeBackend(backendName, config)),
-          worker(new SM_A(SimulatorFixture::firmwarePath(), workdir::path(workdir::uploadedFw))),
+          worker(new SM_A(ModelFixture::firmwarePath(), workdir::path(workdir::uploadedFw))),
           trace(worker.get())
     {
         worker->idlePollMs = 20;
@@ -192,14 +152,14 @@ struct System
     }
     bool ready() const { return backend && backend->isReady(); }
 
-    std::unique_ptr<UnitBackend> backend;
+    std::unique_ptr<ModelFixture> backend;
     std::unique_ptr<SM_A> worker;
     WorkerTrace trace;
     std::unique_ptr<Flow> flow;
 };
 
 // Replaces the listing command while it exists. Put back only if it is still
-// the replacement: an emulator fixture puts back the whole table itself.
+// the replacement: a model fixture puts back the whole table itself.
 class ReplacedListing
 {
 public:
@@ -237,9 +197,9 @@ template <typename Pred> bool holdEventsUntil(Pred done)
 
 // Makes unit2 of the prepared "two_units" another product (OTP type 36) and
 // takes it out of DFU mode, so that it can be swapped for unit1.
-bool prepareSecondUnitOfAnotherProduct(UnitBackend& backend)
+bool prepareSecondUnitOfAnotherProduct(ModelFixture& backend)
 {
-    const QString otpPath = backend.unitPath(QStringLiteral("unit2")) + QStringLiteral("/otp.bin");
+    const QString otpPath = backend.unit(QStringLiteral("unit2")) + QStringLiteral("/otp.bin");
     QByteArray otp = fileContent(otpPath);
     if (otp.size() < 5)
         return false;
@@ -263,14 +223,7 @@ bool holdEventsUntilNextCycleAfter(const WorkerTrace& trace, int round)
         }
         return names.indexOf(QStringLiteral("NoDevConn"), at) > at;
     };
-    QElapsedTimer timer;
-    timer.start();
-    while (!nextCycleSeen()) {
-        if (timer.elapsed() > 10000)
-            return false;
-        QThread::msleep(2);
-    }
-    return true;
+    return holdEventsUntil(nextCycleSeen);
 }
 
 } // namespace
@@ -753,7 +706,7 @@ void TestSmB::upgradeScenario()
     System system(backend, config);
     QVERIFY2(system.ready(), qPrintable(system.backend ? system.backend->errorText()
                                                        : QStringLiteral("no such back end")));
-    UnitBackend* unit = system.backend.get();
+    ModelFixture* unit = system.backend.get();
     Flow& flow = *system.flow;
     const QByteArray flashBefore = unit->flash();
     QByteArray secondFlashBefore;
@@ -768,7 +721,7 @@ void TestSmB::upgradeScenario()
             // still waits to come back.
             system.trace.setOnRecord([unit, flashBefore](const QString& name) {
                 if (name == "FwDownloaded")
-                    writeContent(unit->unitPath() + "/flash.bin", flashBefore);
+                    writeContent(unit->unit() + "/flash.bin", flashBefore);
             });
         } else if (word == "swapAtWrite") {
             QVERIFY(prepareSecondUnitOfAnotherProduct(*unit));
@@ -823,7 +776,7 @@ void TestSmB::upgradeScenario()
             QCoreApplication::processEvents();
             QCOMPARE(system.worker->pendingRequest(), WorkerRequest::None);
         } else if (step == "clearFaults") {
-            QVERIFY(QDir(unit->unitPath() + "/faults").removeRecursively());
+            QVERIFY(QDir(unit->unit() + "/faults").removeRecursively());
         } else if (step.startsWith("problem:")) {
             const QMetaEnum names = QMetaEnum::fromType<TestSmB::ListingProblemName>();
             bool known = false;
@@ -881,11 +834,11 @@ void TestSmB::unitSwappedWhileTheFlowLags()
     StdoutCapture out;
     System system(backend, QStringLiteral("two_units"));
     QVERIFY2(system.ready(), qPrintable(system.backend->errorText()));
-    UnitBackend* unit = system.backend.get();
+    ModelFixture* unit = system.backend.get();
     QVERIFY(prepareSecondUnitOfAnotherProduct(*unit));
     if (pending == "verification")
-        QVERIFY(writeContent(unit->unitPath() + "/flash.bin",
-                             fileContent(SimulatorFixture::firmwarePath())));
+        QVERIFY(
+            writeContent(unit->unit() + "/flash.bin", fileContent(ModelFixture::firmwarePath())));
     const QByteArray flash1 = unit->flash();
     const QByteArray flash2 = unit->flash(QStringLiteral("unit2"));
     const auto swap = [unit] {
@@ -941,7 +894,7 @@ void TestSmB::unitLeavingBeforeTheVerificationIsAnnouncedAfresh()
     System system(QStringLiteral("simulator"), QStringLiteral("same_revision"));
     QVERIFY2(system.ready(), qPrintable(system.backend->errorText()));
     std::atomic<bool> unplugged{false};
-    UnitBackend* backend = system.backend.get();
+    ModelFixture* backend = system.backend.get();
     system.trace.setOnRecord([&unplugged, backend](const QString& name) {
         if (name == "DevConn" && !unplugged.exchange(true))
             backend->unplug();
@@ -969,7 +922,7 @@ void TestSmB::guardsSeeTheAnnouncedRecordThoughTheUnitLeftAtOnce()
     StdoutCapture out;
     System system(QStringLiteral("simulator"), QStringLiteral("older_revision"));
     QVERIFY2(system.ready(), qPrintable(system.backend->errorText()));
-    UnitBackend* backend = system.backend.get();
+    ModelFixture* backend = system.backend.get();
     system.trace.setOnRecord([backend](const QString& name) {
         if (name == "DevConn")
             backend->unplug();

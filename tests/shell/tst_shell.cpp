@@ -2,13 +2,16 @@
 
 #include "app/shellsignals.h"
 #include "base/workdir.h"
+#include "childchecks.h"
 #include "device/toolrunner.h"
+#include "firmwareimages.h"
 #include "flow/sm_b.h"
 #include "gui/mainwindow.h"
 #include "gui/progressbar.h"
 #include "log/logwindow.h"
 #include "messagecapture.h"
-#include "unitstate.h"
+#include "modelfixture.h"
+#include "tmpfsmount.h"
 #include "worker/sm_a.h"
 
 #include <QApplication>
@@ -34,17 +37,17 @@ namespace {
 
 const char* const kScenarioArg = "--scenario";
 
-// The scenarios' names for the units of the state directory (tests/support/unitstate.h).
-bool prepareSimulator(const QString& config)
+// Holds a write: the unit takes a minute for it, so that what a scenario does during the
+// write comes before its end, however busy the machine. The unit reads its write time at
+// every block: releaseWrites() lets a held write end soon.
+bool holdWrites()
 {
-    return units::prepare(config);
+    return units::setWriteDurationMs(60000);
 }
 
-// Makes the emulated units' writes take a while, so that something can happen during a
-// download.
-void slowDownloads(int ms)
+bool releaseWrites()
 {
-    units::setWriteDurationMs(ms);
+    return units::setWriteDurationMs(200);
 }
 
 int indexOfPrefix(const QStringList& lines, const QString& prefix, int from = 0)
@@ -77,22 +80,6 @@ bool dfuToolRunning()
 {
     return childrenRunning("dfu-util") > 0;
 }
-
-#define CHILD_VERIFY(cond)                                                                         \
-    do {                                                                                           \
-        if (!(cond)) {                                                                             \
-            std::fprintf(stderr, "FAILED: %s (line %d)\n", #cond, __LINE__);                       \
-            return 1;                                                                              \
-        }                                                                                          \
-    } while (0)
-
-#define CHILD_WAIT(cond, ms)                                                                       \
-    do {                                                                                           \
-        if (!QTest::qWaitFor([&]() { return bool(cond); }, ms)) {                                  \
-            std::fprintf(stderr, "TIMED OUT: %s (line %d)\n", #cond, __LINE__);                    \
-            return 1;                                                                              \
-        }                                                                                          \
-    } while (0)
 
 QString statusText()
 {
@@ -127,14 +114,23 @@ const char* const kEndsAfterWrite = "the program ends when the write is done";
 const char* const kHalted = "Halted: the window no longer follows the unit";
 const char* const kHaltedAfterWrite = "Halted after the firmware write";
 
-// Clicks the install button and waits until the worker writes the unit.
+// True once the worker has started the tool's write (the simulator's word or dfu-util's
+// -D option on the runner's "Start" line).
+bool writeToolStarted(const MessageCapture& capture)
+{
+    for (const QString& line : capture.matching("Start "))
+        if (line.contains("download_FW") || line.contains("\"-D\""))
+            return true;
+    return false;
+}
+
+// Clicks the install button and waits until the worker writes the unit: the write has
+// begun and the tool that makes it has been started.
 int clickAndWaitForTheWrite(MessageCapture& capture)
 {
     CHILD_WAIT(buttonEnabled(), 30000);
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
-    CHILD_WAIT(sm_A->writing(), 10000);
-    CHILD_VERIFY(capture.texts().filter("download_FW").size() > 0 ||
-                 capture.texts().filter("-D").size() > 0);
+    CHILD_WAIT(sm_A->writing() && writeToolStarted(capture), 10000);
     CHILD_WAIT(barFormat() == "Upgrading firmware", 5000);
     return 0;
 }
@@ -266,7 +262,7 @@ int escapeHaltsAndLeavesTheWindowOpen(MessageCapture&)
     CHILD_WAIT(!sm_B->isRunning(), 2000); // the machine stops once the event loop runs
     // The unit goes away; the window no longer follows it.
     const QString before = statusText();
-    prepareSimulator("no_unit");
+    CHILD_VERIFY(units::prepare("no_unit"));
     QTest::qWait(500);
     CHILD_VERIFY(statusText() == before);
     return 0;
@@ -276,7 +272,7 @@ int escapeHaltsAndLeavesTheWindowOpen(MessageCapture&)
 // stays responsive, and the halt completes when the worker has ended.
 int haltKeyDuringAWriteLetsItFinish(MessageCapture& capture, Qt::Key key)
 {
-    slowDownloads(3000);
+    CHILD_VERIFY(holdWrites());
     startUp(fastOptions());
     if (clickAndWaitForTheWrite(capture))
         return 1;
@@ -287,6 +283,7 @@ int haltKeyDuringAWriteLetsItFinish(MessageCapture& capture, Qt::Key key)
     CHILD_VERIFY(statusText().contains(kFinishing));
     CHILD_VERIFY(!buttonEnabled());
     CHILD_VERIFY(sm_A->writing());
+    CHILD_VERIFY(releaseWrites());
     CHILD_WAIT(statusText().contains(kHaltedAfterWrite), 30000);
     CHILD_VERIFY(sm_A->isFinished());
     CHILD_VERIFY(!buttonEnabled());
@@ -313,13 +310,14 @@ int closingTheWindowShutsDown(MessageCapture& capture)
 
 int closingDuringADownloadWaitsForIt(MessageCapture& capture)
 {
-    slowDownloads(2500);
+    CHILD_VERIFY(holdWrites());
     startUp(fastOptions());
-    CHILD_WAIT(buttonEnabled(), 30000);
-    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
-    CHILD_WAIT(capture.texts().filter("download_FW").size() > 0, 10000);
+    if (clickAndWaitForTheWrite(capture))
+        return 1;
     mainWindow->close();
     QApplication::processEvents();
+    CHILD_VERIFY(sm_A->writing());
+    CHILD_VERIFY(releaseWrites());
     shutDown(0);
     // The write ran to its end: the unit has the new image and left DFU mode.
     CHILD_VERIFY(capture.texts().filter("Exit with").isEmpty());
@@ -327,17 +325,24 @@ int closingDuringADownloadWaitsForIt(MessageCapture& capture)
     return 0;
 }
 
-// Closing the window during a write longer than the tool's 30 s time-out: the
-// window stays open and says why until the write has ended; then the program ends.
+// Closing the window during a write that outlasts the tool time-out: the window stays
+// open and says why until the write has ended; then the program ends.
 int closingDuringALongWriteKeepsTheWindowUntilItEnds(MessageCapture& capture)
 {
-    slowDownloads(33000);
-    startUp(fastOptions());
+    ShellOptions options = fastOptions();
+    options.toolTimeoutMs = 2000;
+    CHILD_VERIFY(holdWrites());
+    startUp(options);
     if (clickAndWaitForTheWrite(capture))
         return 1;
     CHILD_VERIFY(!mainWindow->close());
     CHILD_VERIFY(mainWindow->isVisible());
     CHILD_VERIFY(statusText().contains(kEndsAfterWrite));
+    // The write goes on past the time-out; then it may end.
+    CHILD_WAIT(indexOfPrefix(capture.texts(), "waitForFinished(): Process did not finish") >= 0,
+               30000);
+    CHILD_VERIFY(sm_A->writing());
+    CHILD_VERIFY(releaseWrites());
     const int code = QApplication::exec();
     CHILD_VERIFY(code == 0);
     CHILD_VERIFY(!sm_A->writing());
@@ -351,16 +356,15 @@ int closingDuringALongWriteKeepsTheWindowUntilItEnds(MessageCapture& capture)
 // A termination signal during a write: the same as closing the window.
 int signalDuringAWriteEndsInOrderAfterIt(MessageCapture& capture, int number)
 {
-    // The write is held (a minute) until the window has said what happens; then the
-    // emulated unit lets it finish quickly (its write time is read at every block).
-    slowDownloads(60000);
+    // The write is held until the window has said what happens.
+    CHILD_VERIFY(holdWrites());
     startUp(fastOptions());
     if (clickAndWaitForTheWrite(capture))
         return 1;
     ::kill(::getpid(), number);
     CHILD_WAIT(statusText().contains(kEndsAfterWrite), 10000);
     CHILD_VERIFY(sm_A->writing());
-    slowDownloads(200);
+    CHILD_VERIFY(releaseWrites());
     const int code = QApplication::exec();
     CHILD_VERIFY(code == 128 + number);
     shutDown(code);
@@ -373,7 +377,8 @@ int signalWithoutAWriteEndsAtOnce(MessageCapture& capture)
 {
     startUp(fastOptions());
     CHILD_WAIT(indexOfPrefix(capture.texts(), "Starting sm_A") >= 0, 10000);
-    QTimer::singleShot(100, [] { ::kill(::getpid(), SIGTERM); });
+    // Sent once the event loop runs.
+    QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
     const int code = QApplication::exec();
     CHILD_VERIFY(code == 128 + SIGTERM);
     shutDown(code);
@@ -383,18 +388,25 @@ int signalWithoutAWriteEndsAtOnce(MessageCapture& capture)
     return 0;
 }
 
-// The parent kills this process (SIGKILL) once the write runs.
+// Tells the parent on standard output that this process is where it should be, then
+// waits to be ended by it.
+int sayAndWaitToBeEnded(const char* word)
+{
+    std::printf("%s\n", word);
+    std::fflush(stdout);
+    QTest::qWait(60000);
+    std::fprintf(stderr, "not ended\n");
+    return 1;
+}
+
+// The parent kills this process (SIGKILL) once the write runs, then releases the write.
 int waitForTheKill(MessageCapture& capture)
 {
-    slowDownloads(4000);
+    CHILD_VERIFY(holdWrites());
     startUp(fastOptions());
     if (clickAndWaitForTheWrite(capture))
         return 1;
-    std::printf("WRITING\n");
-    std::fflush(stdout);
-    QTest::qWait(60000);
-    std::fprintf(stderr, "not killed\n");
-    return 1;
+    return sayAndWaitToBeEnded("WRITING");
 }
 
 // The parent ends this process with a signal that nothing handles in order.
@@ -402,11 +414,7 @@ int waitForAFatalSignal(MessageCapture& capture)
 {
     startUp(fastOptions());
     CHILD_WAIT(indexOfPrefix(capture.texts(), "Starting sm_A") >= 0, 10000);
-    std::printf("READY\n");
-    std::fflush(stdout);
-    QTest::qWait(60000);
-    std::fprintf(stderr, "not ended\n");
-    return 1;
+    return sayAndWaitToBeEnded("READY");
 }
 
 // Escape right after the click, while the download request still waits for the
@@ -458,13 +466,6 @@ int aThenAClickWithoutAUnitStartsNothing(MessageCapture& capture)
     return 0;
 }
 
-// Puts another unit in place of unit1 in one step: the units of config, unit1 with
-// serial.
-bool swapUnit(const char* config, const QByteArray& serial)
-{
-    return units::prepare(QString::fromLatin1(config), serial);
-}
-
 // The unit is swapped before the window knows, and the click names the old unit:
 // the request is dropped, nothing is written, and the unit that is there is announced.
 int unitSwappedAfterTheClickIsNotWritten(MessageCapture& capture)
@@ -475,7 +476,7 @@ int unitSwappedAfterTheClickIsNotWritten(MessageCapture& capture)
     CHILD_WAIT(buttonEnabled(), 30000);
     // The worker takes a request at once: the unit is swapped just before the
     // click, which still names the unit the window shows.
-    CHILD_VERIFY(swapUnit("other_product", "3574364C9999"));
+    CHILD_VERIFY(units::prepare("other_product", "3574364C9999"));
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
     CHILD_WAIT(
         statusText().contains("Connected to an K7: this program carries firmware for the K30 only"),
@@ -498,7 +499,7 @@ int unitSwappedWhileAVerificationIsPending(MessageCapture& capture)
     while (capture.texts().filter("sig_DevConn").isEmpty() && blocked.elapsed() < 30000)
         QThread::msleep(5);
     CHILD_VERIFY(!capture.texts().filter("sig_DevConn").isEmpty());
-    CHILD_VERIFY(swapUnit("other_product", "3574364C9999"));
+    CHILD_VERIFY(units::prepare("other_product", "3574364C9999"));
     QThread::msleep(500);
     CHILD_WAIT(
         statusText().contains("Connected to an K7: this program carries firmware for the K30 only"),
@@ -522,37 +523,20 @@ int statusSaysEventually(const QString& part, bool clickFirst, int timeoutMs)
     return 0;
 }
 
-int withFault(const char* fault, std::function<int()> run)
+// With a fault of unit1 switched on, a failure the window can only show as a sentence.
+std::function<int(MessageCapture&)> faultSaysEventually(const char* fault, const QString& part,
+                                                        bool clickFirst, int timeoutMs)
 {
-    if (!units::setFault(QStringLiteral("unit1"), QString::fromLatin1(fault)))
-        return 1;
-    return run();
+    return [=](MessageCapture&) {
+        CHILD_VERIFY(units::setFault("unit1", fault));
+        return statusSaysEventually(part, clickFirst, timeoutMs);
+    };
 }
 
 // A write that the emulated unit's fault switch makes fail: the window says so.
 std::function<int(MessageCapture&)> writeFailsWith(const char* fault)
 {
-    return [fault](MessageCapture&) {
-        return withFault(
-            fault, [] { return statusSaysEventually("The firmware write failed", true, 60000); });
-    };
-}
-
-QString unitFile(const char* name, const char* unit = "unit1")
-{
-    return qEnvironmentVariable("KELVARO_SIM_STATE") + "/units/" + unit + "/" + name;
-}
-
-bool writeUnitFile(const char* name, const QByteArray& content, const char* unit = "unit1")
-{
-    QFile f(unitFile(name, unit));
-    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
-}
-
-// Plugs a unit in (DFU mode) or pulls it out.
-bool plugUnit(const char* unit, bool in)
-{
-    return units::plug(QString::fromLatin1(unit), in);
+    return faultSaysEventually(fault, "The firmware write failed", true, 60000);
 }
 
 QStringList recordLines(const QString& path)
@@ -609,7 +593,7 @@ int unitThatComesBackLateIsVerified(MessageCapture&)
     CHILD_VERIFY(!statusText().contains("failed"));
     CHILD_VERIFY(recordResults(options.recordPath) ==
                  QStringList{"3276357E3036 written, not yet verified"});
-    CHILD_VERIFY(plugUnit("unit1", true)); // the user puts it into DFU mode
+    CHILD_VERIFY(units::plug("unit1", true)); // the user puts it into DFU mode
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 30000);
     CHILD_VERIFY(recordResults(options.recordPath) == kWrittenThenVerified);
     return 0;
@@ -632,24 +616,12 @@ int readBackThatFailsIsNotDiffers(MessageCapture&)
     return 0;
 }
 
-QByteArray firmwareWithRevision(const char* revision)
-{
-    QTemporaryDir dir;
-    QProcess p;
-    p.start(KELVARO_PYTHON,
-            {KELVARO_FIRMWARE_GENERATOR, "--out", dir.path() + "/fw.bin", "--revision", revision});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QByteArray();
-    QFile f(dir.path() + "/fw.bin");
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A unit with a newer revision: the window says it is a downgrade, and a click
 // asks first; the answer decides.
 int downgradeIsConfirmedFirst(MessageCapture& capture, bool confirm)
 {
     const QByteArray newer = firmwareWithRevision("25");
-    CHILD_VERIFY(!newer.isEmpty() && writeUnitFile("flash.bin", newer));
+    CHILD_VERIFY(!newer.isEmpty() && units::writeFile("unit1", "flash.bin", newer));
     startUp(fastOptions());
     CHILD_WAIT(buttonEnabled(), 30000);
     CHILD_VERIFY(statusText().contains("firmware version 25, newer than version 24"));
@@ -672,8 +644,7 @@ int downgradeIsConfirmedFirst(MessageCapture& capture, bool confirm)
     }
     QTest::qWait(1500); // a write taken despite the answer would have begun by now
     CHILD_VERIFY(!sm_A->writing() && capture.texts().filter("sig_FwDownloading").isEmpty());
-    QFile flash(unitFile("flash.bin"));
-    CHILD_VERIFY(flash.open(QIODevice::ReadOnly) && flash.readAll() == newer);
+    CHILD_VERIFY(units::flash() == newer);
     CHILD_VERIFY(buttonEnabled());
     return 0;
 }
@@ -690,7 +661,7 @@ enum class StopDuringWrite
 // window (while there is one), on standard error and in the record.
 int failingWriteAfterAStop(MessageCapture& capture, StopDuringWrite how)
 {
-    CHILD_VERIFY(units::setWriteDurationMs(3000));
+    CHILD_VERIFY(holdWrites());
     CHILD_VERIFY(units::setFault("unit1", "write_error", "0x60000"));
     QTemporaryDir data;
     const ShellOptions options = recordingOptions(data);
@@ -699,6 +670,8 @@ int failingWriteAfterAStop(MessageCapture& capture, StopDuringWrite how)
         return 1;
     if (how == StopDuringWrite::Escape) {
         QTest::keyClick(mainWindow, Qt::Key_Escape);
+        CHILD_VERIFY(statusText().contains(kFinishing));
+        CHILD_VERIFY(releaseWrites());
         CHILD_WAIT(statusText().contains("Halted: the firmware write of unit 3276357E3036 failed"),
                    60000);
     } else {
@@ -707,6 +680,8 @@ int failingWriteAfterAStop(MessageCapture& capture, StopDuringWrite how)
         else
             ::kill(::getpid(), SIGTERM);
         CHILD_WAIT(statusText().contains(kEndsAfterWrite), 5000);
+        CHILD_VERIFY(sm_A->writing());
+        CHILD_VERIFY(releaseWrites());
         const int code = QApplication::exec();
         CHILD_VERIFY(code == (how == StopDuringWrite::Close ? 0 : 128 + SIGTERM));
         shutDown(code);
@@ -716,20 +691,13 @@ int failingWriteAfterAStop(MessageCapture& capture, StopDuringWrite how)
     return 0;
 }
 
-// The embedded image, as a unit that already carries it holds it.
-QByteArray embeddedImage()
-{
-    QFile f(QStringLiteral(":resources/") + workdir::fileNames[workdir::firmware_bin]);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // While the written unit restarts another unit is plugged in: it gets its own
 // account ("Done" of that unit, which was current already), and the written unit is
 // still owed its verification, which it gets when it is back.
 int anotherUnitDuringTheRestart(MessageCapture&)
 {
-    CHILD_VERIFY(plugUnit("unit2", false));
-    CHILD_VERIFY(writeUnitFile("flash.bin", embeddedImage(), "unit2"));
+    CHILD_VERIFY(units::plug("unit2", false));
+    CHILD_VERIFY(units::writeFile("unit2", "flash.bin", embeddedImage()));
     CHILD_VERIFY(units::setReturnDelay("never"));
     QTemporaryDir data;
     const ShellOptions options = recordingOptions(data);
@@ -737,15 +705,15 @@ int anotherUnitDuringTheRestart(MessageCapture&)
     CHILD_WAIT(buttonEnabled(), 30000);
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
     CHILD_WAIT(statusText().contains("The unit restarts now"), 30000);
-    CHILD_VERIFY(plugUnit("unit2", true));
+    CHILD_VERIFY(units::plug("unit2", true));
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 30000);
     CHILD_VERIFY(serialLabelText().contains("3574364C3034"));
     CHILD_VERIFY(statusText().contains("Unit 3276357E3036 was written but is not verified yet"));
-    CHILD_VERIFY(plugUnit("unit2", false));
+    CHILD_VERIFY(units::plug("unit2", false));
     CHILD_WAIT(statusText().contains("Unit 3276357E3036 was written but is not verified yet") &&
                    !serialLabelText().contains("3574364C3034"),
                30000);
-    CHILD_VERIFY(plugUnit("unit1", true));
+    CHILD_VERIFY(units::plug("unit1", true));
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable." &&
                    serialLabelText().contains("3276357E3036"),
                30000);
@@ -760,18 +728,19 @@ int anotherUnitDuringTheRestart(MessageCapture&)
 // the second unit is gone the written unit is verified.
 int secondUnitDuringTheWrite(MessageCapture& capture)
 {
-    CHILD_VERIFY(plugUnit("unit2", false));
-    CHILD_VERIFY(units::setWriteDurationMs(2000));
+    CHILD_VERIFY(units::plug("unit2", false));
+    CHILD_VERIFY(holdWrites());
     QTemporaryDir data;
     const ShellOptions options = recordingOptions(data);
     startUp(options);
     if (clickAndWaitForTheWrite(capture))
         return 1;
-    CHILD_VERIFY(plugUnit("unit2", true));
+    CHILD_VERIFY(units::plug("unit2", true));
+    CHILD_VERIFY(releaseWrites());
     CHILD_WAIT(statusText().contains("More than one unit"), 30000);
     QTest::qWait(2000); // past the restart wait
     CHILD_VERIFY(!statusText().contains("failed"));
-    CHILD_VERIFY(plugUnit("unit2", false));
+    CHILD_VERIFY(units::plug("unit2", false));
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 30000);
     // unit2 may have been read alone while unit1 restarted; it has lines of its own.
     CHILD_VERIFY(recordResults(options.recordPath).filter("3276357E3036") == kWrittenThenVerified);
@@ -802,7 +771,7 @@ int unplugAfterDiffers(MessageCapture&)
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
     CHILD_WAIT(statusText().contains("FW differs"), 60000);
     CHILD_VERIFY(serialLabelText().contains("3276357E3036"));
-    CHILD_VERIFY(plugUnit("unit1", false));
+    CHILD_VERIFY(units::plug("unit1", false));
     CHILD_WAIT(statusText().contains("'Micro B' plug"), 30000);
     CHILD_VERIFY(!statusText().contains("FW differs") &&
                  !statusText().contains("Keep it connected"));
@@ -832,7 +801,7 @@ int toolThatCannotRun(MessageCapture&)
 // After a good write the window says the unit restarts, then Done.
 int restartIsAnnounced(MessageCapture&)
 {
-    slowDownloads(1000);
+    CHILD_VERIFY(units::setWriteDurationMs(1000));
     startUp(fastOptions());
     CHILD_WAIT(buttonEnabled(), 30000);
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
@@ -853,7 +822,7 @@ int twoUpgradesInARowAreRecorded(MessageCapture&)
     const QList<QByteArray> serials{"3276357E3036", "3574364C3034"};
     for (const QByteArray& serial : serials) {
         if (serial != serials.first())
-            CHILD_VERIFY(swapUnit("older_revision", serial));
+            CHILD_VERIFY(units::prepare("older_revision", serial));
         CHILD_WAIT(buttonEnabled() && statusText().contains("firmware version 19"), 30000);
         QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
         CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
@@ -896,7 +865,7 @@ int unreadableIdentityAsksForAReconnect(MessageCapture&)
     CHILD_VERIFY(statusText().contains("Disconnect and reconnect the unit"));
     CHILD_VERIFY(!buttonEnabled());
     // Once the unit is gone the sentence about it goes too.
-    CHILD_VERIFY(prepareSimulator("no_unit"));
+    CHILD_VERIFY(units::prepare("no_unit"));
     CHILD_WAIT(statusText().contains("'Micro B' plug"), 30000);
     return 0;
 }
@@ -958,10 +927,11 @@ int hangingListingIsSaid(MessageCapture&, bool afterTheAnnouncement)
     CHILD_VERIFY(standInFor(ToolCommand::List, "dfu-util-hanging",
                             "if [ -e \"$KELVARO_SIM_STATE/hang\" ]; then exec sleep 600; fi\n"
                             "exec \"$(dirname \"$0\")/dfu-util\" \"$@\""));
-    setToolTimeoutMs(1500);
+    ShellOptions options = fastOptions();
+    options.toolTimeoutMs = 1500;
     if (!afterTheAnnouncement)
         CHILD_VERIFY(setHanging(true));
-    startUp(fastOptions());
+    startUp(options);
     if (afterTheAnnouncement) {
         CHILD_WAIT(buttonEnabled(), 30000);
         CHILD_VERIFY(setHanging(true));
@@ -990,7 +960,7 @@ std::function<int(MessageCapture&)> sameSerialSwapIsNotWritten(const char* confi
     return [config, why](MessageCapture&) {
         startUp(fastOptions());
         CHILD_WAIT(buttonEnabled() && statusText().contains("firmware version 19"), 30000);
-        CHILD_VERIFY(swapUnit(config, "3276357E3036"));
+        CHILD_VERIFY(units::prepare(config, "3276357E3036"));
         QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
         CHILD_WAIT(statusText().contains("Nothing was written"), 30000);
         CHILD_VERIFY(statusText().contains(why));
@@ -1038,10 +1008,9 @@ int toolOnANoexecFileSystemSaysWhatToDo(MessageCapture&)
 // A second unit that reports unit1's serial number.
 int twoUnitsWithOneSerialAreSaidSo(MessageCapture&)
 {
-    const QString units = qEnvironmentVariable("KELVARO_SIM_STATE") + "/units";
-    CHILD_VERIFY(QDir().mkpath(units + "/unit2"));
-    for (const QString& file : QDir(units + "/unit1").entryList(QDir::Files))
-        CHILD_VERIFY(QFile::copy(units + "/unit1/" + file, units + "/unit2/" + file));
+    const units::State state;
+    CHILD_VERIFY(units::swapUnit("unit2", state.readFile("unit1", "serial").trimmed(),
+                                 state.readFile("unit1", "otp.bin"), units::flash()));
     return statusSaysEventually("report the same serial number", false, 30000);
 }
 
@@ -1154,7 +1123,7 @@ const QList<Scenario>& scenarios()
          {},
          {"Oops, SM_A not dead yet"},
          Flash::Untouched},
-        {"closing the window during a write longer than 30 s waits for it",
+        {"closing the window during a write that outlasts the tool time-out waits for it",
          "close-long-write",
          simulator,
          "older_revision",
@@ -1278,8 +1247,8 @@ const QList<Scenario>& scenarios()
          {},
          "same_revision",
          [](MessageCapture& capture) {
-             return withFault("upload_stall",
-                              [&capture] { return readBackThatFailsIsNotDiffers(capture); });
+             CHILD_VERIFY(units::setFault("unit1", "upload_stall"));
+             return readBackThatFailsIsNotDiffers(capture);
          },
          {},
          {},
@@ -1357,11 +1326,7 @@ const QList<Scenario>& scenarios()
          "real-device-access-denied",
          {},
          "older_revision",
-         [](MessageCapture&) {
-             return withFault("access_denied", [] {
-                 return statusSaysEventually("No permission to use the USB device", false, 30000);
-             });
-         },
+         faultSaysEventually("access_denied", "No permission to use the USB device", false, 30000),
          {},
          {},
          Flash::Untouched,
@@ -1526,10 +1491,6 @@ int runScenario(const QString& name)
     for (const Scenario& s : scenarios()) {
         if (name != s.name)
             continue;
-        if (!prepareSimulator(s.config)) {
-            std::fprintf(stderr, "could not prepare %s\n", s.config);
-            return 1;
-        }
         QStringList args{"kelvaro-upgrade"};
         args << s.options;
         QVector<QByteArray> storage;
@@ -1556,62 +1517,21 @@ int runScenario(const QString& name)
     return 2;
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The flash as the configuration prepares it, in a state directory of its own.
 QByteArray preparedFlash(const QString& config)
 {
     UnitStateDirectory other; // KELVARO_SIM_STATE names it meanwhile
     units::prepare(config);
-    return fileBytes(other.unit() + "/flash.bin");
+    return other.flash();
 }
 
-// Empty when the flash holds exactly the embedded image (erased bytes after it).
-QString imageCheck(const QByteArray& flash)
+// The tool the program runs in a scenario: the carried dfu-util over the emulated boot
+// loader for "real-device" ones, the simulator script otherwise.
+ModelFixture::Tool scenarioTool(const QString& name)
 {
-    const QByteArray image =
-        fileBytes(QStringLiteral(":resources/") + workdir::fileNames[workdir::firmware_bin]);
-    if (image.isEmpty())
-        return "no embedded image";
-    if (!flash.startsWith(image))
-        return QString("the flash (%1 bytes) does not hold the image (%2 bytes)")
-            .arg(flash.size())
-            .arg(image.size());
-    for (int i = image.size(); i < flash.size(); ++i)
-        if (static_cast<unsigned char>(flash.at(i)) != 0xFF)
-            return QString("a byte after the image is written at %1").arg(i);
-    return QString();
+    return name.startsWith("real-device") ? ModelFixture::Tool::DfuUtil
+                                          : ModelFixture::Tool::Simulator;
 }
-
-// A tmpfs that allows no programs, unmounted when it goes out of scope.
-class NoexecMount
-{
-public:
-    ~NoexecMount()
-    {
-        if (!m_dir.isEmpty())
-            QProcess::execute("umount", {m_dir});
-    }
-    bool mount(const QString& dir)
-    {
-        if (!QDir().mkpath(dir))
-            return false;
-        QProcess p;
-        p.start("mount", {"-t", "tmpfs", "-o", "noexec,size=64m", "tmpfs", dir});
-        if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit ||
-            p.exitCode() != 0)
-            return false;
-        m_dir = dir;
-        return true;
-    }
-
-private:
-    QString m_dir;
-};
 
 } // namespace
 
@@ -1638,6 +1558,7 @@ private slots:
     void scenario_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("config");
         QTest::addColumn<QStringList>("errorLines"); // in this order on standard error
         QTest::addColumn<QStringList>("absentLines");
         QTest::addColumn<int>("flash");
@@ -1647,9 +1568,9 @@ private slots:
         for (const Scenario& s : scenarios())
             if (QByteArray(s.tmpdir ? s.tmpdir : "") != "skip")
                 QTest::newRow(s.description)
-                    << QString(s.name) << s.errorLines << s.absentLines << int(s.flash)
-                    << s.killWhileWriting << QString(s.finalConfig ? s.finalConfig : s.config)
-                    << QString(s.tmpdir);
+                    << QString(s.name) << QString(s.config) << s.errorLines << s.absentLines
+                    << int(s.flash) << s.killWhileWriting
+                    << QString(s.finalConfig ? s.finalConfig : s.config) << QString(s.tmpdir);
     }
 
     // A signal that ends the program without its shutdown (a crash, an abort, SIGUSR1)
@@ -1665,14 +1586,12 @@ private slots:
     void fatalSignalLeavesNoWorkingDirectory()
     {
         QFETCH(int, number);
-        QTemporaryDir state;
-        QVERIFY(state.isValid());
+        ModelFixture model(ModelFixture::Tool::Simulator, "no_unit", ModelFixture::ChildProcess);
+        QVERIFY2(model.isReady(), qPrintable(model.errorText()));
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("KELVARO_SIM_STATE", state.path());
+        QProcessEnvironment env = model.environment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_DATA_HOME", state.path() + "/data");
-        env.insert("TMPDIR", state.path());
+        env.insert("TMPDIR", model.home());
         // The address sanitizer's own handler would turn the fault into an exit.
         env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":handle_segv=0");
         child.setProcessEnvironment(env);
@@ -1694,39 +1613,31 @@ private slots:
     void scenario()
     {
         QFETCH(QString, name);
+        QFETCH(QString, config);
         QFETCH(QStringList, errorLines);
         QFETCH(QStringList, absentLines);
         QFETCH(int, flash);
         QFETCH(bool, killWhileWriting);
         QFETCH(QString, finalConfig);
         QFETCH(QString, tmpdir);
-        QTemporaryDir state;
-        QVERIFY(state.isValid());
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("KELVARO_SIM_STATE", state.path());
-        env.insert("QT_QPA_PLATFORM", "offscreen");
         // The technician's record of these runs stays out of the user's own.
-        env.insert("XDG_DATA_HOME", state.path() + "/data");
-        if (name.startsWith("real-device")) {
-            // The unmodified dfu-util loads the emulated boot loader in place of libusb.
-            env.insert("LD_LIBRARY_PATH", KELVARO_EMULATOR_DIR);
-            QFile fast(state.path() + "/fast_progress");
-            QVERIFY(fast.open(QIODevice::WriteOnly));
-        }
-        const QString tmpdirPath = state.path() + "/tmp-" + tmpdir;
+        ModelFixture model(scenarioTool(name), config, ModelFixture::ChildProcess);
+        QVERIFY2(model.isReady(), qPrintable(model.errorText()));
+        QProcess child;
+        QProcessEnvironment env = model.environment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        const QString tmpdirPath = model.home() + "/tmp-" + tmpdir;
         if (tmpdir == "file") {
             QFile file(tmpdirPath);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        NoexecMount noexec;
-        if (tmpdir == "noexec" && !noexec.mount(tmpdirPath))
+        TmpfsMount noexec; // a file system that allows no programs
+        if (tmpdir == "noexec" && !noexec.mount(tmpdirPath, "noexec,size=64m"))
             QSKIP("needs the right to mount a file system");
         if (!tmpdir.isEmpty())
             env.insert("TMPDIR", tmpdirPath);
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {kScenarioArg, name});
-        const QString flashPath = state.path() + "/units/unit1/flash.bin";
         if (killWhileWriting) {
             QVERIFY(child.waitForStarted());
             QByteArray seen;
@@ -1734,8 +1645,10 @@ private slots:
                                      60000);
             child.kill(); // SIGKILL: no handler, no shutdown
             QVERIFY(child.waitForFinished(10000));
-            // The write goes on without the program; it ends with the whole image.
-            QTRY_VERIFY_WITH_TIMEOUT(imageCheck(fileBytes(flashPath)).isEmpty(), 60000);
+            // The write, held so far, goes on without the program; it ends with the whole
+            // image.
+            QVERIFY(model.setWriteDurationMs(200));
+            QTRY_VERIFY_WITH_TIMEOUT(imageCheck(model.flash()).isEmpty(), 60000);
             return;
         }
         QVERIFY(child.waitForFinished(180000));
@@ -1751,7 +1664,7 @@ private slots:
                      qPrintable(errors));
             QVERIFY(!errors.contains("start-up went on"));
             QVERIFY(!QFileInfo::exists("/uploaded_OTP.bin"));
-            QCOMPARE(fileBytes(flashPath), preparedFlash(finalConfig));
+            QCOMPARE(model.flash(), preparedFlash(finalConfig));
             return;
         }
         if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
@@ -1778,13 +1691,13 @@ private slots:
         case Flash::Any:
             break;
         case Flash::Untouched:
-            QCOMPARE(fileBytes(flashPath), preparedFlash(finalConfig));
+            QCOMPARE(model.flash(), preparedFlash(finalConfig));
             break;
         case Flash::NotImage:
-            QVERIFY(!imageCheck(fileBytes(flashPath)).isEmpty());
+            QVERIFY(!imageCheck(model.flash()).isEmpty());
             break;
         case Flash::Image: {
-            const QString problem = imageCheck(fileBytes(flashPath));
+            const QString problem = imageCheck(model.flash());
             QVERIFY2(problem.isEmpty(), qPrintable(problem));
             break;
         }

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "modelfixture.h"
 #include "progressbars.h"
 #include "testfiles.h"
 #include "unitstate.h"
@@ -50,48 +51,32 @@ QByteArray banner()
 }
 
 // One simulated bench: a private state directory and the script run against it.
-class Bench
+class Bench : public ModelBench
 {
 public:
-    Bench()
-    {
-        QVERIFY(dir.isValid());
-        env.insert(QStringLiteral("KELVARO_SIM_STATE"), dir.path());
-    }
+    Bench() { QVERIFY2(model.isReady(), qPrintable(model.errorText())); }
 
-    QString state() const { return dir.path(); }
     QString unit(const QString& name = QStringLiteral("unit1")) const
     {
-        return dir.path() + QStringLiteral("/units/") + name;
+        return model.statePath() + QStringLiteral("/units/") + name;
     }
-    QString file(const QString& name) const { return dir.filePath(QStringLiteral("io/") + name); }
-
-    // The script's environment: KELVARO_SIM_STATE is the bench's directory unless changed.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QString file(const QString& name) const
+    {
+        return model.statePath() + QStringLiteral("/io/") + name;
+    }
 
     // Starts the script without waiting for it.
     void start(QProcess& p, const QStringList& args) const
     {
-        QDir().mkpath(dir.filePath(QStringLiteral("io")));
+        QDir().mkpath(model.statePath() + QStringLiteral("/io"));
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(KELVARO_SIMULATOR_DIR "/dfu-util_simulator.sh"), args);
     }
 
     Run script(const QStringList& args) const
     {
-        QProcess p;
-        start(p, args);
-        Run r;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            r.err = "did not finish";
-            return r;
-        }
-        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput();
-        r.err = p.readAllStandardError();
-        return r;
+        QDir().mkpath(model.statePath() + QStringLiteral("/io"));
+        return run(QStringLiteral(KELVARO_SIMULATOR_DIR "/dfu-util_simulator.sh"), args);
     }
 
     // A dfu-util operation with fast timings, as the tests' fixtures run it.
@@ -126,9 +111,6 @@ public:
         }
         return serials;
     }
-
-private:
-    QTemporaryDir dir;
 };
 
 } // namespace

@@ -5,10 +5,13 @@
 
 #include "app/shell.h"
 #include "app/shellstation.h"
+#include "childchecks.h"
+#include "firmwareimages.h"
 #include "gui/mainwindow.h"
 #include "log/unitrecord.h"
 #include "messagecapture.h"
-#include "unitstate.h"
+#include "modelfixture.h"
+#include "testfiles.h"
 #include "worker/sm_a.h"
 
 #include <QApplication>
@@ -20,62 +23,9 @@
 
 #include <cstdio>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
 const char* const kChildArg = "--station-run";
-
-#define CHILD_VERIFY(cond)                                                                         \
-    do {                                                                                           \
-        if (!(cond)) {                                                                             \
-            std::fprintf(stderr, "FAILED: %s (line %d)\n", #cond, __LINE__);                       \
-            return 1;                                                                              \
-        }                                                                                          \
-    } while (0)
-
-#define CHILD_WAIT(cond, ms)                                                                       \
-    do {                                                                                           \
-        if (!QTest::qWaitFor([&]() { return bool(cond); }, ms)) {                                  \
-            std::fprintf(stderr, "TIMED OUT: %s (line %d)\n", #cond, __LINE__);                    \
-            return 1;                                                                              \
-        }                                                                                          \
-    } while (0)
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QString unitFile(const char* name)
-{
-    return qEnvironmentVariable("KELVARO_SIM_STATE") + "/units/unit1/" + name;
-}
-
-// The flash holds exactly the carried image (erased bytes after it).
-bool holdsImage(const QByteArray& flash)
-{
-    const QByteArray image = fileBytes(":resources/firmware.bin");
-    if (image.isEmpty() || !flash.startsWith(image))
-        return false;
-    for (int i = image.size(); i < flash.size(); ++i)
-        if (static_cast<unsigned char>(flash.at(i)) != 0xFF)
-            return false;
-    return true;
-}
-
-QByteArray firmwareWithRevision(const char* revision)
-{
-    QTemporaryDir dir;
-    QProcess p;
-    p.start(KELVARO_PYTHON,
-            {KELVARO_FIRMWARE_GENERATOR, "--out", dir.path() + "/fw.bin", "--revision", revision});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QByteArray();
-    return fileBytes(dir.path() + "/fw.bin");
-}
 
 StationMode* station()
 {
@@ -126,38 +76,32 @@ int runStation(const MessageCapture& capture)
 
     // Two older units in a row, written without a click.
     CHILD_WAIT(shows(Kind::Pass, "AA0000000001"), 60000);
-    CHILD_VERIFY(holdsImage(fileBytes(unitFile("flash.bin"))));
+    CHILD_VERIFY(imageCheck(units::flash()).isEmpty());
     screenshot("pass");
     CHILD_VERIFY(units::prepare("older_revision", "AA0000000002"));
     CHILD_WAIT(shows(Kind::Pass, "AA0000000002"), 60000);
-    CHILD_VERIFY(holdsImage(fileBytes(unitFile("flash.bin"))));
+    CHILD_VERIFY(imageCheck(units::flash()).isEmpty());
     CHILD_VERIFY(station()->warningText().isEmpty());
 
     // A newer unit of the product, swapped in whole: shown, left alone.
     {
-        const QByteArray otp = fileBytes(unitFile("otp.bin"));
+        const QByteArray otp = units::State().readFile("unit1", "otp.bin");
         CHILD_VERIFY(!otp.isEmpty());
-        const int stateFd = ::open(QFile::encodeName(state).constData(), O_RDONLY | O_DIRECTORY);
-        CHILD_VERIFY(stateFd >= 0);
-        const int swapped =
-            kunit_swap_unit(stateFd, "unit1", "CC0000000003", otp.constData(), size_t(otp.size()),
-                            newer.constData(), size_t(newer.size()));
-        ::close(stateFd);
-        CHILD_VERIFY(swapped == 0);
+        CHILD_VERIFY(units::swapUnit("unit1", "CC0000000003", otp, newer));
     }
     CHILD_WAIT(shows(Kind::NotWritten, "CC0000000003"), 60000);
     QTest::qWait(1500); // no write follows the verdict
     CHILD_VERIFY(!sm_A->writing());
-    CHILD_VERIFY(fileBytes(unitFile("flash.bin")) == newer);
+    CHILD_VERIFY(units::flash() == newer);
     screenshot("newer");
 
     // Another product: shown, left alone.
     CHILD_VERIFY(units::prepare("other_product", "DD0000000004"));
-    const QByteArray foreign = fileBytes(unitFile("flash.bin"));
+    const QByteArray foreign = units::flash();
     CHILD_WAIT(shows(Kind::NotThisProduct, "DD0000000004"), 60000);
     QTest::qWait(1500);
     CHILD_VERIFY(!sm_A->writing());
-    CHILD_VERIFY(fileBytes(unitFile("flash.bin")) == foreign);
+    CHILD_VERIFY(units::flash() == foreign);
     screenshot("other-product");
 
     // A unit verified in this session comes back (current now): a warning.
@@ -165,7 +109,7 @@ int runStation(const MessageCapture& capture)
     CHILD_WAIT(shows(Kind::AlreadyCurrent, "AA0000000001"), 60000);
     CHILD_VERIFY(station()->warningText().contains("AA0000000001"));
     CHILD_VERIFY(station()->warningText().contains("in this session"));
-    CHILD_VERIFY(holdsImage(fileBytes(unitFile("flash.bin"))));
+    CHILD_VERIFY(imageCheck(units::flash()).isEmpty());
     screenshot("already-current-repeated");
 
     // A unit the record says was verified before: a warning too; it is older, so written.
@@ -173,13 +117,13 @@ int runStation(const MessageCapture& capture)
     CHILD_WAIT(station()->warningText().contains("EE0000000005"), 60000);
     CHILD_VERIFY(station()->warningText().contains("before"));
     CHILD_WAIT(shows(Kind::Pass, "EE0000000005"), 60000);
-    CHILD_VERIFY(holdsImage(fileBytes(unitFile("flash.bin"))));
+    CHILD_VERIFY(imageCheck(units::flash()).isEmpty());
 
     // A write that fails.
     CHILD_VERIFY(units::prepare("older_revision", "FF0000000006"));
     CHILD_VERIFY(units::setFault("unit1", "write_error", "0x8000"));
     CHILD_WAIT(shows(Kind::Fail, "FF0000000006"), 60000);
-    CHILD_VERIFY(!holdsImage(fileBytes(unitFile("flash.bin"))));
+    CHILD_VERIFY(!imageCheck(units::flash()).isEmpty());
     screenshot("fail");
 
     const QString tally = station()->tallyText();
@@ -187,7 +131,7 @@ int runStation(const MessageCapture& capture)
     CHILD_VERIFY(tally == "Verified 3   Failed 1   Already current 0   Refused 2");
     // Nobody clicked: the button's own handler never ran.
     CHILD_VERIFY(capture.texts().filter("Install clicked").isEmpty());
-    const QString record = QString::fromUtf8(fileBytes(options.recordPath));
+    const QString record = QString::fromUtf8(readFile(options.recordPath));
     CHILD_VERIFY(record.count("\tverified\t") == 4); // three now, one from before
     shutDown(0);
     return 0;
@@ -202,14 +146,12 @@ class TestStation : public QObject
 private slots:
     void olderUnitsAreWrittenWithoutAClickAndTheRestLeftAlone()
     {
-        QTemporaryDir state;
-        QVERIFY(state.isValid());
+        // The child prepares each unit in turn.
+        ModelFixture model(ModelFixture::Tool::Simulator, QString(), ModelFixture::ChildProcess);
+        QVERIFY2(model.isReady(), qPrintable(model.errorText()));
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("KELVARO_SIM_STATE", state.path());
+        QProcessEnvironment env = model.environment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_DATA_HOME", state.path() + "/data");
-        env.insert("HOME", state.path());
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {kChildArg});
         QVERIFY(child.waitForFinished(400000));

@@ -75,6 +75,28 @@ private:
     int m_timeout;
 };
 
+// Stand-in tools the runner starts: toolDirectory points at them while the object lives,
+// and the runner's process-wide settings (command table, toolDirectory, time-out) are put
+// back afterwards.
+class StandInToolDirectory : public StandInTools
+{
+public:
+    StandInToolDirectory() { toolDirectory = path(); }
+
+    // A dfu-util that answers only the arguments `arguments` (any other call exits with 9):
+    // it prints output, then runs the shell line ending (e.g. "exit 74").
+    QString dfuUtil(const QByteArray& arguments, const QByteArray& output, const QByteArray& ending)
+    {
+        writeFile(QStringLiteral("dfu-util-output"), output);
+        return script(QStringLiteral("dfu-util"),
+                      "[ \"$*\" = \"" + arguments + "\" ] || exit 9\ncat " +
+                          file(QStringLiteral("dfu-util-output")).toUtf8() + '\n' + ending);
+    }
+
+private:
+    ToolRunnerStateGuard m_guard;
+};
+
 // The text a QDebug stream writes for a value (quoted for texts), without the
 // separating blank.
 template <typename T> QString debugText(const T& value)

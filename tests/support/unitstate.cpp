@@ -91,4 +91,37 @@ bool State::setFault(const QString& unitName, const QString& fault, const QByteA
            });
 }
 
+namespace {
+
+QString unitFilePath(const QString& state, const QString& unitName, const QString& file)
+{
+    return (state.isEmpty() ? qEnvironmentVariable("KELVARO_SIM_STATE") : state) +
+           QStringLiteral("/units/") + unitName + QLatin1Char('/') + file;
+}
+
+} // namespace
+
+bool State::swapUnit(const QString& name, const QByteArray& serial, const QByteArray& otp,
+                     const QByteArray& flash) const
+{
+    return withState(m_path, [&](int state, const QString&) {
+        return kunit_swap_unit(state, QFile::encodeName(name).constData(), serial.constData(),
+                               otp.constData(), size_t(otp.size()),
+                               flash.isEmpty() ? nullptr : flash.constData(),
+                               size_t(flash.size())) == 0;
+    });
+}
+
+QByteArray State::readFile(const QString& unitName, const QString& file) const
+{
+    QFile f(unitFilePath(m_path, unitName, file));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool State::writeFile(const QString& unitName, const QString& file, const QByteArray& content) const
+{
+    QFile f(unitFilePath(m_path, unitName, file));
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
 } // namespace units

@@ -3,12 +3,14 @@
 // A private state directory for emulated units (see emulator/README.md), steered through
 // the model's own C library (emulator/unit.h). KELVARO_SIM_STATE points at it for as long as the
 // object lives and gets its previous value back afterwards, so tests running in
-// parallel never share units.
+// parallel never share units. ModelFixture (modelfixture.h) adds the program's tool pointed at
+// the model; units::State steers the units of any state directory, by default the one
+// KELVARO_SIM_STATE names (as in a child process of a test).
 //
-// Units and serial numbers, for both stand-ins:
+// Units and serial numbers, whichever tool reaches them:
 //     state.swapToConfig("other_product", "0BADC0DE0001"); // the unit is swapped for another
 //     state.swapUnit("unit1", serial, otp, flash);           // ... or for one of the test's own
-//     state.setWriteDurationMs(40000);                       // a write longer than 30 s
+//     state.setWriteDurationMs(40000);                       // a write of 40 s
 // A swap happens in one step: a listing sees the old unit or the new one, never neither
 // nor both, and a write already running on the old unit fails as if it was pulled.
 
@@ -99,6 +101,13 @@ public:
     // Switches a fault of the model (emulator/faults.h) on or off for one unit.
     bool setFault(const QString& unitName, const QString& fault,
                   const QByteArray& argument = QByteArray(), bool on = true) const;
+    // Puts a unit of the test's own (in DFU mode) in the place of the unit `name` in one
+    // step, or adds it; an empty flash means no flash.bin (all erased).
+    bool swapUnit(const QString& name, const QByteArray& serial, const QByteArray& otp,
+                  const QByteArray& flash = QByteArray()) const;
+    // A file of a unit's directory (flash.bin, otp.bin, serial ...), as the model keeps it.
+    QByteArray readFile(const QString& unitName, const QString& file) const;
+    bool writeFile(const QString& unitName, const QString& file, const QByteArray& content) const;
 
 private:
     QString m_path;
@@ -108,7 +117,7 @@ inline bool prepare(const QString& config, const QByteArray& serial = QByteArray
 {
     return State().prepare(config, serial);
 }
-// How long a whole write takes (every unit; also beyond the 30 s the program waits for the
+// How long a whole write takes (every unit; also beyond the time the program waits for the
 // tool).
 inline bool setWriteDurationMs(int ms)
 {
@@ -127,6 +136,20 @@ inline bool setFault(const QString& unitName, const QString& fault,
                      const QByteArray& argument = QByteArray())
 {
     return State().setFault(unitName, fault, argument);
+}
+inline bool swapUnit(const QString& name, const QByteArray& serial, const QByteArray& otp,
+                     const QByteArray& flash = QByteArray())
+{
+    return State().swapUnit(name, serial, otp, flash);
+}
+// A unit's flash (empty when it has none: all erased).
+inline QByteArray flash(const QString& unitName = QStringLiteral("unit1"))
+{
+    return State().readFile(unitName, QStringLiteral("flash.bin"));
+}
+inline bool writeFile(const QString& unitName, const QString& file, const QByteArray& content)
+{
+    return State().writeFile(unitName, file, content);
 }
 
 } // namespace units
@@ -172,10 +195,7 @@ public:
     bool setFault(const QString& unitName, const QString& fault,
                   const QByteArray& content = QByteArray()) const
     {
-        const int f = kunit_fault_by_name(fault.toLatin1().constData());
-        return f >= 0 && withUnit(unitName, [&](int, int unit) {
-                   return kunit_set_fault(unit, kunit_fault(f), content.constData()) == 0;
-               });
+        return units::State(statePath()).setFault(unitName, fault, content);
     }
 
     // Replaces the units by those of a prepared configuration in one step (a swap while the
@@ -209,43 +229,60 @@ public:
     bool swapUnit(const QString& name, const QByteArray& serial, const QByteArray& otp,
                   const QByteArray& flash = QByteArray()) const
     {
-        return withState([&](int state) {
-            return kunit_swap_unit(state, QFile::encodeName(name).constData(), serial.constData(),
-                                   otp.constData(), size_t(otp.size()),
-                                   flash.isEmpty() ? nullptr : flash.constData(),
-                                   size_t(flash.size())) == 0;
-        });
+        return units::State(statePath()).swapUnit(name, serial, otp, flash);
     }
 
     // The unit enters DFU mode (plugged, or re-entered after a leave), or leaves the bus
     // without coming back by itself.
     bool plug(const QString& name = QStringLiteral("unit1")) const
     {
-        return withUnit(name, [&](int state, int unit) {
-            return kunit_enter_dfu(state, unit, QFile::encodeName(name).constData()) == 0;
-        });
+        return units::State(statePath()).plug(name, true);
     }
     bool unplug(const QString& name = QStringLiteral("unit1")) const
     {
-        return withUnit(name, [&](int state, int unit) {
-            return kunit_leave_dfu(state, unit, QFile::encodeName(name).constData(), 0) == 0;
-        });
+        return units::State(statePath()).plug(name, false);
     }
 
     // Switches a fault off.
     bool clearFault(const QString& unitName, const QString& fault) const
     {
-        const int f = kunit_fault_by_name(fault.toLatin1().constData());
-        return f >= 0 && withUnit(unitName, [&](int, int unit) {
-                   return kunit_clear_fault(unit, kunit_fault(f)) == 0;
-               });
+        return units::State(statePath()).setFault(unitName, fault, QByteArray(), false);
     }
 
-    // How long a whole write to the unit takes (also beyond the 30 s the program waits for
+    // How long a whole write to the unit takes (also beyond the time the program waits for
     // the tool). Without it: the realistic or fast defaults.
     bool setWriteDurationMs(int ms, const QString& unitName = QStringLiteral("unit1")) const
     {
         return units::State(statePath()).set("download_ms", QByteArray::number(ms), unitName);
+    }
+    // Delay before the unit returns to DFU mode after leaving it; negative: only when plugged.
+    bool setReturnDelayMs(int ms, const QString& unitName = QStringLiteral("unit1")) const
+    {
+        return units::State(statePath())
+            .set("return_delay_ms", ms < 0 ? QByteArray("never") : QByteArray::number(ms),
+                 unitName);
+    }
+
+    // A file of a unit's directory (flash.bin, otp.bin, serial, return_at ...).
+    bool writeFile(const QString& unitName, const QString& file, const QByteArray& content) const
+    {
+        return units::State(statePath()).writeFile(unitName, file, content);
+    }
+    QByteArray readFile(const QString& unitName, const QString& file) const
+    {
+        return units::State(statePath()).readFile(unitName, file);
+    }
+    bool hasFile(const QString& unitName, const QString& file) const
+    {
+        return QFileInfo::exists(unit(unitName) + QLatin1Char('/') + file);
+    }
+    QByteArray flash(const QString& unitName = QStringLiteral("unit1")) const
+    {
+        return readFile(unitName, QStringLiteral("flash.bin"));
+    }
+    bool inDfuMode(const QString& unitName = QStringLiteral("unit1")) const
+    {
+        return hasFile(unitName, QStringLiteral("dfu_mode"));
     }
 
     // Path of firmware.bin in the working directory.
@@ -259,29 +296,6 @@ public:
     }
 
 private:
-    // Runs f on the open state directory.
-    template <typename F> bool withState(F f) const
-    {
-        const int state = ::open(QFile::encodeName(m_state.path()).constData(),
-                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (state < 0)
-            return false;
-        const bool ok = f(state);
-        ::close(state);
-        return ok;
-    }
-    template <typename F> bool withUnit(const QString& name, F f) const
-    {
-        return withState([&](int state) {
-            const int unit = kunit_open_unit(state, QFile::encodeName(name).constData());
-            if (unit < 0)
-                return false;
-            const bool ok = f(state, unit);
-            ::close(unit);
-            return ok;
-        });
-    }
-
     QTemporaryDir m_state;
     mutable QString m_swapOutput;
     bool m_hadPreviousState = false;

@@ -1,8 +1,9 @@
 #include "base/workdir.h"
 #include "device/toolrunner.h"
+#include "firmwareimages.h"
 #include "info/fwinfo.h"
 #include "messagecapture.h"
-#include "simulatorfixture.h"
+#include "modelfixture.h"
 #include "worker/sm_a.h"
 #include "workertrace.h"
 
@@ -25,23 +26,12 @@ const QString readBackPath()
 const QString serial1 = QStringLiteral("3276357E3036");
 const QString serial2 = QStringLiteral("3574364C3034");
 
-QByteArray fileContent(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray embeddedImage()
-{
-    return fileContent(SimulatorFixture::firmwarePath());
-}
-
 // A worker on a simulated unit with short poll intervals, and its trace.
 struct WorkerRun
 {
     explicit WorkerRun(const QString& config, int idleMs = 20, int connectedMs = 50)
-        : sim(config), worker(new SM_A(SimulatorFixture::firmwarePath(), readBackPath())),
-          trace(worker.get())
+        : sim(ModelFixture::Tool::Simulator, config),
+          worker(new SM_A(ModelFixture::firmwarePath(), readBackPath())), trace(worker.get())
     {
         worker->idlePollMs = idleMs;
         worker->connectedPollMs = connectedMs;
@@ -65,7 +55,7 @@ struct WorkerRun
     }
     QByteArray flash(const QString& unit = QStringLiteral("unit1")) const
     {
-        return fileContent(sim.unit(unit) + QStringLiteral("/flash.bin"));
+        return sim.flash(unit);
     }
     // Processes still running on behalf of this run (tool runs and what they started).
     QVector<int> leftoverProcesses() const
@@ -90,7 +80,7 @@ struct WorkerRun
         return unplug(unit) && QFile::remove(usb.filePath(unit));
     }
 
-    SimulatorFixture sim;
+    ModelFixture sim;
     std::unique_ptr<SM_A> worker;
     WorkerTrace trace;
     QTemporaryDir usb;

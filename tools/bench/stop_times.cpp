@@ -7,7 +7,7 @@
 
 #include "base/workdir.h"
 #include "device/toolrunner.h"
-#include "simulatorfixture.h"
+#include "modelfixture.h"
 #include "worker/sm_a.h"
 #include "workertrace.h"
 
@@ -73,7 +73,7 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs)
 double measure(const Situation& s)
 {
     clearLog();
-    SimulatorFixture sim(QString::fromLatin1(s.config));
+    ModelFixture sim(ModelFixture::Tool::Simulator, QString::fromLatin1(s.config));
     if (!sim.isReady()) {
         std::fprintf(stderr, "simulator not ready: %s\n", qPrintable(sim.errorText()));
         return -1;
@@ -85,14 +85,11 @@ double measure(const Situation& s)
             QStringLiteral("/bin/sh"), {QStringLiteral("-c"), "exec sleep 30", "stand-in"}};
         setToolTimeoutMs(300);
     }
-    if (s.longDownload) {
-        QFile f(sim.unit() + QStringLiteral("/download_ms"));
-        if (f.open(QIODevice::WriteOnly))
-            f.write("3000");
-    }
+    if (s.longDownload)
+        sim.setWriteDurationMs(3000);
 
-    auto worker = std::make_unique<SM_A>(SimulatorFixture::firmwarePath(),
-                                         workdir::path(workdir::uploadedFw));
+    auto worker =
+        std::make_unique<SM_A>(ModelFixture::firmwarePath(), workdir::path(workdir::uploadedFw));
     worker->idlePollMs = 500;
     worker->connectedPollMs = 1000;
     WorkerTrace trace(worker.get());
