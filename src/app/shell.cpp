@@ -275,8 +275,8 @@ void showHalted()
 void endEventLoop(int code)
 {
     qInfo() << "Ending the program with code" << code;
-    if (logWindow)
-        logWindow->dialog->hide();
+    if (logWindow && logWindow->dialog.get())
+        logWindow->dialog.get()->hide();
     if (mainWindow)
         mainWindow->hide();
     QCoreApplication::exit(code);
@@ -484,8 +484,6 @@ void startUp(const ShellOptions& options)
 
     auto* mainShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), mainWindow);
     mainShortcut->setContext(Qt::WindowShortcut);
-    auto* logShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), logWindow->dialog);
-    logShortcut->setContext(Qt::WindowShortcut);
 
     MainWindow* window = mainWindow;
     QObject::connect(window, &MainWindow::finished, window, resetMessageHandler,
@@ -501,8 +499,13 @@ void startUp(const ShellOptions& options)
                      Qt::DirectConnection); // 11
     QObject::connect(mainShortcut, &QShortcut::activated, mainShortcut, toggleLogWindow,
                      Qt::DirectConnection); // 14
-    QObject::connect(logShortcut, &QShortcut::activated, logShortcut, toggleLogWindow,
-                     Qt::DirectConnection); // 15
+    // The log dialog is made when it is first shown; its shortcut with it.
+    QObject::connect(logWindow, &LogWindow::dialogCreated, logWindow, [](LogWindowDialog* dialog) {
+        auto* logShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), dialog);
+        logShortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(logShortcut, &QShortcut::activated, logShortcut, toggleLogWindow,
+                         Qt::DirectConnection); // 15
+    });
     QObject::connect(sm_B, &QStateMachine::started, sm_B, startWorker,
                      Qt::DirectConnection); // 16
 
