@@ -25,9 +25,9 @@
 #include "worker/sm_a.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
+#include <QEvent>
 #include <QFile>
 #include <QKeySequence>
 #include <QLabel>
@@ -36,10 +36,14 @@
 #include <QShortcut>
 #include <QThread>
 #include <QTimer>
+#include <QVector>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
+#include <utility>
 
 AppConfig appConfig;
 QPointer<MainWindow> mainWindow;
@@ -68,6 +72,40 @@ QLabel* recordLabel = nullptr;
 UnitAccounts* accounts = nullptr;
 // The carried image, as each record line names it.
 QString imageDigest;
+
+// Record lines wait here until the window has painted the outcome they tell: the
+// technician sees "Done" first, then the line is written.
+QVector<UnitRecordEntry> pendingRecord;
+
+void writePendingRecord()
+{
+    const QVector<UnitRecordEntry> lines = std::exchange(pendingRecord, {});
+    if (!unitRecord)
+        return;
+    for (const UnitRecordEntry& entry : lines)
+        unitRecord->append(entry); // a failure is logged and changes nothing else
+}
+
+// Writes the record lines still waiting once the events posted before them have been
+// handled (the toolkit posts its repaint requests with Qt::LowEventPriority, this
+// event comes after them), where no rendering of the outcome wrote them before.
+class RecordWriter : public QObject
+{
+public:
+    static QEvent::Type eventType()
+    {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() != eventType())
+            return QObject::event(event);
+        writePendingRecord();
+        return true;
+    }
+};
+RecordWriter* recordWriter = nullptr;
 
 QString statusText(const UnitView& view)
 {
@@ -136,6 +174,12 @@ void render()
         bar->hide();
         break;
     }
+    // An outcome to record is painted first (its repaint request is handled now),
+    // then written.
+    if (!pendingRecord.isEmpty()) {
+        QCoreApplication::sendPostedEvents(mainWindow, QEvent::UpdateRequest);
+        writePendingRecord();
+    }
 }
 
 bool writeRunning()
@@ -147,8 +191,14 @@ void appendRecord(const OutcomeLine& line)
 {
     if (!unitRecord)
         return;
-    // A failure is logged and changes nothing else.
-    unitRecord->append(recordEntry(line, imageDigest));
+    pendingRecord.append(recordEntry(line, imageDigest));
+    if (!recordWriter) {
+        writePendingRecord();
+        return;
+    }
+    if (pendingRecord.size() == 1)
+        QCoreApplication::postEvent(recordWriter, new QEvent(RecordWriter::eventType()),
+                                    Qt::LowEventPriority - 1);
 }
 
 void showNoDevice()
@@ -258,8 +308,8 @@ void showHalted()
 void endEventLoop(int code)
 {
     qInfo() << "Ending the program with code" << code;
-    if (logWindow)
-        logWindow->dialog->hide();
+    if (logWindow && logWindow->dialog.get())
+        logWindow->dialog.get()->hide();
     if (mainWindow)
         mainWindow->hide();
     QCoreApplication::exit(code);
@@ -333,6 +383,10 @@ void endedWithoutShutdown()
         return;
     std::fprintf(stderr, "kelvaro-upgrade: the program is ending without its window "
                          "(the display connection was lost?).\n");
+    // The outcomes told in the window are recorded too.
+    if (QCoreApplication::instance() &&
+        QThread::currentThread() == QCoreApplication::instance()->thread())
+        writePendingRecord();
     const bool writing = sm_A && sm_A->writing();
     if (writing) {
         const QString serial = sm_A->writingSerial();
@@ -358,6 +412,89 @@ void endedWithoutShutdown()
     }
     std::fflush(stderr);
     std::_Exit(1);
+}
+
+// What start-up prepares beside the window, in a thread of its own, so that the
+// window is built and painted meanwhile: the working directory with the payload
+// (extraction, the tool marked executable), the reading of the carried image's
+// firmware information, the tool's self-test and the image's digest. The window
+// waits only for the firmware information; the worker starts once all is done.
+struct Preparation
+{
+    QThread* thread = nullptr;
+    std::mutex mutex;
+    std::condition_variable extractedSignal;
+    bool extracted = false; // the directory is filled (or failed), the image read
+    QString failure;        // why the directory could not be prepared; empty: it was
+    FwInfo desired;
+    QString digest;
+};
+Preparation* preparation = nullptr;
+bool prepared = false;    // the preparation has ended (the thread has finished)
+bool flowStarted = false; // the flow machine runs (the event loop has begun)
+
+void prepareInTheBackground()
+{
+    Preparation* p = preparation;
+    QString failure;
+    const bool ok = prepareWorkingDirectory(&failure);
+    FwInfo desired;
+    if (ok)
+        desired = desiredFwInfo();
+    {
+        std::lock_guard<std::mutex> lock(p->mutex);
+        p->extracted = true;
+        p->failure = failure;
+        p->desired = desired;
+    }
+    p->extractedSignal.notify_all();
+    if (!ok)
+        return;
+    toolExecutionTest();
+    qInfo().noquote() << "Desired (embedded)" << fwInfoText(desired);
+    const QString digest = carriedImageDigest();
+    std::lock_guard<std::mutex> lock(p->mutex);
+    p->digest = digest;
+}
+
+// Waits for the working directory and the carried image's information; a directory
+// that cannot be prepared ends the start-up here, as before the window is shown.
+FwInfo waitForTheExtraction()
+{
+    Preparation* p = preparation;
+    std::unique_lock<std::mutex> lock(p->mutex);
+    p->extractedSignal.wait(lock, [p] { return p->extracted; });
+    if (!p->failure.isEmpty()) {
+        const QString failure = p->failure;
+        lock.unlock();
+        endAtStartUp(failure);
+    }
+    return p->desired;
+}
+
+// The worker runs its first tool only after the self-test, and never after a halt
+// or once the program is ending.
+void startWorkerWhenReady()
+{
+    if (!prepared || !flowStarted || !sm_A || sm_A->isRunning() || sm_A->isFinished())
+        return;
+    if (ending != Ending::Running || sm_A->stopRequested())
+        return;
+    startWorker();
+}
+
+void preparationFinished()
+{
+    if (prepared || !preparation)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(preparation->mutex);
+        if (!preparation->failure.isEmpty())
+            return; // the start-up ends with it
+        imageDigest = preparation->digest;
+    }
+    prepared = true;
+    startWorkerWhenReady();
 }
 
 QLabel* createRecordLabel(MainWindow* window)
@@ -400,7 +537,6 @@ void startUp(const ShellOptions& options)
     ending = Ending::Running;
 
     parseCommandLine(*QCoreApplication::instance());
-    setDefaultFont();
 
     logWindow = new LogWindow();
     if (log_window::use)
@@ -418,17 +554,21 @@ void startUp(const ShellOptions& options)
         toolDirectory = workdir::tempDir().path();
     logPlatformLine();
 
-    QString failure;
-    if (!prepareWorkingDirectory(&failure))
-        endAtStartUp(failure);
+    // The payload, the self-test and the image's digest are prepared while the
+    // window is built.
+    prepared = false;
+    flowStarted = false;
+    preparation = new Preparation;
+    preparation->thread = QThread::create(prepareInTheBackground);
+    QObject::connect(preparation->thread, &QThread::finished, QCoreApplication::instance(),
+                     preparationFinished);
+    preparation->thread->start();
+
     removeOnFatalSignals(workdir::tempDir().path(), workdir::fileNames.values());
     static const bool exitWatched = std::atexit(endedWithoutShutdown) == 0;
     Q_UNUSED(exitWatched);
     orderlyEnd = false;
-    toolExecutionTest();
-
-    const FwInfo desired = desiredFwInfo();
-    qInfo().noquote() << "Desired (embedded)" << fwInfoText(desired);
+    setDefaultFont();
 
     GuiSettings settings;
     try {
@@ -438,6 +578,7 @@ void startUp(const ShellOptions& options)
     }
     if (settings.labelText(QStringLiteral("status_noDev")).isEmpty())
         endAtStartUp(QStringLiteral("The window's settings have no text \"status_noDev\"."));
+    const FwInfo desired = waitForTheExtraction();
     appConfig = AppConfig(settings, desired.name, desired.product.type, desired.revision);
 
     mainWindow = createMainWindow(appConfig, nullptr, simulator::use);
@@ -448,6 +589,9 @@ void startUp(const ShellOptions& options)
     unitRecord = new UnitRecord(options.recordPath.isNull() ? UnitRecord::defaultPath()
                                                             : options.recordPath);
     qInfo() << "Upgrade record:" << unitRecord->path();
+    pendingRecord.clear();
+    delete recordWriter;
+    recordWriter = new RecordWriter;
 
     sm_A = new SM_A(workdir::path(workdir::firmwareBin), workdir::path(workdir::uploadedFw));
     sm_A->idlePollMs = options.idlePollMs;
@@ -464,12 +608,9 @@ void startUp(const ShellOptions& options)
 
     delete accounts;
     accounts = new UnitAccounts(appConfig.revision, typeShortName(appConfig.productType));
-    imageDigest = carriedImageDigest();
 
     auto* mainShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), mainWindow);
     mainShortcut->setContext(Qt::WindowShortcut);
-    auto* logShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), logWindow->dialog);
-    logShortcut->setContext(Qt::WindowShortcut);
 
     MainWindow* window = mainWindow;
     QObject::connect(window, &MainWindow::finished, window, resetMessageHandler,
@@ -485,10 +626,20 @@ void startUp(const ShellOptions& options)
                      Qt::DirectConnection); // 11
     QObject::connect(mainShortcut, &QShortcut::activated, mainShortcut, toggleLogWindow,
                      Qt::DirectConnection); // 14
-    QObject::connect(logShortcut, &QShortcut::activated, logShortcut, toggleLogWindow,
-                     Qt::DirectConnection); // 15
-    QObject::connect(sm_B, &QStateMachine::started, sm_B, startWorker,
-                     Qt::DirectConnection); // 16
+    // The log dialog is made when it is first shown; its shortcut with it.
+    QObject::connect(logWindow, &LogWindow::dialogCreated, logWindow, [](LogWindowDialog* dialog) {
+        auto* logShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), dialog);
+        logShortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(logShortcut, &QShortcut::activated, logShortcut, toggleLogWindow,
+                         Qt::DirectConnection); // 15
+    });
+    QObject::connect(
+        sm_B, &QStateMachine::started, sm_B,
+        [] {
+            flowStarted = true;
+            startWorkerWhenReady();
+        },
+        Qt::DirectConnection); // 16
 
     // Rows 4 to 7, 12 and 13: the flow's and the worker's word on the unit goes to its
     // account, and the button and the status line follow the account (render).
@@ -580,6 +731,8 @@ int shutDown(int code)
     }
     if (accounts)
         QCoreApplication::sendPostedEvents(accounts);
+    // No event loop writes the record's last lines any more.
+    writePendingRecord();
     if (accounts) {
         for (const QString& line : accounts->unverifiedAtEnd())
             std::fprintf(stderr, "%s\n", qPrintable(line));
@@ -597,5 +750,13 @@ int shutDown(int code)
     accounts = nullptr;
     delete unitRecord;
     unitRecord = nullptr;
+    delete recordWriter;
+    recordWriter = nullptr;
+    if (preparation) {
+        preparation->thread->wait(); // only its self-test can still run
+        delete preparation->thread;
+        delete preparation;
+        preparation = nullptr;
+    }
     return code;
 }

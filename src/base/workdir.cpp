@@ -92,16 +92,25 @@ bool copyResource(const QString& name, QString* reason)
         *reason = out.errorString();
         return false;
     }
-    const QByteArray content = in.readAll();
+    // The resources are stored uncompressed: written straight from the program's
+    // image, without a copy on the heap (a compressed one is read first).
+    qint64 size = in.size();
+    QByteArray copy;
+    const char* content = reinterpret_cast<const char*>(in.map(0, size));
+    if (!content) {
+        copy = in.readAll();
+        content = copy.constData();
+        size = copy.size();
+    }
     // A short write (the disk fills up) sets no error; the next write tells why.
     qint64 written = 0;
-    while (written < content.size()) {
-        const qint64 n = out.write(content.constData() + written, content.size() - written);
+    while (written < size) {
+        const qint64 n = out.write(content + written, size - written);
         if (n <= 0)
             break;
         written += n;
     }
-    if (written < content.size() || !out.flush()) {
+    if (written < size || !out.flush()) {
         *reason = out.errorString();
         out.close();
         out.remove();

@@ -71,6 +71,24 @@ bool writeErrorLine(QtMsgType type, const LogContext& context, const QString& ms
     return true;
 }
 
+// The window line of a message; null for an unknown type.
+QString windowLine(QtMsgType type, const QString& msg)
+{
+    switch (type) {
+    case QtDebugMsg:
+        return LogWindowDialog::tr("Debug: %1").arg(msg);
+    case QtInfoMsg:
+        return LogWindowDialog::tr("%1").arg(msg);
+    case QtWarningMsg:
+        return LogWindowDialog::tr("Warning: %1").arg(msg);
+    case QtCriticalMsg:
+        return LogWindowDialog::tr("CRITICAL: %1").arg(msg);
+    case QtFatalMsg:
+        return LogWindowDialog::tr("FATAL: %1").arg(msg);
+    }
+    return QString();
+}
+
 // Appends the line as a paragraph of plain text: what tools print or files are
 // called never turns into markup (QTextEdit::append() guesses, and takes a line
 // that looks like HTML for it). Follows the end as append() does.
@@ -117,7 +135,7 @@ void LogWindow::eventLoopEnded()
 {
     std::lock_guard<std::mutex> lock(deliveryMutex);
     // Lines queued before this moment come first, in their order.
-    QCoreApplication::sendPostedEvents(dialog, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     loopEnded = true;
 }
 
@@ -148,28 +166,11 @@ LogWindowDialog::LogWindowDialog() : QDialog(nullptr)
 
 void LogWindowDialog::outputMessage(QtMsgType type, LogContext context, QString msg)
 {
-    QString windowLine;
-    switch (type) {
-    case QtDebugMsg:
-        windowLine = tr("Debug: %1").arg(msg);
-        break;
-    case QtInfoMsg:
-        windowLine = tr("%1").arg(msg);
-        break;
-    case QtWarningMsg:
-        windowLine = tr("Warning: %1").arg(msg);
-        break;
-    case QtCriticalMsg:
-        windowLine = tr("CRITICAL: %1").arg(msg);
-        break;
-    case QtFatalMsg:
-        windowLine = tr("FATAL: %1").arg(msg);
-        break;
-    default:
+    const QString line = windowLine(type, msg);
+    if (line.isNull())
         return;
-    }
 
-    appendPlainLine(textBrowser, windowLine);
+    appendPlainLine(textBrowser, line);
     writeErrorLine(type, context, msg);
 
     if (type == QtFatalMsg)
@@ -229,9 +230,7 @@ void LogWindowDialog::showSaveError(const QString& title, const QString& text)
 LogWindow::LogWindow() : QObject(nullptr)
 {
     registerMessageTypes();
-    dialog = new LogWindowDialog;
-    connect(this, &LogWindow::sendMessage, dialog, &LogWindowDialog::outputMessage,
-            Qt::AutoConnection);
+    connect(this, &LogWindow::sendMessage, this, &LogWindow::deliver, Qt::AutoConnection);
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &LogWindow::eventLoopEnded,
                 Qt::DirectConnection);
@@ -239,12 +238,39 @@ LogWindow::LogWindow() : QObject(nullptr)
 
 LogWindow::~LogWindow()
 {
-    delete dialog;
+    delete dialog.m_dialog;
+}
+
+LogWindowDialog* LazyLogDialog::make()
+{
+    if (m_dialog)
+        return m_dialog;
+    m_dialog = new LogWindowDialog;
+    for (const QString& line : qAsConst(m_owner->m_pending))
+        appendPlainLine(m_dialog->textBrowser, line);
+    m_owner->m_pending.clear();
+    emit m_owner->dialogCreated(m_dialog);
+    return m_dialog;
 }
 
 void LogWindow::outputMessage(QtMsgType type, LogContext context, QString msg)
 {
     emit sendMessage(type, context, msg);
+}
+
+void LogWindow::deliver(QtMsgType type, LogContext context, QString msg)
+{
+    if (LogWindowDialog* shown = dialog.get()) {
+        shown->outputMessage(type, context, msg);
+        return;
+    }
+    const QString line = windowLine(type, msg);
+    if (line.isNull())
+        return;
+    m_pending << line;
+    writeErrorLine(type, context, msg);
+    if (type == QtFatalMsg)
+        std::abort();
 }
 
 void LogWindow::toggle_visibility(QMainWindow* mainWindow)

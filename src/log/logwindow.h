@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <mutex>
@@ -66,7 +67,33 @@ protected:
     virtual void showSaveError(const QString& title, const QString& text);
 };
 
-// Receives every captured message as a signal and owns the log dialog.
+class LogWindow;
+
+// The log dialog of a LogWindow, made the first time it is used: `->` and the
+// conversion to a pointer make it (with the lines captured so far); get() looks
+// without making it. Building the dialog costs start-up time, and most sessions
+// never show it.
+class LazyLogDialog
+{
+public:
+    explicit LazyLogDialog(LogWindow* owner) : m_owner(owner) {}
+    LazyLogDialog(const LazyLogDialog&) = delete;
+    LazyLogDialog& operator=(const LazyLogDialog&) = delete;
+
+    LogWindowDialog* operator->() { return make(); }
+    operator LogWindowDialog*() { return make(); }
+    LogWindowDialog* get() const { return m_dialog; }
+    LogWindowDialog* make();
+
+private:
+    friend class LogWindow;
+    LogWindow* m_owner;
+    LogWindowDialog* m_dialog = nullptr;
+};
+
+// Receives every captured message as a signal and owns the log dialog. Until the
+// dialog exists its lines are kept here, and each message's standard-error line is
+// written as it arrives, as the dialog does.
 class LogWindow : public QObject
 {
     Q_OBJECT
@@ -75,7 +102,7 @@ public:
     LogWindow();
     ~LogWindow() override;
 
-    LogWindowDialog* dialog = nullptr;
+    LazyLogDialog dialog{this};
 
     // Called in the GUI thread when its event loop has ended (the application's
     // aboutToQuit): lines still queued are written now, and lines from other
@@ -90,6 +117,8 @@ public:
 
 signals:
     void sendMessage(QtMsgType type, LogContext context, QString msg);
+    // The dialog has just been made (and holds the lines captured before).
+    void dialogCreated(LogWindowDialog* dialog);
 
 public slots:
     void outputMessage(QtMsgType type, LogContext context, QString msg);
@@ -97,6 +126,15 @@ public slots:
     // the main window's right edge and its top on the main window's top, where the
     // screen's available area has room for it (see logWindowPlace).
     void toggle_visibility(QMainWindow* mainWindow);
+
+private slots:
+    // A captured message in the GUI thread: to the dialog once it exists, else
+    // kept for it (with its standard-error line written now).
+    void deliver(QtMsgType type, LogContext context, QString msg);
+
+private:
+    friend class LazyLogDialog;
+    QStringList m_pending; // window lines captured before the dialog was made
 };
 
 // Where the log dialog of the given size goes: beside the main window (left edge on

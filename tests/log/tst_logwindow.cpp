@@ -231,6 +231,35 @@ private slots:
         QCOMPARE(error.stop(), expectedError);
     }
 
+    // The dialog is made when it is first used; what was captured before is in it
+    // then, in order, and standard error had each line as it came.
+    void linesBeforeTheDialogExistAppearInIt()
+    {
+        StderrCapture error;
+        HandlerScope handler;
+        qInfo() << "Will use simulator";
+        std::thread([] { qWarning() << "from the worker"; }).join();
+        QTRY_VERIFY(error.text().contains("from the worker")); // queued to this thread
+        qDebug() << "<b>kept as text</b>";
+        QCOMPARE(error.stop(), QByteArray("Info: Will use simulator ((null):0, (null))\n"
+                                          "Warning: from the worker ((null):0, (null))\n"
+                                          "Debug: <b>kept as text</b> ((null):0, (null))\n"));
+        QVERIFY(!m_window->dialog.get());
+
+        QSignalSpy created(m_window.get(), &LogWindow::dialogCreated);
+        StderrCapture quiet;
+        m_window->toggle_visibility(nullptr);
+        QVERIFY(m_window->dialog.get() && m_window->dialog->isVisible());
+        QCOMPARE(created.size(), 1);
+        // (Showing it may add the platform's own warning.)
+        QCOMPARE(browser()->toPlainText().split('\n').mid(0, 3),
+                 (QStringList{"Will use simulator", "Warning: from the worker",
+                              "Debug: <b>kept as text</b>"}));
+        qInfo() << "after";
+        QCOMPARE(browser()->toPlainText().split('\n').last(), QString("after"));
+        QCOMPARE(created.size(), 1);
+    }
+
     // After the event loop has ended nothing would deliver a queued line: the lines
     // still queued come first, then every later line goes straight to standard error.
     void workerMessagesAfterTheEventLoopEndedStillReachStandardError()

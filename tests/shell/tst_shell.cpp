@@ -174,8 +174,10 @@ int simulatorModeRewritesCommandsBeforeTheSelfTest(MessageCapture& capture)
     startUp(fastOptions());
     CHILD_VERIFY(toolDirectory.isEmpty());
     CHILD_VERIFY(commandEntry(ToolCommand::List).program.endsWith("/dfu-util_simulator.sh"));
-    CHILD_VERIFY(indexOfPrefix(capture.texts(), "Result of execution test: status was ok and "
-                                                "output: \"as expected\"") >= 0);
+    // The self-test runs beside the window's start.
+    CHILD_WAIT(indexOfPrefix(capture.texts(), "Result of execution test: status was ok and "
+                                              "output: \"as expected\"") >= 0,
+               10000);
     // Extraction and marking happen in simulator mode too.
     CHILD_VERIFY(QFileInfo(workdir::dfuUtilPath()).isExecutable());
     CHILD_VERIFY(QFileInfo::exists(workdir::path(workdir::firmwareBin)));
@@ -842,6 +844,56 @@ int twoUpgradesInARowAreRecorded(MessageCapture&)
     return 0;
 }
 
+// Calls `atPaint` at each paint of the watched widget.
+class PaintHook : public QObject
+{
+public:
+    explicit PaintHook(std::function<void()> atPaint) : m_atPaint(std::move(atPaint)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_atPaint();
+        return false;
+    }
+
+private:
+    std::function<void()> m_atPaint;
+};
+
+// "Done" is painted before the unit's record line is written, and the window closed
+// right then still leaves the line in the record.
+int endingRightAfterDoneKeepsTheRecordLine(MessageCapture&)
+{
+    QTemporaryDir data;
+    ShellOptions options = fastOptions();
+    options.recordPath = data.path() + "/record.tsv";
+    startUp(options);
+    CHILD_WAIT(buttonEnabled(), 30000);
+    const auto verifiedLines = [&] {
+        return recordLines(options.recordPath).filter("\tverified\t");
+    };
+    bool painted = false;
+    bool recordedBeforeThePaint = false;
+    PaintHook hook([&] {
+        if (painted || barFormat() != "Done. Disconnect USB cable.")
+            return;
+        painted = true;
+        recordedBeforeThePaint = !verifiedLines().isEmpty();
+        QMetaObject::invokeMethod(mainWindow, "close", Qt::QueuedConnection);
+    });
+    mainWindow->progressBar->installEventFilter(&hook);
+    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    const int code = QApplication::exec();
+    shutDown(code);
+    CHILD_VERIFY(code == 0);
+    CHILD_VERIFY(painted);
+    CHILD_VERIFY(!recordedBeforeThePaint);
+    const QStringList verified = verifiedLines();
+    CHILD_VERIFY(verified.size() == 1);
+    CHILD_VERIFY(verified.first().section('\t', 1, 5) == "3276357E3036\tK30\t19\t24\tverified");
+    return 0;
+}
+
 // A record that cannot be written is logged; the upgrade goes on to its end.
 int unwritableRecordDoesNotStopTheUpgrade(MessageCapture& capture)
 {
@@ -1360,6 +1412,14 @@ const QList<Scenario>& scenarios()
          {},
          Flash::Image,
          false},
+        {"the window closed right after Done is painted still leaves the record line",
+         "done-then-close",
+         simulator,
+         "older_revision",
+         endingRightAfterDoneKeepsTheRecordLine,
+         {},
+         {},
+         Flash::Image},
         {"a record that cannot be written never stops the upgrade",
          "record-unwritable",
          simulator,

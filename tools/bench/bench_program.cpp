@@ -6,19 +6,23 @@
 //
 // DIR is the directory the worker watches for USB devices coming and going
 // (empty: none, the worker polls). It also writes one standard-error line each
-// time the status line is painted with a new text:
+// time the status line is painted with a new text, and one each time the progress
+// bar is painted with a new text:
 //
 //     bench: status painted <CLOCK_MONOTONIC ms> <text>
+//     bench: bar painted <CLOCK_MONOTONIC ms> <text>
 //
 // A build whose start-up has no USB directory option ignores DIR (and polls).
 
 #include "app/runmode.h"
 #include "app/shell.h"
 #include "gui/mainwindow.h"
+#include "gui/progressbar.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -55,9 +59,33 @@ public:
             auto* label = static_cast<QLabel*>(watched);
             if (label->text() != m_last) {
                 m_last = label->text();
-                const QString plain = QString(m_last).remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+                const QString plain =
+                    QString(m_last).remove(QRegularExpression(QStringLiteral("<[^>]*>")));
                 std::fprintf(stderr, "bench: status painted %.3f %s\n", monotonicMs(),
                              plain.simplified().toUtf8().constData());
+            }
+        }
+        return false;
+    }
+
+private:
+    QString m_last;
+};
+
+// Reports the first paint of each new text of the progress bar:
+//
+//     bench: bar painted <CLOCK_MONOTONIC ms> <text>
+class BarPaintReporter : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto* bar = static_cast<QProgressBar*>(watched);
+            if (bar->format() != m_last) {
+                m_last = bar->format();
+                std::fprintf(stderr, "bench: bar painted %.3f %s\n", monotonicMs(),
+                             m_last.toUtf8().constData());
             }
         }
         return false;
@@ -93,6 +121,9 @@ int main(int argc, char* argv[])
         PaintReporter reporter;
         if (mainWindow && mainWindow->statusLabel)
             mainWindow->statusLabel->installEventFilter(&reporter);
+        BarPaintReporter barReporter;
+        if (mainWindow && mainWindow->progressBar)
+            mainWindow->progressBar->installEventFilter(&barReporter);
         code = QApplication::exec();
         code = shutDown(code);
     }
