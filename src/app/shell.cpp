@@ -308,8 +308,8 @@ void showHalted()
 void endEventLoop(int code)
 {
     qInfo() << "Ending the program with code" << code;
-    if (logWindow && logWindow->dialog.get())
-        logWindow->dialog.get()->hide();
+    if (logWindow && logWindow->dialog.ifMade())
+        logWindow->dialog.ifMade()->hide();
     if (mainWindow)
         mainWindow->hide();
     QCoreApplication::exit(code);

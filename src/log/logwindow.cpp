@@ -260,7 +260,7 @@ void LogWindow::outputMessage(QtMsgType type, LogContext context, QString msg)
 
 void LogWindow::deliver(QtMsgType type, LogContext context, QString msg)
 {
-    if (LogWindowDialog* shown = dialog.get()) {
+    if (LogWindowDialog* shown = dialog.ifMade()) {
         shown->outputMessage(type, context, msg);
         return;
     }

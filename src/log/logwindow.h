@@ -70,7 +70,7 @@ protected:
 class LogWindow;
 
 // The log dialog of a LogWindow, made the first time it is used: `->` and the
-// conversion to a pointer make it (with the lines captured so far); get() looks
+// conversion to a pointer make it (with the lines captured so far); ifMade() looks
 // without making it. Building the dialog costs start-up time, and most sessions
 // never show it.
 class LazyLogDialog
@@ -82,7 +82,7 @@ public:
 
     LogWindowDialog* operator->() { return make(); }
     operator LogWindowDialog*() { return make(); }
-    LogWindowDialog* get() const { return m_dialog; }
+    LogWindowDialog* ifMade() const { return m_dialog; }
     LogWindowDialog* make();
 
 private:

@@ -244,12 +244,12 @@ private slots:
         QCOMPARE(error.stop(), QByteArray("Info: Will use simulator ((null):0, (null))\n"
                                           "Warning: from the worker ((null):0, (null))\n"
                                           "Debug: <b>kept as text</b> ((null):0, (null))\n"));
-        QVERIFY(!m_window->dialog.get());
+        QVERIFY(!m_window->dialog.ifMade());
 
         QSignalSpy created(m_window.get(), &LogWindow::dialogCreated);
         StderrCapture quiet;
         m_window->toggle_visibility(nullptr);
-        QVERIFY(m_window->dialog.get() && m_window->dialog->isVisible());
+        QVERIFY(m_window->dialog.ifMade() && m_window->dialog->isVisible());
         QCOMPARE(created.size(), 1);
         // (Showing it may add the platform's own warning.)
         QCOMPARE(browser()->toPlainText().split('\n').mid(0, 3),
