@@ -2,6 +2,7 @@
 #include "app/runmode.h"
 #include "app/shell.h"
 #include "app/shellfatal.h"
+#include "base/platform.h"
 #include "base/workdir.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ int main(int argc, char* argv[])
     {
         // Ties the windows to the installed desktop entry (Wayland app id, KDE task bar).
         QGuiApplication::setDesktopFileName(QStringLiteral("example.kelvaro.upgrade"));
+        leaveOpenGlOut();
         endOnPlatformFailure(failure);
         QApplication app(argc, argv);
         platformStarted();

@@ -21,3 +21,11 @@ QDebug operator<<(QDebug dbg, OS os)
     dbg.quote();
     return dbg;
 }
+
+void leaveOpenGlOut()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+#endif
+}

@@ -43,3 +43,11 @@ QString osName(OS os);
 
 // Writes the name unquoted, followed by the stream's separating blank.
 QDebug operator<<(QDebug dbg, OS os);
+
+// The windows are drawn by the CPU (Qt Widgets, no OpenGL anywhere), but the X11
+// platform plugin loads the whole OpenGL stack by default: on a machine with a software
+// renderer that is some 50 MB of resident memory and a noticeable part of the time to
+// the first paint. Called before the application object is made, it tells the plugin
+// to leave OpenGL out; a QT_XCB_GL_INTEGRATION set by the user is kept. Other
+// platforms are not touched.
+void leaveOpenGlOut();

@@ -122,6 +122,42 @@ private slots:
 #endif
     }
 
+    // The windows need no OpenGL, so the X11 plugin is told to leave it out, but a choice
+    // the user made in the environment stands.
+    void openGlIsLeftOutUnlessTheUserChose_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // null: not set
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("nothing set: left out") << QByteArray() << QByteArray("none");
+        QTest::newRow("the user's GLX kept") << QByteArray("glx") << QByteArray("glx");
+        QTest::newRow("set but empty: kept") << QByteArray("") << QByteArray("");
+    }
+
+    void openGlIsLeftOutUnlessTheUserChose()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const QByteArray saved = qgetenv("QT_XCB_GL_INTEGRATION");
+        const bool wasSet = qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
+        if (before.isNull())
+            qunsetenv("QT_XCB_GL_INTEGRATION");
+        else
+            qputenv("QT_XCB_GL_INTEGRATION", before);
+        leaveOpenGlOut();
+        const bool set = qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
+        const QByteArray value = qgetenv("QT_XCB_GL_INTEGRATION");
+        if (wasSet)
+            qputenv("QT_XCB_GL_INTEGRATION", saved);
+        else
+            qunsetenv("QT_XCB_GL_INTEGRATION");
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+        QVERIFY(set);
+        QCOMPARE(value, after);
+#else
+        QCOMPARE(set, !before.isNull());
+#endif
+    }
+
     // The built program, run with a private TMPDIR. Help and version are answered without a
     // display: the platform is forced to X11 with no X server, so any application object that
     // needs one would end the program instead. Command-line errors are reported by the

@@ -16,6 +16,7 @@
 
 #include "app/runmode.h"
 #include "app/shell.h"
+#include "base/platform.h"
 #include "gui/mainwindow.h"
 #include "gui/progressbar.h"
 
@@ -113,6 +114,7 @@ int main(int argc, char* argv[])
 
     int code = 0;
     {
+        leaveOpenGlOut();
         QApplication app(count, arguments.data());
         ShellOptions options;
         if (!usbDirectory.isNull())
