@@ -54,9 +54,20 @@ void closeFd(int& fd)
 
 // The wake-up descriptors of the threads that run tools (written to by
 // wakeToolRuns()). A standard mutex, so that race checkers see its ordering
-// (wakeToolRuns() is called from other threads than the runs').
-std::mutex wakeMutex;
-std::vector<int> wakeFds;
+// (wakeToolRuns() is called from other threads than the runs'). Never destroyed: a
+// thread's descriptor is taken out when the thread ends, which may be after the
+// static objects of the program were destroyed at its exit.
+struct WakeRegistry
+{
+    std::mutex mutex;
+    std::vector<int> fds;
+};
+
+WakeRegistry& wakeRegistry()
+{
+    static WakeRegistry* const registry = new WakeRegistry;
+    return *registry;
+}
 
 // The calling thread's wake-up descriptor, made at its first tool run and kept
 // until the thread ends: an eventfd where there is one, else a pipe. A wake-up
@@ -77,15 +88,18 @@ public:
         }
 #endif
         if (m_fds[1] >= 0) {
-            std::lock_guard<std::mutex> lock(wakeMutex);
-            wakeFds.push_back(m_fds[1]);
+            WakeRegistry& registry = wakeRegistry();
+            std::lock_guard<std::mutex> lock(registry.mutex);
+            registry.fds.push_back(m_fds[1]);
         }
     }
     ~ThreadWake()
     {
         if (m_fds[1] >= 0) {
-            std::lock_guard<std::mutex> lock(wakeMutex);
-            wakeFds.erase(std::remove(wakeFds.begin(), wakeFds.end(), m_fds[1]), wakeFds.end());
+            WakeRegistry& registry = wakeRegistry();
+            std::lock_guard<std::mutex> lock(registry.mutex);
+            registry.fds.erase(std::remove(registry.fds.begin(), registry.fds.end(), m_fds[1]),
+                               registry.fds.end());
         }
         if (m_fds[1] != m_fds[0])
             closeFd(m_fds[1]);
@@ -304,8 +318,9 @@ RawRun runWithSpawn(const QString& program, const QStringList& arguments, RunWat
 
 void wakeSpawnedRuns()
 {
-    std::lock_guard<std::mutex> lock(wakeMutex);
-    for (int fd : wakeFds) {
+    WakeRegistry& registry = wakeRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    for (int fd : registry.fds) {
         // An eventfd takes 8 bytes; a pipe takes them too (a full one: awake anyway).
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
