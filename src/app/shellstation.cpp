@@ -185,6 +185,7 @@ StationMode::StationMode(MainWindow* window, UnitAccounts* accounts, SM_B* flow,
     connect(accounts, &UnitAccounts::outcomeReached, this,
             [this](const UnitAccount& account) { onOutcome(account); });
     connect(flow, &SM_B::sig_DeviceConnected, this, [this] { onAnnounced(); });
+    connect(accounts, &UnitAccounts::changed, this, [this] { onAccountsChanged(); });
     qInfo() << "Station mode:" << m_verifiedBefore.size() << "serials verified in the record"
             << (beep ? "with a sound at each verdict" : "");
 }
@@ -239,9 +240,33 @@ void StationMode::onAnnounced()
     }
 }
 
+// The panel speaks of the unit it names only while that unit is there (or is being
+// written and is expected back): once it has left, the panel asks for the next unit
+// and keeps the verdict as the last unit's line; the repeated-serial question leaves
+// with the unit.
+void StationMode::onAccountsChanged()
+{
+    using Kind = StationVerdict::Kind;
+    if (m_accounts->current() || m_verdict->kind() == Kind::Waiting)
+        return;
+    if (m_lastOutcome == UnitOutcome::Writing || m_lastOutcome == UnitOutcome::Restarting ||
+        m_lastOutcome == UnitOutcome::Verifying)
+        return;
+    m_warning->hide();
+    const Kind kind = m_verdict->kind();
+    const QString serial =
+        m_verdict->serial().isEmpty() ? QStringLiteral("-") : m_verdict->serial();
+    const QString last = isVerdict(kind)
+                             ? QStringLiteral("last unit %1: %2 (%3)")
+                                   .arg(serial, StationVerdict::word(kind), m_verdict->detail())
+                             : QStringLiteral("last unit %1 left before a verdict").arg(serial);
+    m_verdict->show(Kind::Waiting, QString(), last);
+}
+
 void StationMode::onOutcome(const UnitAccount& account)
 {
     using Kind = StationVerdict::Kind;
+    m_lastOutcome = account.outcome;
     switch (account.outcome) {
     case UnitOutcome::Upgradable: {
         // The click, after the flow has settled in the state that offers the write;

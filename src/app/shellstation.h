@@ -34,6 +34,8 @@ public:
 
     void show(Kind kind, const QString& serial, const QString& detail);
     Kind kind() const { return m_kind; }
+    QString serial() const { return m_serial; }
+    QString detail() const { return m_detail; }
     // The verdict's word ("PASS", "FAIL", ...).
     static QString word(Kind kind);
 
@@ -65,6 +67,7 @@ public:
 private:
     void onOutcome(const UnitAccount& account);
     void onAnnounced();
+    void onAccountsChanged();
     void verdict(const UnitAccount& account, StationVerdict::Kind kind, const QString& detail);
     void readRecord(const QString& recordPath);
     void updateTally();
@@ -80,4 +83,5 @@ private:
     QSet<QString> m_verifiedSession;                 // verified in this session
     QHash<QString, StationVerdict::Kind> m_verdicts; // each unit's latest verdict
     int m_anonymous = 0;
+    UnitOutcome m_lastOutcome = UnitOutcome::Connected; // of the unit the panel is about
 };

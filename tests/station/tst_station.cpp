@@ -126,6 +126,13 @@ int runStation(const MessageCapture& capture)
     CHILD_VERIFY(!imageCheck(units::flash()).isEmpty());
     screenshot("fail");
 
+    // Unplugged, the unit takes its verdict with it: the panel asks for the next unit
+    // and names the last one only as such.
+    CHILD_VERIFY(units::plug("unit1", false));
+    CHILD_WAIT(station()->verdictWidget()->kind() == Kind::Waiting, 30000);
+    CHILD_VERIFY(station()->verdictWidget()->detail().startsWith("last unit FF0000000006: FAIL"));
+    CHILD_VERIFY(station()->warningText().isEmpty());
+
     const QString tally = station()->tallyText();
     std::fprintf(stderr, "TALLY %s\n", qPrintable(tally));
     CHILD_VERIFY(tally == "Verified 3   Failed 1   Already current 0   Refused 2");
