@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -50,49 +51,32 @@ double monotonicMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-// Reports the first paint of each new text of the status line.
+// Reports the first paint of each new text of a widget (the status line, the progress
+// bar) as "bench: <what> painted <CLOCK_MONOTONIC ms> <text>".
 class PaintReporter : public QObject
 {
 public:
+    PaintReporter(const char* what, std::function<QString(QObject*)> text)
+        : m_what(what), m_text(std::move(text))
+    {
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
-            auto* label = static_cast<QLabel*>(watched);
-            if (label->text() != m_last) {
-                m_last = label->text();
-                const QString plain =
-                    QString(m_last).remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-                std::fprintf(stderr, "bench: status painted %.3f %s\n", monotonicMs(),
-                             plain.simplified().toUtf8().constData());
+            const QString text = m_text(watched);
+            if (text != m_last) {
+                m_last = text;
+                std::fprintf(stderr, "bench: %s painted %.3f %s\n", m_what, monotonicMs(),
+                             text.toUtf8().constData());
             }
         }
         return false;
     }
 
 private:
-    QString m_last;
-};
-
-// Reports the first paint of each new text of the progress bar:
-//
-//     bench: bar painted <CLOCK_MONOTONIC ms> <text>
-class BarPaintReporter : public QObject
-{
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            auto* bar = static_cast<QProgressBar*>(watched);
-            if (bar->format() != m_last) {
-                m_last = bar->format();
-                std::fprintf(stderr, "bench: bar painted %.3f %s\n", monotonicMs(),
-                             m_last.toUtf8().constData());
-            }
-        }
-        return false;
-    }
-
-private:
+    const char* m_what;
+    std::function<QString(QObject*)> m_text;
     QString m_last;
 };
 
@@ -120,10 +104,15 @@ int main(int argc, char* argv[])
         if (!usbDirectory.isNull())
             chooseUsbDirectory(options, usbDirectory, 0);
         startUp(options);
-        PaintReporter reporter;
+        PaintReporter reporter("status", [](QObject* label) {
+            return QString(static_cast<QLabel*>(label)->text())
+                .remove(QRegularExpression(QStringLiteral("<[^>]*>")))
+                .simplified();
+        });
         if (mainWindow && mainWindow->statusLabel)
             mainWindow->statusLabel->installEventFilter(&reporter);
-        BarPaintReporter barReporter;
+        PaintReporter barReporter(
+            "bar", [](QObject* bar) { return static_cast<QProgressBar*>(bar)->format(); });
         if (mainWindow && mainWindow->progressBar)
             mainWindow->progressBar->installEventFilter(&barReporter);
         code = QApplication::exec();
