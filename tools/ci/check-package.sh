@@ -42,7 +42,12 @@ no_working_directory_in() {
 # flow machine offers the install; then closes the window as a window manager would.
 installed_run() {
     local emulator="$1" state="$2" tmp="$3" log="$4"
-    KELVARO_SIM_STATE="$state" TMPDIR="$tmp" LD_LIBRARY_PATH="$emulator" \
+    # A private home: the run's record, session log and settings stay out of the user's.
+    local home="$tmp/home"
+    mkdir -p "$home"
+    HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
+        XDG_CACHE_HOME="$home/.cache" KELVARO_SIM_STATE="$state" TMPDIR="$tmp" \
+        LD_LIBRARY_PATH="$emulator" \
         /usr/bin/kelvaro-upgrade --use-log-window >"$log.stdout" 2>"$log" &
     local pid=$! ticks=0
     until grep -q '"SM_B: /sig_UpgradePossible"' "$log"; do
@@ -195,7 +200,10 @@ done <<<"$EXPECTED_FILES"
 
 step "Installed program: --version and --help (no display)"
 mkdir -p "$work/tmp"
-headless=(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb TMPDIR="$work/tmp")
+mkdir -p "$work/home"
+headless=(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb TMPDIR="$work/tmp"
+    HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
+    XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache")
 out="$("${headless[@]}" kelvaro-upgrade --version)" || fail "--version failed"
 echo "$out"
 [ "$(sed -n 1p <<<"$out")" = "kelvaro-upgrade $version" ] || fail "--version: first line"
