@@ -138,7 +138,14 @@ public:
                 found = e;
         return found;
     }
-    bool waitForExit(int ms = 60000) { return m_process.waitForFinished(ms); }
+    // True once the program has ended. It may already have ended while an earlier wait
+    // ran the event loop, and waitForFinished() is false for a process that has ended.
+    bool waitForExit(int ms = 60000)
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return m_process.error() != QProcess::FailedToStart;
+        return m_process.waitForFinished(ms);
+    }
     int exitCode() const { return m_process.exitCode(); }
     QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
     QString standardError() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
