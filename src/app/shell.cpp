@@ -220,18 +220,45 @@ void startVerifyProgress()
     mainWindow->progressBar->startAutoProgress("Uploading & verifying", 0.5);
 }
 
-void followToolProgress(const QString& phase, int percent)
+// The tool's latest report that the bar has not shown yet. A unit on a fast bus reports
+// every percent within a few milliseconds, and the bar repaints at once on each new value:
+// the reports that arrive while the window is busy are folded into one, shown when the
+// window gets to it, so the flow's own signals behind them are not kept waiting.
+struct ToolProgress
 {
+    QString phase;
+    int percent = 0;
+    bool waiting = false;
+};
+ToolProgress toolProgress;
+
+void showToolProgress()
+{
+    toolProgress.waiting = false;
     if (!mainWindow)
         return;
+    // The run the report belongs to may have ended in the meantime (the bar shows
+    // another phrase then) and is left as it is.
     ProgressBar* bar = mainWindow->progressBar;
     const bool writingRun = bar->format() == QLatin1String("Upgrading firmware");
     const bool readingRun = bar->format() == QLatin1String("Uploading & verifying");
     if (!writingRun && !readingRun)
         return;
-    const int value = toolProgressValue(writingRun, phase, percent);
+    const int value = toolProgressValue(writingRun, toolProgress.phase, toolProgress.percent);
     if (value >= 0)
         bar->followToolProgress(value);
+}
+
+void followToolProgress(const QString& phase, int percent)
+{
+    if (!mainWindow)
+        return;
+    toolProgress.phase = phase;
+    toolProgress.percent = percent;
+    if (toolProgress.waiting)
+        return;
+    toolProgress.waiting = true;
+    QMetaObject::invokeMethod(mainWindow, showToolProgress, Qt::QueuedConnection);
 }
 
 void showUnitRestarting()

@@ -860,6 +860,47 @@ private:
     std::function<void()> m_atPaint;
 };
 
+// A unit on a fast bus reports its progress faster than the bar can paint it: a burst
+// of reports is shown as its last one, and a report still waiting when its run has
+// ended leaves the bar of what came next alone.
+int toolProgressBurstsAreFoldedAndNeverOutliveTheirRun(MessageCapture& capture)
+{
+    startUp(fastOptions());
+    // The worker has looked for units and is halted, so that nothing but the reports
+    // below moves the bar.
+    CHILD_WAIT(indexOfPrefix(capture.texts(), "Starting sm_A") >= 0, 10000);
+    CHILD_WAIT(statusText().contains("'Micro B' plug"), 30000);
+    QTest::keyClick(mainWindow, Qt::Key_Escape);
+    CHILD_WAIT(sm_A->isFinished() && !sm_B->isRunning(), 5000);
+    QCoreApplication::processEvents();
+    ProgressBar* bar = mainWindow->progressBar;
+    bar->startAutoProgress("Uploading & verifying", 600.0);
+    bar->timer->stop();
+    CHILD_WAIT(bar->isVisible(), 5000);
+    QCoreApplication::processEvents();
+    int paints = 0;
+    PaintHook hook([&] { ++paints; });
+    bar->installEventFilter(&hook);
+    // The reports as the window meets them after a busy moment: one after another.
+    for (int percent = 1; percent <= 100; ++percent)
+        emit sm_A->sig_Progress("Upload", percent);
+    CHILD_WAIT(bar->value() == 100, 5000);
+    QCoreApplication::processEvents();
+    CHILD_VERIFY(paints >= 1 && paints <= 3);
+
+    bar->startAutoProgress("Upgrading firmware", 600.0);
+    bar->timer->stop();
+    const int atStart = bar->value();
+    emit sm_A->sig_Progress("Download", 100);
+    // The run ends before the window gets to the report.
+    bar->setFormat("The unit restarts");
+    QCoreApplication::processEvents();
+    CHILD_VERIFY(bar->value() == atStart);
+    CHILD_VERIFY(bar->format() == "The unit restarts");
+    bar->removeEventFilter(&hook);
+    return 0;
+}
+
 // "Done" is painted before the unit's record line is written, and the window closed
 // right then still leaves the line in the record.
 int endingRightAfterDoneKeepsTheRecordLine(MessageCapture&)
@@ -1259,6 +1300,8 @@ const QList<Scenario>& scenarios()
          Flash::Untouched,
          false,
          "other_product"},
+        {"a burst of tool progress is painted once and never over the next run", "progress-burst",
+         simulator, "no_unit", toolProgressBurstsAreFoldedAndNeverOutliveTheirRun},
         {"after a good write the window says the unit restarts",
          "restarting",
          simulator,
