@@ -608,6 +608,7 @@ void startUp(const ShellOptions& options)
     const FwInfo desired = waitForTheExtraction();
     appConfig = AppConfig(settings, desired.name, desired.product.type, desired.revision);
 
+    toolProgress = ToolProgress(); // a report left for an earlier window is not this one's
     mainWindow = createMainWindow(appConfig, nullptr, simulator::use);
     mainWindow->setWindowTitle("Kelvaro Firmware Upgrade Tool");
     fitStatusLabel(mainWindow);
