@@ -5,6 +5,7 @@
 #
 #   dfu-util_simulator.sh --dfu-util-command WORD [--fast-progress] [dfu-util arguments...]
 #   dfu-util_simulator.sh --dfu-util-command setup_prepared_config NAME [SERIAL]
+#   dfu-util_simulator.sh --dfu-util-command state_dir   (prints the units' state directory)
 #
 # Messages of the simulator itself (not of dfu-util) start with "dfu-util_simulator.sh:".
 set -u
@@ -49,7 +50,7 @@ while (($#)); do
 done
 
 case $word in
-list | version | upload_OTP | upload_FW | download_FW | setup_prepared_config) ;;
+list | version | upload_OTP | upload_FW | download_FW | setup_prepared_config | state_dir) ;;
 '') fail $EX_USAGE 'usage: dfu-util_simulator.sh --dfu-util-command WORD [--fast-progress] [dfu-util arguments...]' ;;
 *) fail $EX_USAGE "unknown command word \"$word\"" ;;
 esac
@@ -58,6 +59,11 @@ if [[ $word == setup_prepared_config ]]; then
     (($# == 1 || $# == 2)) ||
         fail $EX_USAGE 'setup_prepared_config takes a configuration name and an optional serial number'
     exec "$KELVARO_UNIT" prepare "$@"
+fi
+
+if [[ $word == state_dir ]]; then
+    (($# == 0)) || fail $EX_USAGE 'state_dir takes no arguments'
+    exec "$KELVARO_UNIT" state
 fi
 
 # The word must name the operation the arguments ask for (the operation's option, and the

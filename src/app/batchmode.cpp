@@ -1,19 +1,11 @@
 #include "app/batchmode.h"
 
-#include "app/flowwiring.h"
 #include "app/runmode.h"
 #include "app/shellsignals.h"
-#include "base/workdir.h"
-#include "device/selftest.h"
-#include "device/simulatorbackend.h"
-#include "device/toolrunner.h"
-#include "flow/sm_b.h"
 #include "flow/unitaccount.h"
 #include "info/fwinfo.h"
 #include "info/productinfo.h"
-#include "log/sessionlog.h"
-#include "log/unitrecord.h"
-#include "worker/sm_a.h"
+#include "session/upgradesession.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -88,16 +80,17 @@ void quietMessageHandler(QtMsgType type, const QMessageLogContext&, const QStrin
     std::fflush(stderr);
 }
 
-QString phaseName(const QString& toolPhase)
+QString phaseName(TransferPhase phase)
 {
-    const QString name = toolPhase.trimmed().toLower();
-    if (name.startsWith(QLatin1String("erase")))
+    switch (phase) {
+    case TransferPhase::Erase:
         return QStringLiteral("erase");
-    if (name.startsWith(QLatin1String("download")))
+    case TransferPhase::Write:
         return QStringLiteral("write");
-    if (name.startsWith(QLatin1String("upload")))
+    case TransferPhase::Read:
         return QStringLiteral("read");
-    return name;
+    }
+    return QString();
 }
 
 struct Options
@@ -123,27 +116,30 @@ enum class Verdict
 class BatchRun : public QObject
 {
 public:
-    BatchRun(const Options& options, SM_A* worker, SM_B* flow, UnitAccounts* accounts)
-        : m_options(options), m_worker(worker), m_flow(flow), m_accounts(accounts)
+    BatchRun(const Options& options, UpgradeSession* session)
+        : m_options(options), m_session(session)
     {
-        connect(accounts, &UnitAccounts::outcomeReached, this,
+        connect(session, &UpgradeSession::outcomeReached, this,
                 [this](const UnitAccount& account) { onOutcome(account); });
-        connect(flow, &SM_B::sig_DeviceConnected, this, [this] { onAnnounced(); });
-        connect(flow, &SM_B::sig_UnitRestarting, this, [this] {
-            if (const UnitAccount* unit = m_accounts->current())
+        connect(session, &UpgradeSession::unitAnnounced, this,
+                [this](const UnitAccount& unit) { onAnnounced(unit); });
+        connect(session, &UpgradeSession::unitRestarting, this, [this] {
+            if (const UnitAccount* unit = m_session->accounts()->current())
                 emitJson(QStringLiteral("restarting"), {{QStringLiteral("serial"), unit->serial}});
             human(QStringLiteral("  restarting; waiting for the unit to come back"));
         });
         // A unit pulled before its verdict: the wait runs again.
-        connect(flow->B1, &QState::entered, this, [this] {
+        connect(session, &UpgradeSession::noUnit, this, [this] {
             if (!m_waitTimer.isActive())
                 restartWaitTimer();
         });
-        connect(worker, &SM_A::sig_Progress, this,
-                [this](const QString& phase, int percent) { onProgress(phase, percent); });
-        connect(worker, &SM_A::sig_ListingProblem, this,
-                [this](int problem, const QString& detail) { onListingProblem(problem, detail); });
-        connect(worker, &SM_A::sig_FwWriteEnded, this, [this] {
+        connect(session, &UpgradeSession::progress, this,
+                [this](TransferPhase phase, int percent) { onProgress(phase, percent); });
+        connect(session, &UpgradeSession::listingProblem, this,
+                [this](ListingProblem problem, const QString& detail) {
+                    onListingProblem(int(problem), detail);
+                });
+        connect(session, &UpgradeSession::writeEnded, this, [this] {
             if (m_endAfterWrite)
                 finish();
         });
@@ -165,7 +161,7 @@ public:
             return;
         }
         // A second signal: the write in progress still ends; nothing waits for more.
-        if (m_worker->writing()) {
+        if (m_session->writing()) {
             human(QStringLiteral("Stopping when the write has ended"));
             m_endAfterWrite = true;
             return;
@@ -177,11 +173,11 @@ private:
     // A unit is being handled: written or to be written, not yet with its verdict.
     bool unitInHand() const
     {
-        if (m_worker->writing())
+        if (m_session->writing())
             return true;
-        const UnitAccount* unit = m_accounts->current();
+        const UnitAccount* unit = m_session->accounts()->current();
         if (!unit)
-            return m_clickPending;
+            return false;
         switch (unit->outcome) {
         case UnitOutcome::Writing:
         case UnitOutcome::Restarting:
@@ -190,7 +186,7 @@ private:
         case UnitOutcome::Connected:
             return unit->written;
         default:
-            return m_clickPending;
+            return false;
         }
     }
 
@@ -207,11 +203,9 @@ private:
             m_waitTimer.start(m_options.waitSeconds * 1000);
     }
 
-    void onAnnounced()
+    void onAnnounced(const UnitAccount& announced)
     {
-        const UnitAccount* unit = m_accounts->current();
-        if (!unit)
-            return;
+        const UnitAccount* unit = &announced;
         if (wanted(unit->serial))
             m_waitTimer.stop();
         m_lastProblem = 0;
@@ -231,10 +225,10 @@ private:
         }
     }
 
-    void onProgress(const QString& toolPhase, int percent)
+    void onProgress(TransferPhase transferPhase, int percent)
     {
-        const UnitAccount* unit = m_accounts->current();
-        const QString phase = phaseName(toolPhase);
+        const UnitAccount* unit = m_session->accounts()->current();
+        const QString phase = phaseName(transferPhase);
         const int whole = qBound(0, percent, 100);
         // At most once a second, but every phase's start and end.
         const bool newPhase = phase != m_progressPhase;
@@ -321,31 +315,6 @@ private:
         finish();
     }
 
-    void click(const QString& serial)
-    {
-        m_clickPending = true;
-        // After the flow has settled in the state that offers the write.
-        QTimer::singleShot(0, this, [this, serial] {
-            m_clickPending = false;
-            if (m_finished)
-                return;
-            if (m_signal != 0) {
-                // Stopped before the write began: the unit is left as it is.
-                finish();
-                return;
-            }
-            const UnitAccount* unit = m_accounts->current();
-            if (!unit || unit->serial != serial)
-                return;
-            const bool upgradable = unit->outcome == UnitOutcome::Upgradable;
-            const bool downgrade =
-                unit->outcome == UnitOutcome::Downgrade && m_options.allowDowngrade;
-            if (!upgradable && !downgrade)
-                return;
-            m_flow->do_download();
-        });
-    }
-
     void verdict(const UnitAccount& unit, Verdict verdict, const QString& event,
                  const QString& reason = QString())
     {
@@ -383,16 +352,21 @@ private:
             return;
         switch (unit.outcome) {
         case UnitOutcome::Upgradable:
-            click(unit.serial);
+            // The session writes it without a click; a signal before the write begins
+            // leaves it as it is.
+            if (m_signal != 0)
+                finish();
             break;
         case UnitOutcome::Downgrade:
-            if (m_options.allowDowngrade)
-                click(unit.serial);
-            else
+            if (m_options.allowDowngrade) {
+                if (m_signal != 0)
+                    finish();
+            } else {
                 verdict(unit, Verdict::Refused, QStringLiteral("refused"),
                         QStringLiteral("the unit carries revision %1, newer than %2; "
                                        "--allow-downgrade writes it")
-                            .arg(unit.revisionBefore, desiredFwInfo().revision));
+                            .arg(unit.revisionBefore, m_session->carried().revision));
+            }
             break;
         case UnitOutcome::Blank:
             verdict(unit, Verdict::Refused, QStringLiteral("refused"),
@@ -412,10 +386,11 @@ private:
             verdict(unit, Verdict::Refused, QStringLiteral("refused"), unit.reason);
             break;
         case UnitOutcome::Writing:
-            emitJson(QStringLiteral("writing"), {{QStringLiteral("serial"), unit.serial},
-                                                 {QStringLiteral("from"), unit.revisionBefore},
-                                                 {QStringLiteral("to"), desiredFwInfo().revision}});
-            human(QStringLiteral("  writing revision %1").arg(desiredFwInfo().revision));
+            emitJson(QStringLiteral("writing"),
+                     {{QStringLiteral("serial"), unit.serial},
+                      {QStringLiteral("from"), unit.revisionBefore},
+                      {QStringLiteral("to"), m_session->carried().revision}});
+            human(QStringLiteral("  writing revision %1").arg(m_session->carried().revision));
             break;
         case UnitOutcome::Restarting:
             emitJson(QStringLiteral("written"), {{QStringLiteral("serial"), unit.serial}});
@@ -472,6 +447,8 @@ private:
             return;
         m_finished = true;
         m_waitTimer.stop();
+        // No write begins from here on (one in progress ends first).
+        m_session->requestEnd(0);
         const QList<Verdict> all = m_verdicts.values();
         const int code = exitCode();
         emitJson(QStringLiteral("summary"),
@@ -491,15 +468,12 @@ private:
     }
 
     const Options m_options;
-    SM_A* const m_worker;
-    SM_B* const m_flow;
-    UnitAccounts* const m_accounts;
+    UpgradeSession* const m_session;
     QTimer m_waitTimer;
     QHash<QString, Verdict> m_verdicts;
     int m_anonymous = 0;
     int m_signal = 0;
     int m_lastProblem = 0;
-    bool m_clickPending = false;
     bool m_endAfterWrite = false;
     bool m_noUnit = false;
     bool m_finished = false;
@@ -566,52 +540,29 @@ int runCommandLineMode(int& argc, char** argv)
         return batch_exit::usage;
     }
 
-    session_log::start(session_log::defaultDirectory());
+    SessionOptions sessionOptions;
+    sessionOptions.simulator = simulator::use;
+    sessionOptions.serialFilter = options.serial;
+    sessionOptions.allowDowngrade = options.allowDowngrade;
+    sessionOptions.automaticWrite = true;
+    UpgradeSession session(sessionOptions);
+    session.startLog();
     qInfo() << "Command line mode:" << (options.once ? "--once" : "--batch") << "count"
             << options.count << "wait" << options.waitSeconds << "serial" << options.serial
             << "allow-downgrade" << options.allowDowngrade;
     logRunModeLine();
-    if (simulator::use)
-        useSimulatorCommands(false);
-    else
-        toolDirectory = workdir::tempDir().path();
     logPlatformLine();
+    session.startPreparation();
     QString failure;
-    if (!prepareWorkingDirectory(&failure)) {
+    if (!session.waitForCarriedImage(&failure)) {
         qWarning().noquote() << failure;
-        session_log::stop();
         return batch_exit::usage;
     }
-    toolExecutionTest();
-
-    const FwInfo desired = desiredFwInfo();
-    qInfo().noquote() << "Desired (embedded)" << fwInfoText(desired);
-    UnitRecord record;
-    qInfo() << "Upgrade record:" << record.path();
-    const QString digest = carriedImageDigest();
-
-    auto* worker =
-        new SM_A(workdir::path(workdir::firmwareBin), workdir::path(workdir::uploadedFw));
-    worker->idlePollMs = 500;
-    worker->connectedPollMs = 1000;
-    addWorkerDebugConnections(worker);
-    auto* flow = new SM_B(worker, desired.product.type, desired.revision);
-    flow->addDebugConnections();
-    bool restartOk = false;
-    const int restartWaitMs = qEnvironmentVariableIntValue("KELVARO_RESTART_WAIT_MS", &restartOk);
-    if (restartOk && restartWaitMs > 0)
-        flow->restartTimeoutMs = restartWaitMs;
-    auto* accounts = new UnitAccounts(desired.revision, typeShortName(desired.product.type));
-    connectAccounts(worker, flow, accounts);
-    QObject::connect(
-        accounts, &UnitAccounts::outcome, accounts,
-        [&record, digest](const OutcomeLine& line) { record.append(recordEntry(line, digest)); });
-    QObject::connect(flow, &QStateMachine::started, flow,
-                     [worker] { worker->start(QThread::InheritPriority); });
+    const FwInfo& desired = session.carried();
 
     int code = batch_exit::allGood;
     {
-        BatchRun run(options, worker, flow, accounts);
+        BatchRun run(options, &session);
         TerminationSignals signalWatcher;
         QObject::connect(&signalWatcher, &TerminationSignals::received, &run,
                          [&run](int number) { run.terminationSignal(number); });
@@ -623,24 +574,15 @@ int runCommandLineMode(int& argc, char** argv)
                   {QStringLiteral("program"), QStringLiteral(KELVARO_VERSION)}});
         human(QStringLiteral("Waiting for units (%1 revision %2); Ctrl+C ends")
                   .arg(typeShortName(desired.product.type), desired.revision));
-        flow->start();
+        session.start();
         code = QCoreApplication::exec();
 
-        // A write is never ended early: the worker stops once it has ended.
-        flow->stop();
-        worker->requestStop();
-        if (!worker->wait(1000) && !worker->writing())
-            worker->abort();
-        worker->wait();
-        // The worker's last words reach the account and the record.
-        QCoreApplication::sendPostedEvents(accounts);
-        for (const QString& line : accounts->unverifiedAtEnd())
+        // A write is never ended early: the worker stops once it has ended; the worker's
+        // last words reach the account and the record.
+        for (const QString& line : session.shutDown(true))
             qWarning().noquote() << line;
     }
-    delete flow;
-    delete worker;
-    delete accounts;
+    session.releaseEngine();
     qInfo() << "Command line mode ends with code" << code;
-    session_log::stop();
     return code;
 }

@@ -38,9 +38,9 @@ int main(int argc, char* argv[])
         platformStarted();
         if (!failure.isEmpty())
             endAtStartUp(failure);
-        startUp();
+        WindowShell shell;
         code = QApplication::exec();
-        code = shutDown(code);
+        code = shell.shutDown(code);
     }
     return code;
 }

@@ -1,422 +1,63 @@
 #include "app/shell.h"
 
-#include "app/flowwiring.h"
 #include "app/runmode.h"
 #include "app/shellfatal.h"
 #include "app/shellsignals.h"
 #include "app/shellstation.h"
 #include "base/workdir.h"
-#include "device/discovery.h"
-#include "device/selftest.h"
-#include "device/simulatorbackend.h"
-#include "device/toolrunner.h"
-#include "device/usbwatcher.h"
-#include "flow/sm_b.h"
-#include "flow/unitaccount.h"
 #include "gui/fonts.h"
 #include "gui/guisettings.h"
 #include "gui/mainwindow.h"
 #include "gui/progressbar.h"
-#include "info/fwinfo.h"
 #include "info/productinfo.h"
 #include "log/logwindow.h"
 #include "log/sessionlog.h"
-#include "log/unitrecord.h"
-#include "worker/sm_a.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDebug>
 #include <QEvent>
 #include <QFile>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
-#include <QSet>
 #include <QShortcut>
 #include <QThread>
 #include <QTimer>
-#include <QVector>
 
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <mutex>
-#include <utility>
-
-AppConfig appConfig;
-QPointer<MainWindow> mainWindow;
-SM_A* sm_A = nullptr;
-SM_B* sm_B = nullptr;
 
 namespace {
 
-int shutdownPauseMs = 2000;
-
-// How the program leaves a running firmware write alone.
-enum class Ending
-{
-    Running,
-    HaltAfterWrite, // Escape or Q came during a write: halt once it has ended
-    Halting,        // a stop is requested; the halt completes when the worker ends
-    Halted,
-    QuitAfterWrite, // closed or signalled during a write: end once it has ended
-};
-Ending ending = Ending::Running;
-int quitCode = 0;
-
-UnitRecord* unitRecord = nullptr;
-QLabel* recordLabel = nullptr;
-// Every outcome the window, the record and the log tell about a unit comes from here.
-UnitAccounts* accounts = nullptr;
-// The carried image, as each record line names it.
-QString imageDigest;
-
-// Record lines wait here until the window has painted the outcome they tell: the
-// technician sees "Done" first, then the line is written.
-QVector<UnitRecordEntry> pendingRecord;
-
-void writePendingRecord()
-{
-    const QVector<UnitRecordEntry> lines = std::exchange(pendingRecord, {});
-    if (!unitRecord)
-        return;
-    for (const UnitRecordEntry& entry : lines)
-        unitRecord->append(entry); // a failure is logged and changes nothing else
-}
-
-// Writes the record lines still waiting once the events posted before them have been
-// handled (the toolkit posts its repaint requests with Qt::LowEventPriority, this
-// event comes after them), where no rendering of the outcome wrote them before.
-class RecordWriter : public QObject
-{
-public:
-    static QEvent::Type eventType()
-    {
-        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return type;
-    }
-    bool event(QEvent* event) override
-    {
-        if (event->type() != eventType())
-            return QObject::event(event);
-        writePendingRecord();
-        return true;
-    }
-};
-RecordWriter* recordWriter = nullptr;
-
-QString statusText(const UnitView& view)
-{
-    QStringList sentences;
-    for (const UnitView::Sentence& sentence : view.status) {
-        QString text = appConfig.labelText(sentence.id);
-        // The settings' texts are markup; what the unit and the tool say is not.
-        QStringList a;
-        for (const QString& argument : sentence.arguments)
-            a << argument.toHtmlEscaped();
-        switch (a.size()) {
-        case 0:
-            break;
-        case 1:
-            text = text.arg(a[0]);
-            break;
-        case 2:
-            text = text.arg(a[0], a[1]);
-            break;
-        default:
-            text = text.arg(a[0], a[1], a[2]);
-            break;
-        }
-        sentences << text;
-    }
-    return sentences.join(QLatin1Char(' '));
-}
-
-// Shows what the accounts say: the status line, the serial label, the button and,
-// for a final outcome, the bar.
-void render()
-{
-    if (!mainWindow || !accounts)
-        return;
-    const UnitView view = accounts->view();
-    // The settings may mark the status entry as not to be created.
-    if (mainWindow->statusLabel)
-        mainWindow->statusLabel->setText(statusText(view));
-    if (recordLabel) {
-        recordLabel->setText(appConfig.labelText("record_info")
-                                 .arg(view.serial.toHtmlEscaped())
-                                 .arg(accounts->verifiedCount()));
-        recordLabel->adjustSize();
-        recordLabel->show();
-    }
-    if (view.buttonEnabled)
-        mainWindow->enableDownload();
-    else
-        mainWindow->disableDownload();
-    ProgressBar* bar = mainWindow->progressBar;
-    const UnitAccount* unit = accounts->current();
-    switch (view.bar) {
-    case UnitView::Bar::Follow:
-        break;
-    case UnitView::Bar::Done:
-        bar->timer->stop();
-        bar->setValue(bar->maximum());
-        bar->setFormat("Done. Disconnect USB cable.");
-        break;
-    case UnitView::Bar::Hidden:
-        bar->timer->stop();
-        if (unit && unit->outcome == UnitOutcome::Differs) {
-            bar->setValue(bar->minimum());
-            bar->setFormat("FW differs");
-        }
-        bar->hide();
-        break;
-    }
-    // An outcome to record is painted first (its repaint request is handled now),
-    // then written.
-    if (!pendingRecord.isEmpty()) {
-        QCoreApplication::sendPostedEvents(mainWindow, QEvent::UpdateRequest);
-        writePendingRecord();
-    }
-}
-
-bool writeRunning()
-{
-    return sm_A && sm_A->writing();
-}
-
-void appendRecord(const OutcomeLine& line)
-{
-    if (!unitRecord)
-        return;
-    pendingRecord.append(recordEntry(line, imageDigest));
-    if (!recordWriter) {
-        writePendingRecord();
-        return;
-    }
-    if (pendingRecord.size() == 1)
-        QCoreApplication::postEvent(recordWriter, new QEvent(RecordWriter::eventType()),
-                                    Qt::LowEventPriority - 1);
-}
-
-void showNoDevice()
-{
-    mainWindow->progressBar->setFormat("This text should not be visible!");
-    mainWindow->progressBar->hide();
-}
-
-// The worker has really started a write.
-void startDownloadProgress()
-{
-    // No click while the unit is written (the bar covers the button anyway).
-    mainWindow->disableDownload();
-    mainWindow->progressBar->startAutoProgress("Upgrading firmware", 90.0);
-}
-
-void startVerifyProgress()
-{
-    mainWindow->progressBar->startAutoProgress("Uploading & verifying", 0.5);
-}
-
-// The tool's latest report that the bar has not shown yet. A unit on a fast bus reports
-// every percent within a few milliseconds, and the bar repaints at once on each new value:
-// the reports that arrive while the window is busy are folded into one, shown when the
-// window gets to it, so the flow's own signals behind them are not kept waiting.
-struct ToolProgress
-{
-    QString phase;
-    int percent = 0;
-    bool waiting = false;
-};
-ToolProgress toolProgress;
-
-void showToolProgress()
-{
-    toolProgress.waiting = false;
-    if (!mainWindow)
-        return;
-    // The run the report belongs to may have ended in the meantime (the bar shows
-    // another phrase then) and is left as it is.
-    ProgressBar* bar = mainWindow->progressBar;
-    const bool writingRun = bar->format() == QLatin1String("Upgrading firmware");
-    const bool readingRun = bar->format() == QLatin1String("Uploading & verifying");
-    if (!writingRun && !readingRun)
-        return;
-    const int value = toolProgressValue(writingRun, toolProgress.phase, toolProgress.percent);
-    if (value >= 0)
-        bar->followToolProgress(value);
-}
-
-void followToolProgress(const QString& phase, int percent)
-{
-    if (!mainWindow)
-        return;
-    toolProgress.phase = phase;
-    toolProgress.percent = percent;
-    if (toolProgress.waiting)
-        return;
-    toolProgress.waiting = true;
-    QMetaObject::invokeMethod(mainWindow, showToolProgress, Qt::QueuedConnection);
-}
-
-void showUnitRestarting()
-{
-    ProgressBar* bar = mainWindow->progressBar;
-    bar->timer->stop();
-    bar->setFormat("Upgrading firmware");
-    bar->setValue(bar->maximum());
-    bar->show();
-}
-
-// A click on the install button: a downgrade is written only when the user says so.
-void installClicked()
-{
-    if (!accounts || !sm_B)
-        return;
-    const UnitAccount* unit = accounts->current();
-    if (unit && accounts->view().confirmWrite) {
-        const QString serial = unit->serial;
-        const QString question =
-            QStringLiteral("The unit %1 carries firmware version %2, which is newer than "
-                           "version %3 that this program carries.\n\nWrite the older version "
-                           "%3 anyway?")
-                .arg(serial, unit->revisionBefore, appConfig.revision);
-        qInfo().noquote() << "Asking before a downgrade of unit" << serial;
-        const auto answer =
-            QMessageBox::question(mainWindow, QStringLiteral("Downgrade?"), question,
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        // The unit may have changed while the question was open.
-        const UnitAccount* now = accounts->current();
-        if (answer != QMessageBox::Yes || !now || now->serial != serial ||
-            !accounts->view().confirmWrite) {
-            qInfo() << "Downgrade not confirmed";
-            return;
-        }
-        qInfo() << "Downgrade confirmed";
-    }
-    sm_B->do_download();
-}
-
-void resetMessageHandler()
-{
-    forwardMessagesToDefault();
-    session_log::reinstall(); // the session's file keeps every line
-    qInfo() << "Msg-handler reset";
-}
-
-void toggleLogWindow()
-{
-    if (logWindow)
-        logWindow->toggle_visibility(mainWindow);
-}
-
-void startWorker()
-{
-    qInfo() << "Starting sm_A";
-    sm_A->start(QThread::InheritPriority);
-}
-
-void showHalted()
-{
-    ending = Ending::Halted;
-    qInfo() << "sm_A halted";
-    if (!mainWindow)
-        return;
-    if (accounts)
-        accounts->haltCompleted();
-    ProgressBar* bar = mainWindow->progressBar;
-    bar->timer->stop();
-    bar->hide();
-}
-
-// Ends the event loop the way closing the window does; the shutdown follows.
-void endEventLoop(int code)
-{
-    qInfo() << "Ending the program with code" << code;
-    if (logWindow && logWindow->dialog.ifMade())
-        logWindow->dialog.ifMade()->hide();
-    if (mainWindow)
-        mainWindow->hide();
-    QCoreApplication::exit(code);
-}
-
-// The write the program was waiting for has ended (or the worker has ended).
-void writeHasEnded()
-{
-    if (writeRunning())
-        return;
-    switch (ending) {
-    case Ending::HaltAfterWrite:
-        ending = Ending::Halting;
-        qInfo() << "Firmware write ended; stopping sm_A";
-        sm_A->requestStop();
-        if (sm_A->isFinished())
-            showHalted();
-        break;
-    case Ending::QuitAfterWrite:
-        qInfo() << "Firmware write ended";
-        endEventLoop(quitCode);
-        break;
-    default:
-        break;
-    }
-}
-
-// Closing the window, or a termination signal: during a write the window stays
-// open and says that the write is being finished, then the program ends.
-bool mayEndNow(int code)
-{
-    // From here on the program is ending: a write that has not begun never begins
-    // (the worker checks its stop flag under its lock before it begins one).
-    if (sm_A)
-        sm_A->requestStop();
-    if (!writeRunning())
-        return true;
-    if (ending != Ending::QuitAfterWrite) {
-        qInfo() << "Firmware write in progress: the program ends when it has ended";
-        if (sm_B)
-            sm_B->stop();
-        ending = Ending::QuitAfterWrite;
-    }
-    quitCode = code;
-    if (accounts)
-        accounts->ending(true);
-    if (mainWindow && !mainWindow->isVisible())
-        mainWindow->show();
-    return false;
-}
-
-void terminationSignal(int number)
-{
-    qInfo() << "Received signal" << number;
-    const int code = 128 + number;
-    if (mayEndNow(code))
-        endEventLoop(code);
-}
-
-// The display connection is lost (the toolkit then ends the process by exit()), or
-// the process ends by exit() before the shutdown otherwise. A running write goes on
-// without the program (its tool runs in its own process group); the working
-// directory is removed (the tool has read its image already) and standard error
-// says which unit was left unverified. Ends at once: the worker's thread may still
-// run, so nothing else may be torn down.
-bool orderlyEnd = true;
-
+// The display connection is lost (the toolkit then ends the process by exit()), or the
+// process ends by exit() before the shutdown otherwise. A running write goes on without
+// the program (its tool runs in its own process group); the working directory is removed
+// (the tool has read its image already) and standard error says which unit was left
+// unverified. Ends at once: the worker's thread may still run, so nothing else may be
+// torn down. Acts only while a session's engine runs (between its start and its end).
 void endedWithoutShutdown()
 {
-    if (orderlyEnd)
+    QList<UpgradeSession*> running;
+    for (UpgradeSession* session : UpgradeSession::liveSessions())
+        if (session->accounts())
+            running << session;
+    if (running.isEmpty())
         return;
     std::fprintf(stderr, "kelvaro-upgrade: the program is ending without its window "
                          "(the display connection was lost?).\n");
-    // The outcomes told in the window are recorded too.
-    if (QCoreApplication::instance() &&
-        QThread::currentThread() == QCoreApplication::instance()->thread())
-        writePendingRecord();
-    const bool writing = sm_A && sm_A->writing();
-    if (writing) {
-        const QString serial = sm_A->writingSerial();
+    bool writing = false;
+    bool simulated = false;
+    for (UpgradeSession* session : running) {
+        // The outcomes told in the window are recorded too.
+        if (QCoreApplication::instance() &&
+            QThread::currentThread() == QCoreApplication::instance()->thread())
+            session->writePendingRecord();
+        if (!session->writing())
+            continue;
+        writing = true;
+        simulated = simulated || session->options().simulator;
+        const QString serial = session->writingSerial();
         std::fprintf(stderr,
                      "kelvaro-upgrade: the firmware write of unit %s goes on without the "
                      "program; the unit was NOT verified. Keep it connected for a minute, then "
@@ -424,15 +65,15 @@ void endedWithoutShutdown()
                      serial.isEmpty() ? "(serial unknown)" : serial.toLocal8Bit().constData());
     }
     QTemporaryDir& dir = workdir::tempDir();
-    if (writing && simulator::use) {
+    if (writing && simulated) {
         // The simulator reads the image while it writes (dfu-util reads it whole first).
         std::fprintf(stderr,
                      "kelvaro-upgrade: the working directory %s is left to the write; "
                      "remove it once the write has ended.\n",
                      QFile::encodeName(dir.path()).constData());
     } else if (dir.isValid()) {
-        // dfu-util reads the image whole before it opens the unit: a write that has
-        // only just been started gets the moment it needs for that.
+        // dfu-util reads the image whole before it opens the unit: a write that has only
+        // just been started gets the moment it needs for that.
         if (writing)
             QThread::msleep(1000);
         dir.remove();
@@ -441,92 +82,9 @@ void endedWithoutShutdown()
     std::_Exit(1);
 }
 
-// What start-up prepares beside the window, in a thread of its own, so that the
-// window is built and painted meanwhile: the working directory with the payload
-// (extraction, the tool marked executable), the reading of the carried image's
-// firmware information, the tool's self-test and the image's digest. The window
-// waits only for the firmware information; the worker starts once all is done.
-struct Preparation
+QLabel* createRecordLabel(const AppConfig& config, MainWindow* window)
 {
-    QThread* thread = nullptr;
-    std::mutex mutex;
-    std::condition_variable extractedSignal;
-    bool extracted = false; // the directory is filled (or failed), the image read
-    QString failure;        // why the directory could not be prepared; empty: it was
-    FwInfo desired;
-    QString digest;
-};
-Preparation* preparation = nullptr;
-bool prepared = false;    // the preparation has ended (the thread has finished)
-bool flowStarted = false; // the flow machine runs (the event loop has begun)
-
-void prepareInTheBackground()
-{
-    Preparation* p = preparation;
-    QString failure;
-    const bool ok = prepareWorkingDirectory(&failure);
-    FwInfo desired;
-    if (ok)
-        desired = desiredFwInfo();
-    {
-        std::lock_guard<std::mutex> lock(p->mutex);
-        p->extracted = true;
-        p->failure = failure;
-        p->desired = desired;
-    }
-    p->extractedSignal.notify_all();
-    if (!ok)
-        return;
-    toolExecutionTest();
-    qInfo().noquote() << "Desired (embedded)" << fwInfoText(desired);
-    const QString digest = carriedImageDigest();
-    std::lock_guard<std::mutex> lock(p->mutex);
-    p->digest = digest;
-}
-
-// Waits for the working directory and the carried image's information; a directory
-// that cannot be prepared ends the start-up here, as before the window is shown.
-FwInfo waitForTheExtraction()
-{
-    Preparation* p = preparation;
-    std::unique_lock<std::mutex> lock(p->mutex);
-    p->extractedSignal.wait(lock, [p] { return p->extracted; });
-    if (!p->failure.isEmpty()) {
-        const QString failure = p->failure;
-        lock.unlock();
-        endAtStartUp(failure);
-    }
-    return p->desired;
-}
-
-// The worker runs its first tool only after the self-test, and never after a halt
-// or once the program is ending.
-void startWorkerWhenReady()
-{
-    if (!prepared || !flowStarted || !sm_A || sm_A->isRunning() || sm_A->isFinished())
-        return;
-    if (ending != Ending::Running || sm_A->stopRequested())
-        return;
-    startWorker();
-}
-
-void preparationFinished()
-{
-    if (prepared || !preparation)
-        return;
-    {
-        std::lock_guard<std::mutex> lock(preparation->mutex);
-        if (!preparation->failure.isEmpty())
-            return; // the start-up ends with it
-        imageDigest = preparation->digest;
-    }
-    prepared = true;
-    startWorkerWhenReady();
-}
-
-QLabel* createRecordLabel(MainWindow* window)
-{
-    for (const LabelInfo& info : appConfig.labels) {
+    for (const LabelInfo& info : config.labels) {
         if (info.id != QLatin1String("record_info") || info.text.isEmpty())
             continue;
         auto* label = new QLabel(window);
@@ -547,8 +105,8 @@ void fitStatusLabel(MainWindow* window)
     QLabel* label = window->statusLabel;
     if (!label)
         return;
-    // The label was sized by its first text (markup included); keep its height and
-    // give it the window's width less its left margin on both sides.
+    // The label was sized by its first text (markup included); keep its height and give
+    // it the window's width less its left margin on both sides.
     label->setWordWrap(true);
     label->resize(window->width() - 2 * label->x(), label->height());
     // Its sentences are rich text; what they quote from outside is escaped.
@@ -557,44 +115,269 @@ void fitStatusLabel(MainWindow* window)
 
 } // namespace
 
-void startUp(const ShellOptions& options)
+struct WindowShell::Impl
 {
-    shutdownPauseMs = options.shutdownPauseMs;
-    setToolTimeoutMs(options.toolTimeoutMs);
-    ending = Ending::Running;
+    WindowShell* shell = nullptr;
+    AppConfig appConfig;
+    QLabel* recordLabel = nullptr;
+    // Which run the bar shows: the tool's reports of that run move it.
+    enum class Run
+    {
+        None,
+        Write,
+        Read,
+    };
+    Run run = Run::None;
+    // The tool's latest report that the bar has not shown yet. A unit on a fast bus reports
+    // every percent within a few milliseconds, and the bar repaints at once on each new
+    // value: the reports that arrive while the window is busy are folded into one, shown
+    // when the window gets to it, so the session's own signals behind them are not kept
+    // waiting.
+    TransferPhase phase = TransferPhase::Write;
+    int percent = 0;
+    bool progressWaiting = false;
 
+    UpgradeSession* session() const { return shell->session(); }
+    MainWindow* window() const { return shell->window(); }
+
+    QString statusText(const UnitView& view) const
+    {
+        QStringList sentences;
+        for (const UnitView::Sentence& sentence : view.status) {
+            QString text = appConfig.labelText(sentence.id);
+            // The settings' texts are markup; what the unit and the tool say is not.
+            QStringList a;
+            for (const QString& argument : sentence.arguments)
+                a << argument.toHtmlEscaped();
+            switch (a.size()) {
+            case 0:
+                break;
+            case 1:
+                text = text.arg(a[0]);
+                break;
+            case 2:
+                text = text.arg(a[0], a[1]);
+                break;
+            default:
+                text = text.arg(a[0], a[1], a[2]);
+                break;
+            }
+            sentences << text;
+        }
+        return sentences.join(QLatin1Char(' '));
+    }
+
+    // Shows what the accounts say: the status line, the serial label, the button and,
+    // for a final outcome, the bar.
+    void render()
+    {
+        MainWindow* w = window();
+        const UnitAccounts* accounts = session()->accounts();
+        if (!w || !accounts)
+            return;
+        const UnitView view = accounts->view();
+        // The settings may mark the status entry as not to be created.
+        if (w->statusLabel)
+            w->statusLabel->setText(statusText(view));
+        if (recordLabel) {
+            recordLabel->setText(appConfig.labelText("record_info")
+                                     .arg(view.serial.toHtmlEscaped())
+                                     .arg(accounts->verifiedCount()));
+            recordLabel->adjustSize();
+            recordLabel->show();
+        }
+        if (view.buttonEnabled)
+            w->enableDownload();
+        else
+            w->disableDownload();
+        ProgressBar* bar = w->progressBar;
+        const UnitAccount* unit = accounts->current();
+        switch (view.bar) {
+        case UnitView::Bar::Follow:
+            break;
+        case UnitView::Bar::Done:
+            run = Run::None;
+            bar->timer->stop();
+            bar->setValue(bar->maximum());
+            bar->setFormat("Done. Disconnect USB cable.");
+            break;
+        case UnitView::Bar::Hidden:
+            run = Run::None;
+            bar->timer->stop();
+            if (unit && unit->outcome == UnitOutcome::Differs) {
+                bar->setValue(bar->minimum());
+                bar->setFormat("FW differs");
+            }
+            bar->hide();
+            break;
+        }
+        // An outcome to record is painted first (its repaint request is handled now),
+        // then written.
+        if (session()->recordPending()) {
+            QCoreApplication::sendPostedEvents(w, QEvent::UpdateRequest);
+            session()->writePendingRecord();
+        }
+    }
+
+    void showNoDevice()
+    {
+        run = Run::None;
+        window()->progressBar->setFormat("This text should not be visible!");
+        window()->progressBar->hide();
+    }
+
+    // The worker has really started a write.
+    void startDownloadProgress()
+    {
+        run = Run::Write;
+        // No click while the unit is written (the bar covers the button anyway).
+        window()->disableDownload();
+        window()->progressBar->startAutoProgress("Upgrading firmware", 90.0);
+    }
+
+    void startVerifyProgress()
+    {
+        run = Run::Read;
+        window()->progressBar->startAutoProgress("Uploading & verifying", 0.5);
+    }
+
+    void showToolProgress()
+    {
+        progressWaiting = false;
+        if (!window() || run == Run::None)
+            return;
+        // The run the report belongs to may have ended in the meantime; it is left alone.
+        const int value = transferBarValue(run == Run::Write, phase, percent);
+        if (value >= 0)
+            window()->progressBar->followToolProgress(value);
+    }
+
+    void followToolProgress(TransferPhase reported, int reportedPercent)
+    {
+        if (!window())
+            return;
+        phase = reported;
+        percent = reportedPercent;
+        if (progressWaiting)
+            return;
+        progressWaiting = true;
+        QMetaObject::invokeMethod(
+            window(), [this] { showToolProgress(); }, Qt::QueuedConnection);
+    }
+
+    void showUnitRestarting()
+    {
+        run = Run::None;
+        ProgressBar* bar = window()->progressBar;
+        bar->timer->stop();
+        bar->setFormat("Upgrading firmware");
+        bar->setValue(bar->maximum());
+        bar->show();
+    }
+
+    // A click on the install button: a downgrade is written only when the user says so.
+    void installClicked()
+    {
+        const UnitAccounts* accounts = session()->accounts();
+        if (!accounts)
+            return;
+        const UnitAccount* unit = accounts->current();
+        if (unit && accounts->view().confirmWrite) {
+            const QString serial = unit->serial;
+            const QString question =
+                QStringLiteral("The unit %1 carries firmware version %2, which is newer than "
+                               "version %3 that this program carries.\n\nWrite the older "
+                               "version %3 anyway?")
+                    .arg(serial, unit->revisionBefore, appConfig.revision);
+            qInfo().noquote() << "Asking before a downgrade of unit" << serial;
+            const auto answer =
+                QMessageBox::question(window(), QStringLiteral("Downgrade?"), question,
+                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            // The unit may have changed while the question was open.
+            const UnitAccounts* after = session()->accounts();
+            const UnitAccount* now = after ? after->current() : nullptr;
+            if (answer != QMessageBox::Yes || !now || now->serial != serial ||
+                !after->view().confirmWrite) {
+                qInfo() << "Downgrade not confirmed";
+                return;
+            }
+            qInfo() << "Downgrade confirmed";
+        }
+        session()->install();
+    }
+
+    void toggleLogWindow()
+    {
+        if (logWindow)
+            logWindow->toggle_visibility(window());
+    }
+
+    void showHalted()
+    {
+        run = Run::None;
+        if (!window())
+            return;
+        ProgressBar* bar = window()->progressBar;
+        bar->timer->stop();
+        bar->hide();
+    }
+
+    // Ends the event loop the way closing the window does; the shutdown follows.
+    void endEventLoop(int code)
+    {
+        qInfo() << "Ending the program with code" << code;
+        if (logWindow && logWindow->dialog.ifMade())
+            logWindow->dialog.ifMade()->hide();
+        if (window())
+            window()->hide();
+        QCoreApplication::exit(code);
+    }
+
+    // Closing the window, or a termination signal: during a write the window stays open
+    // and says that the write is being finished, then the program ends.
+    bool mayEndNow(int code)
+    {
+        if (session()->requestEnd(code))
+            return true;
+        if (window() && !window()->isVisible())
+            window()->show();
+        return false;
+    }
+
+    void terminationSignal(int number)
+    {
+        qInfo() << "Received signal" << number;
+        const int code = 128 + number;
+        if (mayEndNow(code))
+            endEventLoop(code);
+    }
+};
+
+WindowShell::WindowShell(const ShellOptions& given) : d(std::make_unique<Impl>())
+{
+    d->shell = this;
     parseCommandLine(*QCoreApplication::instance());
+    ShellOptions options = given;
+    options.simulator = simulator::use;
+    if (station::use)
+        options.automaticWrite = true;
 
     logWindow = new LogWindow();
     if (log_window::use)
         qInstallMessageHandler(messageHandler);
-    if (!options.sessionLogDirectory.isEmpty() || options.sessionLogDirectory.isNull())
-        session_log::start(options.sessionLogDirectory.isNull() ? session_log::defaultDirectory()
-                                                                : options.sessionLogDirectory);
 
+    m_session = std::make_unique<UpgradeSession>(options);
+    UpgradeSession* session = m_session.get();
+    session->startLog();
     logRunModeLine();
-    if (!session_log::path().isEmpty())
-        qInfo() << "Session log:" << session_log::path();
-    if (simulator::use)
-        useSimulatorCommands(options.fastSimulator);
-    else
-        toolDirectory = workdir::tempDir().path();
     logPlatformLine();
-
-    // The payload, the self-test and the image's digest are prepared while the
-    // window is built.
-    prepared = false;
-    flowStarted = false;
-    preparation = new Preparation;
-    preparation->thread = QThread::create(prepareInTheBackground);
-    QObject::connect(preparation->thread, &QThread::finished, QCoreApplication::instance(),
-                     preparationFinished);
-    preparation->thread->start();
+    // The payload, the self-test and the image's digest are prepared while the window is
+    // built.
+    session->startPreparation();
 
     removeOnFatalSignals(workdir::tempDir().path(), workdir::fileNames.values());
     static const bool exitWatched = std::atexit(endedWithoutShutdown) == 0;
     Q_UNUSED(exitWatched);
-    orderlyEnd = false;
     setDefaultFont();
 
     GuiSettings settings;
@@ -605,186 +388,94 @@ void startUp(const ShellOptions& options)
     }
     if (settings.labelText(QStringLiteral("status_noDev")).isEmpty())
         endAtStartUp(QStringLiteral("The window's settings have no text \"status_noDev\"."));
-    const FwInfo desired = waitForTheExtraction();
-    appConfig = AppConfig(settings, desired.name, desired.product.type, desired.revision);
+    QString failure;
+    if (!session->waitForCarriedImage(&failure))
+        endAtStartUp(failure);
+    const FwInfo& desired = session->carried();
+    d->appConfig = AppConfig(settings, desired.name, desired.product.type, desired.revision);
 
-    toolProgress = ToolProgress(); // a report left for an earlier window is not this one's
-    mainWindow = createMainWindow(appConfig, nullptr, simulator::use);
-    mainWindow->setWindowTitle("Kelvaro Firmware Upgrade Tool");
-    fitStatusLabel(mainWindow);
-    recordLabel = createRecordLabel(mainWindow);
-    delete unitRecord;
-    unitRecord = new UnitRecord(options.recordPath.isNull() ? UnitRecord::defaultPath()
-                                                            : options.recordPath);
-    qInfo() << "Upgrade record:" << unitRecord->path();
-    pendingRecord.clear();
-    delete recordWriter;
-    recordWriter = new RecordWriter;
+    m_window = createMainWindow(d->appConfig, nullptr, options.simulator);
+    MainWindow* window = m_window;
+    window->setWindowTitle("Kelvaro Firmware Upgrade Tool");
+    fitStatusLabel(window);
+    d->recordLabel = createRecordLabel(d->appConfig, window);
 
-    sm_A = new SM_A(workdir::path(workdir::firmwareBin), workdir::path(workdir::uploadedFw));
-    sm_A->idlePollMs = options.idlePollMs;
-    sm_A->connectedPollMs = options.connectedPollMs;
-    sm_A->safetyPollMs = options.safetyPollMs;
-    sm_A->setUsbWatchDirectory(!options.usbWatchDirectory.isNull() ? options.usbWatchDirectory
-                               : simulator::use                    ? QString()
-                                                : UsbWatcher::defaultDirectory());
-    addWorkerDebugConnections(sm_A);
-
-    sm_B = new SM_B(sm_A, appConfig.productType, appConfig.revision);
-    sm_B->addDebugConnections();
-    sm_B->restartTimeoutMs = options.restartWaitMs;
-
-    delete accounts;
-    accounts = new UnitAccounts(appConfig.revision, typeShortName(appConfig.productType));
-
-    auto* mainShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), mainWindow);
+    Impl* const impl = d.get();
+    auto* mainShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), window);
     mainShortcut->setContext(Qt::WindowShortcut);
-
-    MainWindow* window = mainWindow;
-    QObject::connect(window, &MainWindow::finished, window, resetMessageHandler,
-                     Qt::DirectConnection);                                                    // 1
-    QObject::connect(window, &MainWindow::finished, sm_B, &QStateMachine::stop);               // 2
-    QObject::connect(window, &MainWindow::finished, window, stopWorker, Qt::DirectConnection); // 3
-    QObject::connect(sm_B, &SM_B::sig_UpgradeImpossible, window, showNoDevice);                // 8
-    QObject::connect(window->installButton, &QPushButton::clicked, sm_B, installClicked);      // 9
-    // The download progress starts when the worker really starts a write, never on a
-    // click that the flow does not take.
-    QObject::connect(sm_A, &SM_A::sig_FwDownloading, window, startDownloadProgress); // 10
-    QObject::connect(sm_B, &SM_B::sig_UploadingVerifying, sm_B, startVerifyProgress,
-                     Qt::DirectConnection); // 11
-    QObject::connect(mainShortcut, &QShortcut::activated, mainShortcut, toggleLogWindow,
-                     Qt::DirectConnection); // 14
+    connect(window, &MainWindow::finished, window, [] {
+        forwardMessagesToDefault();
+        session_log::reinstall(); // the session's file keeps every line
+        qInfo() << "Msg-handler reset";
+    });
+    connect(window, &MainWindow::finished, this, &WindowShell::stopWorker);
+    connect(window->installButton, &QPushButton::clicked, window,
+            [impl] { impl->installClicked(); });
+    connect(mainShortcut, &QShortcut::activated, mainShortcut, [impl] { impl->toggleLogWindow(); });
     // The log dialog is made when it is first shown; its shortcut with it.
-    QObject::connect(logWindow, &LogWindow::dialogCreated, logWindow, [](LogWindowDialog* dialog) {
+    connect(logWindow, &LogWindow::dialogCreated, window, [impl](LogWindowDialog* dialog) {
         auto* logShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), dialog);
         logShortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(logShortcut, &QShortcut::activated, logShortcut, toggleLogWindow,
-                         Qt::DirectConnection); // 15
+        QObject::connect(logShortcut, &QShortcut::activated, logShortcut,
+                         [impl] { impl->toggleLogWindow(); });
     });
-    QObject::connect(
-        sm_B, &QStateMachine::started, sm_B,
-        [] {
-            flowStarted = true;
-            startWorkerWhenReady();
-        },
-        Qt::DirectConnection); // 16
 
-    // Rows 4 to 7, 12 and 13: the flow's and the worker's word on the unit goes to its
-    // account, and the button and the status line follow the account (render).
-    connectAccounts(sm_A, sm_B, accounts);
-    QObject::connect(sm_A, &SM_A::sig_Progress, window, followToolProgress);
-    QObject::connect(sm_B, &SM_B::sig_UnitRestarting, window, showUnitRestarting);
-    QObject::connect(sm_A, &SM_A::sig_FwDownloaded, window, writeHasEnded);
-    QObject::connect(sm_A, &QThread::finished, window, [] {
-        if (ending == Ending::Halting || ending == Ending::HaltAfterWrite)
-            showHalted();
-        else
-            writeHasEnded();
-    });
-    QObject::connect(accounts, &UnitAccounts::changed, window, render);
-    QObject::connect(accounts, &UnitAccounts::outcome, window, appendRecord);
-    if (station::use)
-        new StationMode(window, accounts, sm_B, unitRecord->path(), station::beep);
-    window->closeGuard = [] {
-        if (!mayEndNow(0))
+    // What the session says: the button, the status line and the bar follow the accounts
+    // (render); the bar's runs follow the worker's transfers.
+    connect(session, &UpgradeSession::noUnit, window, [impl] { impl->showNoDevice(); });
+    connect(session, &UpgradeSession::writeStarted, window,
+            [impl] { impl->startDownloadProgress(); });
+    connect(session, &UpgradeSession::verifyStarted, window,
+            [impl] { impl->startVerifyProgress(); });
+    connect(session, &UpgradeSession::progress, window,
+            [impl](TransferPhase phase, int percent) { impl->followToolProgress(phase, percent); });
+    connect(session, &UpgradeSession::unitRestarting, window,
+            [impl] { impl->showUnitRestarting(); });
+    connect(session, &UpgradeSession::changed, window, [impl] { impl->render(); });
+    connect(session, &UpgradeSession::halted, window, [impl] { impl->showHalted(); });
+    connect(session, &UpgradeSession::endReady, window,
+            [impl](int code) { impl->endEventLoop(code); });
+    window->closeGuard = [impl] {
+        if (!impl->mayEndNow(0))
             return false;
         // The log window may be open: it must not keep the program alive.
-        endEventLoop(0);
+        impl->endEventLoop(0);
         return true;
     };
     auto* signalWatcher = new TerminationSignals(window);
-    QObject::connect(signalWatcher, &TerminationSignals::received, window, terminationSignal);
+    connect(signalWatcher, &TerminationSignals::received, window,
+            [impl](int number) { impl->terminationSignal(number); });
 
     watchDisplayLoss(endedWithoutShutdown);
 
-    sm_B->start();
-    mainWindow->show();
+    session->start();
+    if (station::use)
+        m_station = new StationMode(window, session, station::beep);
+    window->show();
 }
 
-void stopWorker()
+WindowShell::~WindowShell() = default;
+
+const AppConfig& WindowShell::config() const
 {
-    qInfo() << "Trying to stop sm_A";
-    if (ending != Ending::Running)
-        return;
-    if (sm_A->writing()) {
-        // The write is never cut short: the halt completes when it has ended.
-        qInfo() << "Firmware write in progress: sm_A stops when it has ended";
-        ending = Ending::HaltAfterWrite;
-        accounts->halt(true);
-        return;
-    }
-    ending = Ending::Halting;
-    sm_A->requestStop();
-    if (sm_A->wait(1000)) {
-        accounts->halt(false);
-        showHalted();
-        return;
-    }
-    if (sm_A->writing()) {
-        // A write began while the stop was on its way; it runs to its end.
-        qInfo() << "Firmware write in progress: sm_A stops when it has ended";
-        accounts->halt(true);
-        return;
-    }
-    qWarning() << "Oops, SM_A not dead yet";
-    // Ends a running read or listing and lets the thread return at its next check;
-    // the worker's lock is never held while it waits, so it stays usable.
-    sm_A->abort();
-    sm_A->wait();
-    accounts->halt(false);
-    showHalted();
+    return d->appConfig;
 }
 
-int shutDown(int code)
+void WindowShell::stopWorker()
 {
-    orderlyEnd = true;
+    m_session->halt();
+}
+
+int WindowShell::shutDown(int code)
+{
     // From here on no event loop delivers the worker's messages.
     if (logWindow)
         logWindow->eventLoopEnded();
     qInfo() << "app.exec() returns: " << code;
-    if (sm_B)
-        sm_B->stop();
-    if (sm_A && sm_A->writing()) {
-        qInfo() << "Waiting for the firmware write to end";
-        // A write is never ended early: the worker stops once it has ended.
-        sm_A->requestStop();
-        sm_A->wait();
-    }
-    // The worker's last words (a write's verdict) reach the unit's account and the
-    // record even though the event loop has ended: a write whose verdict has not
-    // arrived yet is waited for with the worker's end.
-    if (accounts && sm_A && accounts->writeOutstanding()) {
-        sm_A->requestStop();
-        sm_A->wait();
-    }
-    if (accounts)
-        QCoreApplication::sendPostedEvents(accounts);
-    // No event loop writes the record's last lines any more.
-    writePendingRecord();
-    if (accounts) {
-        for (const QString& line : accounts->unverifiedAtEnd())
-            std::fprintf(stderr, "%s\n", qPrintable(line));
-        std::fflush(stderr);
-    }
-    if (sm_A)
-        sm_A->requestStop();
-    qInfo() << "Waiting 2 s before deleting objects";
-    QThread::msleep(static_cast<unsigned long>(shutdownPauseMs));
-    delete sm_A;
-    sm_A = nullptr;
-    delete sm_B;
-    sm_B = nullptr;
-    delete accounts;
-    accounts = nullptr;
-    delete unitRecord;
-    unitRecord = nullptr;
-    delete recordWriter;
-    recordWriter = nullptr;
-    if (preparation) {
-        preparation->thread->wait(); // only its self-test can still run
-        delete preparation->thread;
-        delete preparation;
-        preparation = nullptr;
-    }
+    const QStringList unverified = m_session->shutDown();
+    for (const QString& line : unverified)
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+    std::fflush(stderr);
+    m_session->releaseEngine();
     return code;
 }

@@ -1,7 +1,7 @@
 #include "app/shellstation.h"
 
-#include "flow/sm_b.h"
 #include "gui/mainwindow.h"
+#include "session/upgradesession.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -134,11 +134,10 @@ void StationVerdict::paintEvent(QPaintEvent*)
     }
 }
 
-StationMode::StationMode(MainWindow* window, UnitAccounts* accounts, SM_B* flow,
-                         const QString& recordPath, bool beep)
-    : QObject(window), m_window(window), m_accounts(accounts), m_flow(flow), m_beep(beep)
+StationMode::StationMode(MainWindow* window, UpgradeSession* session, bool beep)
+    : QObject(window), m_window(window), m_session(session), m_beep(beep)
 {
-    readRecord(recordPath);
+    readRecord(session->recordPath());
 
     // The panel covers the picture and the instructions; the status line, the bar and
     // the record's line below stay visible.
@@ -182,10 +181,11 @@ StationMode::StationMode(MainWindow* window, UnitAccounts* accounts, SM_B* flow,
     m_verdict->show(StationVerdict::Kind::Waiting, QString(), QString());
     updateTally();
 
-    connect(accounts, &UnitAccounts::outcomeReached, this,
+    connect(session, &UpgradeSession::outcomeReached, this,
             [this](const UnitAccount& account) { onOutcome(account); });
-    connect(flow, &SM_B::sig_DeviceConnected, this, [this] { onAnnounced(); });
-    connect(accounts, &UnitAccounts::changed, this, [this] { onAccountsChanged(); });
+    connect(session, &UpgradeSession::unitAnnounced, this,
+            [this](const UnitAccount& unit) { onAnnounced(unit); });
+    connect(session, &UpgradeSession::changed, this, [this] { onAccountsChanged(); });
     qInfo() << "Station mode:" << m_verifiedBefore.size() << "serials verified in the record"
             << (beep ? "with a sound at each verdict" : "");
 }
@@ -218,11 +218,9 @@ void StationMode::readRecord(const QString& recordPath)
     }
 }
 
-void StationMode::onAnnounced()
+void StationMode::onAnnounced(const UnitAccount& announced)
 {
-    const UnitAccount* unit = m_accounts->current();
-    if (!unit)
-        return;
+    const UnitAccount* unit = &announced;
     if (!unit->written)
         m_verdict->show(StationVerdict::Kind::Working, unit->serial,
                         QStringLiteral("%1, revision %2").arg(unit->product, unit->revisionBefore));
@@ -247,7 +245,8 @@ void StationMode::onAnnounced()
 void StationMode::onAccountsChanged()
 {
     using Kind = StationVerdict::Kind;
-    if (m_accounts->current() || m_verdict->kind() == Kind::Waiting)
+    const UnitAccounts* accounts = m_session->accounts();
+    if (!accounts || accounts->current() || m_verdict->kind() == Kind::Waiting)
         return;
     if (m_lastOutcome == UnitOutcome::Writing || m_lastOutcome == UnitOutcome::Restarting ||
         m_lastOutcome == UnitOutcome::Verifying)
@@ -268,21 +267,11 @@ void StationMode::onOutcome(const UnitAccount& account)
     using Kind = StationVerdict::Kind;
     m_lastOutcome = account.outcome;
     switch (account.outcome) {
-    case UnitOutcome::Upgradable: {
-        // The click, after the flow has settled in the state that offers the write;
-        // only if the unit on screen is still this one and still upgradable.
-        const QString serial = account.serial;
-        QTimer::singleShot(0, this, [this, serial] {
-            const UnitAccount* unit = m_accounts->current();
-            if (!unit || unit->serial != serial || unit->outcome != UnitOutcome::Upgradable)
-                return;
-            qInfo().noquote() << "Station: writing unit" << serial << "without a click";
-            m_flow->do_download();
-        });
+    case UnitOutcome::Upgradable:
+        // The session writes it without a click.
         m_verdict->show(Kind::Working, account.serial,
                         QStringLiteral("revision %1: writing").arg(account.revisionBefore));
         break;
-    }
     case UnitOutcome::Writing:
     case UnitOutcome::Restarting:
     case UnitOutcome::Verifying:

@@ -9,8 +9,8 @@
 #include <QWidget>
 
 class MainWindow;
-class SM_B;
 class QLabel;
+class UpgradeSession;
 
 // The large verdict of the station mode: a word, a symbol and a fill pattern of its
 // own for each verdict, so that it is told apart from a metre away and without colour.
@@ -56,8 +56,9 @@ class StationMode : public QObject
     Q_OBJECT
 
 public:
-    StationMode(MainWindow* window, UnitAccounts* accounts, SM_B* flow, const QString& recordPath,
-                bool beep);
+    // The session writes an older unit of the product without a click (its automatic
+    // write); the station shows what its accounts say.
+    StationMode(MainWindow* window, UpgradeSession* session, bool beep);
 
     // The tally line and the warning line as shown (tests).
     QString tallyText() const;
@@ -66,15 +67,14 @@ public:
 
 private:
     void onOutcome(const UnitAccount& account);
-    void onAnnounced();
+    void onAnnounced(const UnitAccount& unit);
     void onAccountsChanged();
     void verdict(const UnitAccount& account, StationVerdict::Kind kind, const QString& detail);
     void readRecord(const QString& recordPath);
     void updateTally();
 
     MainWindow* const m_window;
-    UnitAccounts* const m_accounts;
-    SM_B* const m_flow;
+    UpgradeSession* const m_session;
     const bool m_beep;
     StationVerdict* m_verdict = nullptr;
     QLabel* m_tally = nullptr;

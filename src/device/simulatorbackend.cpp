@@ -3,7 +3,9 @@
 #include "device/toolrunner.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QPair>
+#include <QProcess>
 #include <QVector>
 
 const QString& simulatorDirectory()
@@ -46,4 +48,23 @@ int setupPreparedConfig(const QString& name)
     if (code != 0)
         qInfo() << "Failed to setup simulation config " << name << "with code" << code;
     return code;
+}
+
+QString simulatorUsbDirectory()
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(simulatorPath(QStringLiteral("dfu-util_simulator.sh")),
+                  {QStringLiteral("--dfu-util-command"), QStringLiteral("state_dir")});
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished(1000);
+        qInfo() << "The simulator did not name its state directory: no emulated bus to watch";
+        return QString();
+    }
+    const QString state = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    if (state.isEmpty())
+        return QString();
+    return QDir(state).filePath(QStringLiteral("usb"));
 }

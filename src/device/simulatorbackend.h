@@ -10,3 +10,8 @@ QString simulatorPath(const QString& fileName);
 void useSimulatorCommands(bool fastProgress);
 
 int setupPreparedConfig(const QString& name);
+
+// The emulated bus of the simulator's units (`<state>/usb`, one file per unit in DFU
+// mode), which the worker watches as it watches the system's USB devices; empty when
+// the simulator cannot say where its state is.
+QString simulatorUsbDirectory();

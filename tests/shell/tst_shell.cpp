@@ -37,6 +37,29 @@ namespace {
 
 const char* const kScenarioArg = "--scenario";
 
+// The window of the scenario's program, made as the program's entry makes it.
+std::unique_ptr<WindowShell> theShell;
+
+void startUp(const ShellOptions& options = {})
+{
+    theShell = std::make_unique<WindowShell>(options);
+}
+
+int shutDown(int code)
+{
+    return theShell->shutDown(code);
+}
+
+MainWindow* mainWindow()
+{
+    return theShell ? theShell->window() : nullptr;
+}
+
+UpgradeSession* session()
+{
+    return theShell->session();
+}
+
 // Holds a write: the unit takes a minute for it, so that what a scenario does during the
 // write comes before its end, however busy the machine. The unit reads its write time at
 // every block: releaseWrites() lets a held write end soon.
@@ -83,17 +106,18 @@ bool dfuToolRunning()
 
 QString statusText()
 {
-    return mainWindow && mainWindow->statusLabel ? mainWindow->statusLabel->text() : QString();
+    return mainWindow() && mainWindow()->statusLabel ? mainWindow()->statusLabel->text()
+                                                     : QString();
 }
 
 bool buttonEnabled()
 {
-    return mainWindow && mainWindow->installButton->isEnabled();
+    return mainWindow() && mainWindow()->installButton->isEnabled();
 }
 
 QString barFormat()
 {
-    return mainWindow ? mainWindow->progressBar->format() : QString();
+    return mainWindow() ? mainWindow()->progressBar->format() : QString();
 }
 
 ShellOptions fastOptions()
@@ -129,8 +153,8 @@ bool writeToolStarted(const MessageCapture& capture)
 int clickAndWaitForTheWrite(MessageCapture& capture)
 {
     CHILD_WAIT(buttonEnabled(), 30000);
-    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
-    CHILD_WAIT(sm_A->writing() && writeToolStarted(capture), 10000);
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
+    CHILD_WAIT(session()->writing() && writeToolStarted(capture), 10000);
     CHILD_WAIT(barFormat() == "Upgrading firmware", 5000);
     return 0;
 }
@@ -163,7 +187,7 @@ int startUpMessagesInOrder(MessageCapture& capture)
     }
     CHILD_VERIFY(toolDirectory == workdir::tempDir().path());
     // The window was shown before the worker started.
-    CHILD_VERIFY(mainWindow->isVisible());
+    CHILD_VERIFY(mainWindow()->isVisible());
     CHILD_VERIFY(statusText().contains("'Micro B' plug"));
     CHILD_VERIFY(!buttonEnabled());
     return 0;
@@ -198,12 +222,12 @@ int upgradeFromClickToDone(MessageCapture& capture)
     startUp(fastOptions());
     CHILD_WAIT(buttonEnabled(), 30000);
     CHILD_VERIFY(statusText().contains("Connected to an K30 with firmware version 19"));
-    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
     CHILD_WAIT(barFormat() == "Upgrading firmware", 5000);
-    CHILD_VERIFY(mainWindow->progressBar->isVisible());
+    CHILD_VERIFY(mainWindow()->progressBar->isVisible());
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
-    CHILD_VERIFY(mainWindow->progressBar->value() == mainWindow->progressBar->maximum());
-    CHILD_VERIFY(mainWindow->progressBar->isVisible());
+    CHILD_VERIFY(mainWindow()->progressBar->value() == mainWindow()->progressBar->maximum());
+    CHILD_VERIFY(mainWindow()->progressBar->isVisible());
     CHILD_VERIFY(statusText().contains("Connected to an K30 with firmware version 24"));
     CHILD_VERIFY(!buttonEnabled());
     CHILD_VERIFY(indexOfPrefix(capture.texts(), "Install clicked") >= 0);
@@ -224,12 +248,12 @@ int differingReadBackOffersTheButtonAgain(MessageCapture&)
 {
     startUp(fastOptions());
     CHILD_WAIT(buttonEnabled(), 30000);
-    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
     // "FW differs" stays in view, with what to do, while the button is offered again.
     CHILD_WAIT(statusText().contains("FW differs") && buttonEnabled(), 60000);
     CHILD_VERIFY(statusText().contains("click the button to write it again"));
     CHILD_VERIFY(barFormat() == "FW differs");
-    CHILD_VERIFY(!mainWindow->progressBar->isVisible());
+    CHILD_VERIFY(!mainWindow()->progressBar->isVisible());
     return 0;
 }
 
@@ -258,10 +282,10 @@ int escapeHaltsAndLeavesTheWindowOpen(MessageCapture&)
     CHILD_WAIT(buttonEnabled(), 30000);
     // The handlers of finished() put the default message handler back, so
     // their lines reach standard error, where the parent checks them.
-    QTest::keyClick(mainWindow, Qt::Key_Escape);
-    CHILD_VERIFY(sm_A->isFinished());
-    CHILD_VERIFY(mainWindow->isVisible());
-    CHILD_WAIT(!sm_B->isRunning(), 2000); // the machine stops once the event loop runs
+    QTest::keyClick(mainWindow(), Qt::Key_Escape);
+    CHILD_VERIFY(session()->workerEnded());
+    CHILD_VERIFY(mainWindow()->isVisible());
+    CHILD_WAIT(!session()->flowRunning(), 2000); // the machine stops once the event loop runs
     // The unit goes away; the window no longer follows it.
     const QString before = statusText();
     CHILD_VERIFY(units::prepare("no_unit"));
@@ -280,14 +304,14 @@ int haltKeyDuringAWriteLetsItFinish(MessageCapture& capture, Qt::Key key)
         return 1;
     QElapsedTimer timer;
     timer.start();
-    QTest::keyClick(mainWindow, key);
+    QTest::keyClick(mainWindow(), key);
     CHILD_VERIFY(timer.elapsed() < 500); // no blocking wait in the window
     CHILD_VERIFY(statusText().contains(kFinishing));
     CHILD_VERIFY(!buttonEnabled());
-    CHILD_VERIFY(sm_A->writing());
+    CHILD_VERIFY(session()->writing());
     CHILD_VERIFY(releaseWrites());
     CHILD_WAIT(statusText().contains(kHaltedAfterWrite), 30000);
-    CHILD_VERIFY(sm_A->isFinished());
+    CHILD_VERIFY(session()->workerEnded());
     CHILD_VERIFY(!buttonEnabled());
     CHILD_VERIFY(!dfuToolRunning());
     return 0;
@@ -297,7 +321,7 @@ int closingTheWindowShutsDown(MessageCapture& capture)
 {
     startUp(fastOptions());
     CHILD_WAIT(indexOfPrefix(capture.texts(), "Starting sm_A") >= 0, 10000);
-    QTimer::singleShot(200, mainWindow, [] { mainWindow->close(); });
+    QTimer::singleShot(200, mainWindow(), [] { mainWindow()->close(); });
     const int code = QApplication::exec();
     shutDown(code);
     const QStringList lines = capture.texts();
@@ -306,7 +330,7 @@ int closingTheWindowShutsDown(MessageCapture& capture)
     const int wait = indexOfPrefix(lines, "Waiting 2 s before deleting objects", ret);
     CHILD_VERIFY(wait > ret);
     CHILD_VERIFY(indexOfPrefix(lines, "SM_A: Waiting in dtor", wait) > wait);
-    CHILD_VERIFY(sm_A == nullptr && sm_B == nullptr);
+    CHILD_VERIFY(!session()->workerForTests() && !session()->flowForTests());
     return 0;
 }
 
@@ -316,9 +340,9 @@ int closingDuringADownloadWaitsForIt(MessageCapture& capture)
     startUp(fastOptions());
     if (clickAndWaitForTheWrite(capture))
         return 1;
-    mainWindow->close();
+    mainWindow()->close();
     QApplication::processEvents();
-    CHILD_VERIFY(sm_A->writing());
+    CHILD_VERIFY(session()->writing());
     CHILD_VERIFY(releaseWrites());
     shutDown(0);
     // The write ran to its end: the unit has the new image and left DFU mode.
@@ -337,17 +361,17 @@ int closingDuringALongWriteKeepsTheWindowUntilItEnds(MessageCapture& capture)
     startUp(options);
     if (clickAndWaitForTheWrite(capture))
         return 1;
-    CHILD_VERIFY(!mainWindow->close());
-    CHILD_VERIFY(mainWindow->isVisible());
+    CHILD_VERIFY(!mainWindow()->close());
+    CHILD_VERIFY(mainWindow()->isVisible());
     CHILD_VERIFY(statusText().contains(kEndsAfterWrite));
     // The write goes on past the time-out; then it may end.
     CHILD_WAIT(indexOfPrefix(capture.texts(), "waitForFinished(): Process did not finish") >= 0,
                30000);
-    CHILD_VERIFY(sm_A->writing());
+    CHILD_VERIFY(session()->writing());
     CHILD_VERIFY(releaseWrites());
     const int code = QApplication::exec();
     CHILD_VERIFY(code == 0);
-    CHILD_VERIFY(!sm_A->writing());
+    CHILD_VERIFY(!session()->writing());
     shutDown(code);
     // The write outlasted the time-out and was not ended.
     CHILD_VERIFY(indexOfPrefix(capture.texts(), "waitForFinished(): Process did not finish") >= 0);
@@ -365,7 +389,7 @@ int signalDuringAWriteEndsInOrderAfterIt(MessageCapture& capture, int number)
         return 1;
     ::kill(::getpid(), number);
     CHILD_WAIT(statusText().contains(kEndsAfterWrite), 10000);
-    CHILD_VERIFY(sm_A->writing());
+    CHILD_VERIFY(session()->writing());
     CHILD_VERIFY(releaseWrites());
     const int code = QApplication::exec();
     CHILD_VERIFY(code == 128 + number);
@@ -427,11 +451,11 @@ int escapeBeforeTheWriteBeginsWritesNothing(MessageCapture& capture)
     CHILD_WAIT(buttonEnabled(), 30000);
     // The worker takes the request at once and first confirms the unit with a
     // listing (a tool run); Escape, right after the click, comes before the write.
-    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
-    QTest::keyClick(mainWindow, Qt::Key_Escape);
-    CHILD_WAIT(sm_A->isFinished(), 5000);
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
+    QTest::keyClick(mainWindow(), Qt::Key_Escape);
+    CHILD_WAIT(session()->workerEnded(), 5000);
     CHILD_VERIFY(statusText().contains(kHalted));
-    CHILD_VERIFY(!sm_A->writing());
+    CHILD_VERIFY(!session()->writing());
     CHILD_VERIFY(capture.texts().filter("\"-D\"").isEmpty());
     return 0;
 }
@@ -442,14 +466,14 @@ int escapeThenAClickStartsNothing(MessageCapture& capture)
 {
     startUp(fastOptions());
     CHILD_WAIT(buttonEnabled(), 30000);
-    QTest::keyClick(mainWindow, Qt::Key_Escape);
+    QTest::keyClick(mainWindow(), Qt::Key_Escape);
     CHILD_VERIFY(statusText().contains(kHalted));
     CHILD_VERIFY(!buttonEnabled());
-    QTest::keyClick(mainWindow, Qt::Key_A);
+    QTest::keyClick(mainWindow(), Qt::Key_A);
     CHILD_VERIFY(buttonEnabled());
-    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
     QTest::qWait(1000); // what must not happen has had time to
-    CHILD_VERIFY(!mainWindow->progressBar->isVisible());
+    CHILD_VERIFY(!mainWindow()->progressBar->isVisible());
     CHILD_VERIFY(statusText().contains(kHalted));
     CHILD_VERIFY(capture.texts().filter("download_FW").isEmpty());
     return 0;
@@ -459,10 +483,10 @@ int aThenAClickWithoutAUnitStartsNothing(MessageCapture& capture)
 {
     startUp(fastOptions());
     CHILD_WAIT(indexOfPrefix(capture.texts(), "Starting sm_A") >= 0, 10000);
-    QTest::keyClick(mainWindow, Qt::Key_A);
-    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    QTest::keyClick(mainWindow(), Qt::Key_A);
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
     QTest::qWait(1000); // what must not happen has had time to
-    CHILD_VERIFY(!mainWindow->progressBar->isVisible());
+    CHILD_VERIFY(!mainWindow()->progressBar->isVisible());
     CHILD_VERIFY(statusText().contains("'Micro B' plug"));
     CHILD_VERIFY(capture.texts().filter("download_FW").isEmpty());
     return 0;
@@ -479,7 +503,7 @@ int unitSwappedAfterTheClickIsNotWritten(MessageCapture& capture)
     // The worker takes a request at once: the unit is swapped just before the
     // click, which still names the unit the window shows.
     CHILD_VERIFY(units::prepare("other_product", "3574364C9999"));
-    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
     CHILD_WAIT(
         statusText().contains("Connected to an K7: this program carries firmware for the K30 only"),
         30000);
@@ -519,7 +543,7 @@ int statusSaysEventually(const QString& part, bool clickFirst, int timeoutMs)
     startUp(fastOptions());
     if (clickFirst) {
         CHILD_WAIT(buttonEnabled(), 30000);
-        QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+        QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
     }
     CHILD_WAIT(statusText().contains(part), timeoutMs);
     return 0;
@@ -572,7 +596,7 @@ const QStringList kWrittenThenVerified{"3276357E3036 written, not yet verified",
 
 QString serialLabelText()
 {
-    for (QLabel* label : mainWindow->findChildren<QLabel*>())
+    for (QLabel* label : mainWindow()->findChildren<QLabel*>())
         if (label->text().contains("Verified since start"))
             return label->text();
     return QString();
@@ -588,7 +612,7 @@ int unitThatComesBackLateIsVerified(MessageCapture&)
     const ShellOptions options = recordingOptions(data);
     startUp(options);
     CHILD_WAIT(buttonEnabled(), 30000);
-    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
     CHILD_WAIT(statusText().contains("The unit restarts now"), 30000);
     CHILD_WAIT(statusText().contains("has not come back in DFU mode yet"), 30000);
     CHILD_VERIFY(statusText().contains("put the unit into DFU mode again"));
@@ -636,7 +660,7 @@ int downgradeIsConfirmedFirst(MessageCapture& capture, bool confirm)
         asked = box->text().contains("newer than version 24");
         box->button(confirm ? QMessageBox::Yes : QMessageBox::No)->click();
     });
-    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
     CHILD_VERIFY(asked);
     CHILD_VERIFY(indexOfPrefix(capture.texts(),
                                confirm ? "Downgrade confirmed" : "Downgrade not confirmed") >= 0);
@@ -645,7 +669,7 @@ int downgradeIsConfirmedFirst(MessageCapture& capture, bool confirm)
         return 0;
     }
     QTest::qWait(1500); // a write taken despite the answer would have begun by now
-    CHILD_VERIFY(!sm_A->writing() && capture.texts().filter("sig_FwDownloading").isEmpty());
+    CHILD_VERIFY(!session()->writing() && capture.texts().filter("sig_FwDownloading").isEmpty());
     CHILD_VERIFY(units::flash() == newer);
     CHILD_VERIFY(buttonEnabled());
     return 0;
@@ -671,18 +695,18 @@ int failingWriteAfterAStop(MessageCapture& capture, StopDuringWrite how)
     if (clickAndWaitForTheWrite(capture))
         return 1;
     if (how == StopDuringWrite::Escape) {
-        QTest::keyClick(mainWindow, Qt::Key_Escape);
+        QTest::keyClick(mainWindow(), Qt::Key_Escape);
         CHILD_VERIFY(statusText().contains(kFinishing));
         CHILD_VERIFY(releaseWrites());
         CHILD_WAIT(statusText().contains("Halted: the firmware write of unit 3276357E3036 failed"),
                    60000);
     } else {
         if (how == StopDuringWrite::Close)
-            CHILD_VERIFY(!mainWindow->close());
+            CHILD_VERIFY(!mainWindow()->close());
         else
             ::kill(::getpid(), SIGTERM);
         CHILD_WAIT(statusText().contains(kEndsAfterWrite), 5000);
-        CHILD_VERIFY(sm_A->writing());
+        CHILD_VERIFY(session()->writing());
         CHILD_VERIFY(releaseWrites());
         const int code = QApplication::exec();
         CHILD_VERIFY(code == (how == StopDuringWrite::Close ? 0 : 128 + SIGTERM));
@@ -705,7 +729,7 @@ int anotherUnitDuringTheRestart(MessageCapture&)
     const ShellOptions options = recordingOptions(data);
     startUp(options);
     CHILD_WAIT(buttonEnabled(), 30000);
-    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
     CHILD_WAIT(statusText().contains("The unit restarts now"), 30000);
     CHILD_VERIFY(units::plug("unit2", true));
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 30000);
@@ -757,9 +781,9 @@ int blankUnitWrittenOnRequestIsVerified(MessageCapture&)
     startUp(options);
     CHILD_WAIT(statusText().contains("blank OTP"), 30000);
     CHILD_VERIFY(!buttonEnabled());
-    QTest::keyClick(mainWindow, Qt::Key_A);
+    QTest::keyClick(mainWindow(), Qt::Key_A);
     CHILD_VERIFY(buttonEnabled());
-    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
     CHILD_VERIFY(recordResults(options.recordPath).endsWith("3276357E3036 verified"));
     return 0;
@@ -770,7 +794,7 @@ int unplugAfterDiffers(MessageCapture&)
 {
     startUp(fastOptions());
     CHILD_WAIT(buttonEnabled(), 30000);
-    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
     CHILD_WAIT(statusText().contains("FW differs"), 60000);
     CHILD_VERIFY(serialLabelText().contains("3276357E3036"));
     CHILD_VERIFY(units::plug("unit1", false));
@@ -806,7 +830,7 @@ int restartIsAnnounced(MessageCapture&)
     CHILD_VERIFY(units::setWriteDurationMs(1000));
     startUp(fastOptions());
     CHILD_WAIT(buttonEnabled(), 30000);
-    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
     CHILD_WAIT(statusText().contains("The unit restarts now: keep it connected"), 30000);
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
     CHILD_VERIFY(statusText().contains("Connected to an K30 with firmware version 24"));
@@ -826,7 +850,7 @@ int twoUpgradesInARowAreRecorded(MessageCapture&)
         if (serial != serials.first())
             CHILD_VERIFY(units::prepare("older_revision", serial));
         CHILD_WAIT(buttonEnabled() && statusText().contains("firmware version 19"), 30000);
-        QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+        QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
         CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
     }
     const QStringList lines = recordLines(options.recordPath).mid(1);
@@ -870,10 +894,12 @@ int toolProgressBurstsAreFoldedAndNeverOutliveTheirRun(MessageCapture& capture)
     // below moves the bar.
     CHILD_WAIT(indexOfPrefix(capture.texts(), "Starting sm_A") >= 0, 10000);
     CHILD_WAIT(statusText().contains("'Micro B' plug"), 30000);
-    QTest::keyClick(mainWindow, Qt::Key_Escape);
-    CHILD_WAIT(sm_A->isFinished() && !sm_B->isRunning(), 5000);
+    QTest::keyClick(mainWindow(), Qt::Key_Escape);
+    CHILD_WAIT(session()->workerEnded() && !session()->flowRunning(), 5000);
     QCoreApplication::processEvents();
-    ProgressBar* bar = mainWindow->progressBar;
+    ProgressBar* bar = mainWindow()->progressBar;
+    // A read-back's run, as the session announces it.
+    emit session()->verifyStarted();
     bar->startAutoProgress("Uploading & verifying", 600.0);
     bar->timer->stop();
     CHILD_WAIT(bar->isVisible(), 5000);
@@ -883,20 +909,20 @@ int toolProgressBurstsAreFoldedAndNeverOutliveTheirRun(MessageCapture& capture)
     bar->installEventFilter(&hook);
     // The reports as the window meets them after a busy moment: one after another.
     for (int percent = 1; percent <= 100; ++percent)
-        emit sm_A->sig_Progress("Upload", percent);
+        emit session()->progress(TransferPhase::Read, percent);
     CHILD_WAIT(bar->value() == 100, 5000);
     QCoreApplication::processEvents();
     CHILD_VERIFY(paints >= 1 && paints <= 3);
 
-    bar->startAutoProgress("Upgrading firmware", 600.0);
+    emit session()->writeStarted();
     bar->timer->stop();
     const int atStart = bar->value();
-    emit sm_A->sig_Progress("Download", 100);
-    // The run ends before the window gets to the report.
-    bar->setFormat("The unit restarts");
+    emit session()->progress(TransferPhase::Write, 100);
+    // The run ends before the window gets to the report: the unit is gone.
+    emit session()->noUnit();
     QCoreApplication::processEvents();
     CHILD_VERIFY(bar->value() == atStart);
-    CHILD_VERIFY(bar->format() == "The unit restarts");
+    CHILD_VERIFY(bar->isHidden());
     bar->removeEventFilter(&hook);
     return 0;
 }
@@ -920,10 +946,10 @@ int endingRightAfterDoneKeepsTheRecordLine(MessageCapture&)
             return;
         painted = true;
         recordedBeforeThePaint = !verifiedLines().isEmpty();
-        QMetaObject::invokeMethod(mainWindow, "close", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(mainWindow(), "close", Qt::QueuedConnection);
     });
-    mainWindow->progressBar->installEventFilter(&hook);
-    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    mainWindow()->progressBar->installEventFilter(&hook);
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
     const int code = QApplication::exec();
     shutDown(code);
     CHILD_VERIFY(code == 0);
@@ -943,7 +969,7 @@ int unwritableRecordDoesNotStopTheUpgrade(MessageCapture& capture)
     options.recordPath = data.path(); // a directory: no line can be appended to it
     startUp(options);
     CHILD_WAIT(buttonEnabled(), 30000);
-    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
     CHILD_VERIFY(statusText().contains("Connected to an K30 with firmware version 24"));
     CHILD_VERIFY(
@@ -968,20 +994,20 @@ int unreadableIdentityAsksForAReconnect(MessageCapture&)
 int closingRightAfterTheClickWritesNothing(MessageCapture&)
 {
     startUp(fastOptions());
-    logWindow->toggle_visibility(mainWindow);
+    logWindow->toggle_visibility(mainWindow());
     CHILD_WAIT(logWindow->dialog->isVisible(), 5000);
     CHILD_WAIT(buttonEnabled(), 30000);
     // The worker takes the request at once and first confirms the unit with a
     // listing (a tool run); the close, right after the click, comes before the write.
-    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
     bool closed = false;
-    QTimer::singleShot(0, [&closed] { closed = mainWindow->close(); });
+    QTimer::singleShot(0, [&closed] { closed = mainWindow()->close(); });
     QTimer::singleShot(20000, [] { QCoreApplication::exit(3); }); // the program lingers
     const int code = QApplication::exec();
     CHILD_VERIFY(closed);
     CHILD_VERIFY(code == 0);
     CHILD_VERIFY(!logWindow->dialog->isVisible());
-    CHILD_VERIFY(!sm_A->writing());
+    CHILD_VERIFY(!session()->writing());
     shutDown(code);
     return 0;
 }
@@ -1054,10 +1080,10 @@ std::function<int(MessageCapture&)> sameSerialSwapIsNotWritten(const char* confi
         startUp(fastOptions());
         CHILD_WAIT(buttonEnabled() && statusText().contains("firmware version 19"), 30000);
         CHILD_VERIFY(units::prepare(config, "3276357E3036"));
-        QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+        QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
         CHILD_WAIT(statusText().contains("Nothing was written"), 30000);
         CHILD_VERIFY(statusText().contains(why));
-        CHILD_VERIFY(!sm_A->writing());
+        CHILD_VERIFY(!session()->writing());
         // The unit is announced afresh; the sentence stays while it is connected.
         QTest::qWait(1000);
         CHILD_VERIFY(statusText().contains("Nothing was written"));
@@ -1075,7 +1101,7 @@ int markupInAToolTextShowsLiterally(MessageCapture&)
                             "echo 'dfu-util: " + text + "' >&2\nexit 74"));
     startUp(fastOptions());
     CHILD_WAIT(buttonEnabled(), 30000);
-    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
     CHILD_WAIT(statusText().contains("The firmware write failed"), 30000);
     // The status line says it in plain words; the tool's own words are in the log,
     // as the tool wrote them.
@@ -1612,8 +1638,9 @@ int runScenario(const QString& name)
         if (result != 0) // what the program said, for the failure report
             for (const QString& line : capture.texts())
                 std::fprintf(stderr, "  | %s\n", qPrintable(line));
-        if (sm_A || sm_B)
+        if (theShell && theShell->session()->accounts())
             shutDown(0);
+        theShell.reset();
         return result;
     }
     std::fprintf(stderr, "unknown scenario %s\n", qPrintable(name));

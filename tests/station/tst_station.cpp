@@ -27,9 +27,17 @@ namespace {
 
 const char* const kChildArg = "--station-run";
 
+// The program's window, made as its entry makes it.
+std::unique_ptr<WindowShell> theShell;
+
+MainWindow* mainWindow()
+{
+    return theShell ? theShell->window() : nullptr;
+}
+
 StationMode* station()
 {
-    return mainWindow ? mainWindow->findChild<StationMode*>() : nullptr;
+    return theShell ? theShell->station() : nullptr;
 }
 
 bool shows(StationVerdict::Kind kind, const QString& serial)
@@ -42,7 +50,7 @@ bool shows(StationVerdict::Kind kind, const QString& serial)
 void screenshot(const QString& name)
 {
     QDir().mkpath(KELVARO_SCREENSHOT_DIR);
-    mainWindow->grab().save(QString(KELVARO_SCREENSHOT_DIR "/station-%1.png").arg(name));
+    mainWindow()->grab().save(QString(KELVARO_SCREENSHOT_DIR "/station-%1.png").arg(name));
 }
 
 int runStation(const MessageCapture& capture)
@@ -70,7 +78,7 @@ int runStation(const MessageCapture& capture)
     earlier.result = "verified";
     CHILD_VERIFY(UnitRecord(options.recordPath).append(earlier));
 
-    startUp(options);
+    theShell = std::make_unique<WindowShell>(options);
     CHILD_VERIFY(station());
     CHILD_VERIFY(station()->warningText().isEmpty());
 
@@ -91,7 +99,7 @@ int runStation(const MessageCapture& capture)
     }
     CHILD_WAIT(shows(Kind::NotWritten, "CC0000000003"), 60000);
     QTest::qWait(1500); // no write follows the verdict
-    CHILD_VERIFY(!sm_A->writing());
+    CHILD_VERIFY(!theShell->session()->writing());
     CHILD_VERIFY(units::flash() == newer);
     screenshot("newer");
 
@@ -100,7 +108,7 @@ int runStation(const MessageCapture& capture)
     const QByteArray foreign = units::flash();
     CHILD_WAIT(shows(Kind::NotThisProduct, "DD0000000004"), 60000);
     QTest::qWait(1500);
-    CHILD_VERIFY(!sm_A->writing());
+    CHILD_VERIFY(!theShell->session()->writing());
     CHILD_VERIFY(units::flash() == foreign);
     screenshot("other-product");
 
@@ -140,7 +148,8 @@ int runStation(const MessageCapture& capture)
     CHILD_VERIFY(capture.texts().filter("Install clicked").isEmpty());
     const QString record = QString::fromUtf8(readFile(options.recordPath));
     CHILD_VERIFY(record.count("\tverified\t") == 4); // three now, one from before
-    shutDown(0);
+    theShell->shutDown(0);
+    theShell.reset();
     return 0;
 }
 

@@ -12,7 +12,6 @@
 //     bench: status painted <CLOCK_MONOTONIC ms> <text>
 //     bench: bar painted <CLOCK_MONOTONIC ms> <text>
 //
-// A build whose start-up has no USB directory option ignores DIR (and polls).
 
 #include "app/runmode.h"
 #include "app/shell.h"
@@ -34,15 +33,6 @@
 #include <vector>
 
 namespace {
-
-template <typename Options>
-auto chooseUsbDirectory(Options& options, const QString& directory, int)
-    -> decltype(options.usbWatchDirectory = directory, void())
-{
-    options.usbWatchDirectory = directory;
-}
-
-template <typename Options> void chooseUsbDirectory(Options&, const QString&, long) {}
 
 double monotonicMs()
 {
@@ -102,8 +92,9 @@ int main(int argc, char* argv[])
         QApplication app(count, arguments.data());
         ShellOptions options;
         if (!usbDirectory.isNull())
-            chooseUsbDirectory(options, usbDirectory, 0);
-        startUp(options);
+            options.usbWatchDirectory = usbDirectory;
+        WindowShell shell(options);
+        MainWindow* const mainWindow = shell.window();
         PaintReporter reporter("status", [](QObject* label) {
             return QString(static_cast<QLabel*>(label)->text())
                 .remove(QRegularExpression(QStringLiteral("<[^>]*>")))
@@ -116,7 +107,7 @@ int main(int argc, char* argv[])
         if (mainWindow && mainWindow->progressBar)
             mainWindow->progressBar->installEventFilter(&barReporter);
         code = QApplication::exec();
-        code = shutDown(code);
+        code = shell.shutDown(code);
     }
     return code;
 }

@@ -1,0 +1,598 @@
+#include "session/upgradesession.h"
+
+#include "base/workdir.h"
+#include "device/selftest.h"
+#include "device/simulatorbackend.h"
+#include "device/toolrunner.h"
+#include "device/usbwatcher.h"
+#include "flow/sm_b.h"
+#include "info/productinfo.h"
+#include "log/sessionlog.h"
+#include "log/unitrecord.h"
+#include "worker/sm_a.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QEvent>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+
+#include <condition_variable>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+// The sessions alive in this process, for the handlers that have no object (exit()).
+QList<UpgradeSession*>& sessionList()
+{
+    static QList<UpgradeSession*> sessions;
+    return sessions;
+}
+
+QEvent::Type recordEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+TransferPhase transferPhase(const QString& toolPhase)
+{
+    const QString name = toolPhase.trimmed().toLower();
+    if (name.startsWith(QLatin1String("erase")))
+        return TransferPhase::Erase;
+    if (name.startsWith(QLatin1String("upload")))
+        return TransferPhase::Read;
+    return TransferPhase::Write;
+}
+
+} // namespace
+
+// What the session prepares beside the face's start, in a thread of its own: the working
+// directory with the payload (extraction, the tool marked executable), the carried
+// image's firmware information, the tool's self-test, the image's digest and, in
+// simulator mode, the emulated bus to watch.
+struct UpgradeSession::Preparation
+{
+    QThread* thread = nullptr;
+    std::mutex mutex;
+    std::condition_variable extractedSignal;
+    bool extracted = false; // the directory is filled (or failed), the image read
+    QString failure;        // why the directory could not be prepared; empty: it was
+    FwInfo desired;
+    QString digest;
+    QString usbDirectory; // null: none found
+};
+
+UpgradeSession::UpgradeSession(SessionOptions options, QObject* parent)
+    : QObject(parent), m_options(std::move(options))
+{
+    sessionList().append(this);
+}
+
+UpgradeSession::~UpgradeSession()
+{
+    sessionList().removeAll(this);
+    if (m_worker || m_flow) {
+        shutDown(true);
+        releaseEngine();
+    }
+    if (m_preparation) {
+        m_preparation->thread->wait(); // only its self-test can still run
+        delete m_preparation->thread;
+    }
+    if (m_ownsSessionLog)
+        session_log::stop();
+}
+
+QList<UpgradeSession*> UpgradeSession::liveSessions()
+{
+    return sessionList();
+}
+
+void UpgradeSession::startLog()
+{
+    if (m_logStarted)
+        return;
+    m_logStarted = true;
+    if (m_options.sessionLogDirectory.isNull() || !m_options.sessionLogDirectory.isEmpty()) {
+        if (session_log::path().isEmpty()) {
+            m_ownsSessionLog = session_log::start(m_options.sessionLogDirectory.isNull()
+                                                      ? session_log::defaultDirectory()
+                                                      : m_options.sessionLogDirectory);
+        }
+    }
+}
+
+int transferBarValue(bool writeRun, TransferPhase phase, int percent)
+{
+    const int p = qBound(0, percent, 100);
+    if (writeRun) {
+        if (phase == TransferPhase::Erase)
+            return p / 5;
+        if (phase == TransferPhase::Write)
+            return 20 + p * 4 / 5;
+        return -1;
+    }
+    return phase == TransferPhase::Read ? p : -1;
+}
+
+void UpgradeSession::startPreparation()
+{
+    if (m_preparation)
+        return;
+    startLog();
+    setToolTimeoutMs(m_options.toolTimeoutMs);
+    if (!session_log::path().isEmpty())
+        qInfo() << "Session log:" << session_log::path();
+    if (m_options.simulator)
+        useSimulatorCommands(m_options.fastSimulator);
+    else
+        toolDirectory = workdir::tempDir().path();
+
+    m_preparation = std::make_unique<Preparation>();
+    Preparation* p = m_preparation.get();
+    const bool simulatorBus = m_options.simulator && m_options.usbWatchDirectory.isNull();
+    p->thread = QThread::create([p, simulatorBus] {
+        QString failure;
+        const bool ok = prepareWorkingDirectory(&failure);
+        FwInfo desired;
+        if (ok)
+            desired = desiredFwInfo();
+        {
+            std::lock_guard<std::mutex> lock(p->mutex);
+            p->extracted = true;
+            p->failure = failure;
+            p->desired = desired;
+        }
+        p->extractedSignal.notify_all();
+        if (!ok)
+            return;
+        toolExecutionTest();
+        qInfo().noquote() << "Desired (embedded)" << fwInfoText(desired);
+        const QString digest = carriedImageDigest();
+        const QString bus = simulatorBus ? simulatorUsbDirectory() : QString();
+        std::lock_guard<std::mutex> lock(p->mutex);
+        p->digest = digest;
+        p->usbDirectory = bus;
+    });
+    connect(p->thread, &QThread::finished, this, &UpgradeSession::preparationFinished);
+    p->thread->start();
+}
+
+bool UpgradeSession::waitForCarriedImage(QString* failure)
+{
+    if (!m_preparation)
+        startPreparation();
+    Preparation* p = m_preparation.get();
+    std::unique_lock<std::mutex> lock(p->mutex);
+    p->extractedSignal.wait(lock, [p] { return p->extracted; });
+    if (!p->failure.isEmpty()) {
+        if (failure)
+            *failure = p->failure;
+        return false;
+    }
+    m_carried = p->desired;
+    m_carriedKnown = true;
+    return true;
+}
+
+void UpgradeSession::preparationFinished()
+{
+    if (m_prepared || !m_preparation)
+        return;
+    QString bus;
+    {
+        std::lock_guard<std::mutex> lock(m_preparation->mutex);
+        if (!m_preparation->failure.isEmpty())
+            return; // the face ends with it
+        m_imageDigest = m_preparation->digest;
+        bus = m_preparation->usbDirectory;
+    }
+    if (m_worker && m_options.simulator && m_options.usbWatchDirectory.isNull()) {
+        if (!bus.isEmpty())
+            qInfo().noquote() << "Watching the emulated bus" << bus;
+        m_worker->setUsbWatchDirectory(bus);
+    }
+    m_prepared = true;
+    emit prepared();
+    startWorkerWhenReady();
+}
+
+void UpgradeSession::start()
+{
+    if (m_worker)
+        return;
+    if (!m_carriedKnown) {
+        QString failure;
+        if (!waitForCarriedImage(&failure))
+            qWarning().noquote() << failure;
+    }
+    m_ending = Ending::Running;
+    m_record = std::make_unique<UnitRecord>(
+        m_options.recordPath.isNull() ? UnitRecord::defaultPath() : m_options.recordPath);
+    qInfo() << "Upgrade record:" << m_record->path();
+
+    m_worker = new SM_A(workdir::path(workdir::firmwareBin), workdir::path(workdir::uploadedFw));
+    m_worker->idlePollMs = m_options.idlePollMs;
+    m_worker->connectedPollMs = m_options.connectedPollMs;
+    m_worker->safetyPollMs = m_options.safetyPollMs;
+    // In simulator mode the emulated bus is known once the preparation has found it.
+    m_worker->setUsbWatchDirectory(!m_options.usbWatchDirectory.isNull()
+                                       ? m_options.usbWatchDirectory
+                                   : m_options.simulator ? QString()
+                                                         : UsbWatcher::defaultDirectory());
+    addWorkerDebugConnections(m_worker);
+
+    m_flow = new SM_B(m_worker, m_carried.product.type, m_carried.revision);
+    m_flow->addDebugConnections();
+    m_flow->restartTimeoutMs = m_options.restartWaitMs;
+
+    m_accounts =
+        std::make_unique<UnitAccounts>(m_carried.revision, typeShortName(m_carried.product.type));
+    connectEngine();
+    if (m_prepared && m_options.simulator && m_options.usbWatchDirectory.isNull()) {
+        std::lock_guard<std::mutex> lock(m_preparation->mutex);
+        m_worker->setUsbWatchDirectory(m_preparation->usbDirectory);
+    }
+    m_flow->start();
+}
+
+void UpgradeSession::connectEngine()
+{
+    SM_A* const worker = m_worker;
+    SM_B* const flow = m_flow;
+    UnitAccounts* const accounts = m_accounts.get();
+
+    // The flow's word on the unit goes to its account first; the session's own signal
+    // follows, so every face sees the account as it stands after the event.
+    connect(flow, &SM_B::sig_DeviceConnected, this, [this, flow, accounts] {
+        accounts->unitAnnounced(flow->connectedDevice);
+        if (const UnitAccount* unit = accounts->current())
+            emit unitAnnounced(*unit);
+    });
+    connect(flow->B1, &QState::entered, this, [this, accounts] {
+        accounts->unitGone();
+        emit noUnit();
+    });
+    connect(flow->B2, &QState::entered, accounts,
+            [accounts] { accounts->unitJudged(UnitOutcome::Upgradable); });
+    connect(flow->B4, &QState::entered, this, [this, accounts] {
+        accounts->unitJudged(UnitOutcome::Verifying);
+        emit verifyStarted();
+    });
+    connect(flow->B8, &QState::entered, accounts,
+            [accounts] { accounts->unitJudged(UnitOutcome::OtherProduct); });
+    connect(flow->B9, &QState::entered, accounts,
+            [accounts] { accounts->unitJudged(UnitOutcome::Blank); });
+    connect(flow, &SM_B::sig_FwMatches, accounts, [accounts] { accounts->readBack(true); });
+    connect(flow, &SM_B::sig_FwDiffers, accounts, [accounts] { accounts->readBack(false); });
+    connect(flow, &SM_B::sig_ReadBackFailed, accounts,
+            [accounts](const QString& reason) { accounts->readBackFailed(reason); });
+    connect(flow, &SM_B::sig_WriteFailed, accounts,
+            [accounts](const QString& reason) { accounts->writeFailedOnReturn(reason); });
+    connect(flow, &SM_B::sig_RestartWaitElapsed, accounts,
+            [accounts] { accounts->restartWaitElapsed(); });
+    connect(flow, &SM_B::sig_UnitRestarting, this, [this] { emit unitRestarting(); });
+
+    // What the worker itself knows: listing problems, unreadable units, the write from
+    // its start to its verdict (also after a halt or a close).
+    connect(worker, &SM_A::sig_ListingProblem, this,
+            [this, accounts](int problem, const QString& detail) {
+                qInfo() << "Listing problem" << problem << detail;
+                accounts->listingProblem(static_cast<ListingProblem>(problem), detail);
+                emit listingProblem(static_cast<ListingProblem>(problem), detail);
+            });
+    connect(worker, &SM_A::sig_DeviceError, accounts,
+            [accounts](const QString& words) { accounts->identityUnreadable(words); });
+    connect(worker, &SM_A::sig_RequestDropped, accounts, [accounts] {
+        accounts->writeRefused(
+            QStringLiteral("the unit changed before the request was carried out"));
+    });
+    connect(worker, &SM_A::sig_WriteRefused, accounts, [accounts](const QString& reason) {
+        qInfo().noquote() << "Write refused:" << reason;
+        accounts->writeRefused(reason);
+    });
+    connect(worker, &SM_A::sig_NoDevConn, accounts, [accounts] { accounts->workerLostUnit(); });
+    connect(worker, &SM_A::sig_FwDownloading, this, [this, accounts] {
+        accounts->writeStarted();
+        emit writeStarted();
+    });
+    connect(worker, &SM_A::sig_FwWriteEnded, this, [this, accounts](const QString& failure) {
+        accounts->writeEnded(failure);
+        emit writeEnded(failure);
+    });
+    connect(worker, &SM_A::sig_FwDownloaded, this, [this] { writeHasEnded(); });
+    connect(worker, &SM_A::sig_Progress, this, [this](const QString& phase, int percent) {
+        emit progress(transferPhase(phase), percent);
+    });
+    connect(worker, &QThread::finished, this, [this] {
+        if (m_ending == Ending::Halting || m_ending == Ending::HaltAfterWrite)
+            completeHalt();
+        else
+            writeHasEnded();
+    });
+    connect(flow, &QStateMachine::started, this, [this] {
+        m_flowStarted = true;
+        emit started();
+        startWorkerWhenReady();
+    });
+
+    connect(accounts, &UnitAccounts::changed, this, [this] { emit changed(); });
+    connect(accounts, &UnitAccounts::outcome, this, &UpgradeSession::appendRecord);
+    connect(accounts, &UnitAccounts::outcomeReached, this, [this](const UnitAccount& account) {
+        emit outcomeReached(account);
+        automaticWrite(account);
+    });
+}
+
+// The worker runs its first tool only after the self-test, and never after a halt or once
+// the session is ending.
+void UpgradeSession::startWorkerWhenReady()
+{
+    if (!m_prepared || !m_flowStarted || !m_worker || m_worker->isRunning() ||
+        m_worker->isFinished())
+        return;
+    if (m_ending != Ending::Running || m_worker->stopRequested())
+        return;
+    qInfo() << "Starting sm_A";
+    m_worker->start(QThread::InheritPriority);
+}
+
+QString UpgradeSession::recordPath() const
+{
+    return m_record                        ? m_record->path()
+           : m_options.recordPath.isNull() ? UnitRecord::defaultPath()
+                                           : m_options.recordPath;
+}
+
+// The write without a click: an older unit of the carried product (a newer one with
+// allowDowngrade), the unit asked for only, once the flow has settled in the state
+// that offers the write, and only if that unit is still the one offered.
+void UpgradeSession::automaticWrite(const UnitAccount& account)
+{
+    if (!m_options.automaticWrite)
+        return;
+    const bool upgradable = account.outcome == UnitOutcome::Upgradable;
+    const bool downgrade = account.outcome == UnitOutcome::Downgrade && m_options.allowDowngrade;
+    if (!upgradable && !downgrade)
+        return;
+    if (!m_options.serialFilter.isEmpty() && account.serial != m_options.serialFilter)
+        return;
+    const QString serial = account.serial;
+    const UnitOutcome offered = account.outcome;
+    QTimer::singleShot(0, this, [this, serial, offered] {
+        if (m_ending != Ending::Running || m_endRequested || !m_accounts)
+            return;
+        const UnitAccount* unit = m_accounts->current();
+        if (!unit || unit->serial != serial || unit->outcome != offered)
+            return;
+        qInfo().noquote() << "Writing unit" << serial << "without a click";
+        m_flow->do_download();
+    });
+}
+
+void UpgradeSession::install()
+{
+    if (!m_flow || m_endRequested)
+        return;
+    m_flow->do_download();
+}
+
+bool UpgradeSession::writing() const
+{
+    return m_worker && m_worker->writing();
+}
+
+QString UpgradeSession::writingSerial() const
+{
+    return m_worker ? m_worker->writingSerial() : QString();
+}
+
+bool UpgradeSession::workerEnded() const
+{
+    return !m_worker || m_worker->isFinished();
+}
+
+bool UpgradeSession::flowRunning() const
+{
+    return m_flow && m_flow->isRunning();
+}
+
+void UpgradeSession::completeHalt()
+{
+    m_ending = Ending::Halted;
+    qInfo() << "sm_A halted";
+    if (m_accounts)
+        m_accounts->haltCompleted();
+    emit halted();
+}
+
+void UpgradeSession::halt()
+{
+    if (!m_worker)
+        return;
+    if (m_flow)
+        m_flow->stop();
+    qInfo() << "Trying to stop sm_A";
+    if (m_ending != Ending::Running)
+        return;
+    if (m_worker->writing()) {
+        // The write is never cut short: the halt completes when it has ended.
+        qInfo() << "Firmware write in progress: sm_A stops when it has ended";
+        m_ending = Ending::HaltAfterWrite;
+        m_accounts->halt(true);
+        return;
+    }
+    m_ending = Ending::Halting;
+    m_worker->requestStop();
+    if (m_worker->wait(1000)) {
+        m_accounts->halt(false);
+        completeHalt();
+        return;
+    }
+    if (m_worker->writing()) {
+        // A write began while the stop was on its way; it runs to its end.
+        qInfo() << "Firmware write in progress: sm_A stops when it has ended";
+        m_accounts->halt(true);
+        return;
+    }
+    qWarning() << "Oops, SM_A not dead yet";
+    // Ends a running read or listing and lets the thread return at its next check; the
+    // worker's lock is never held while it waits, so it stays usable.
+    m_worker->abort();
+    m_worker->wait();
+    m_accounts->halt(false);
+    completeHalt();
+}
+
+bool UpgradeSession::requestEnd(int code)
+{
+    m_endRequested = true;
+    // From here on the session is ending: a write that has not begun never begins (the
+    // worker checks its stop flag under its lock before it begins one).
+    if (m_worker)
+        m_worker->requestStop();
+    if (!writing())
+        return true;
+    if (m_ending != Ending::QuitAfterWrite) {
+        qInfo() << "Firmware write in progress: the program ends when it has ended";
+        if (m_flow)
+            m_flow->stop();
+        m_ending = Ending::QuitAfterWrite;
+    }
+    m_quitCode = code;
+    if (m_accounts)
+        m_accounts->ending(true);
+    return false;
+}
+
+// The write the session was waiting for has ended (or the worker has ended).
+void UpgradeSession::writeHasEnded()
+{
+    if (writing())
+        return;
+    switch (m_ending) {
+    case Ending::HaltAfterWrite:
+        m_ending = Ending::Halting;
+        qInfo() << "Firmware write ended; stopping sm_A";
+        m_worker->requestStop();
+        if (m_worker->isFinished())
+            completeHalt();
+        break;
+    case Ending::QuitAfterWrite:
+        qInfo() << "Firmware write ended";
+        emit endReady(m_quitCode);
+        break;
+    default:
+        break;
+    }
+}
+
+void UpgradeSession::appendRecord(const OutcomeLine& line)
+{
+    if (!m_record)
+        return;
+    m_pendingRecord.append(recordEntry(line, m_imageDigest));
+    // Written once the events posted before it have been handled (the toolkit posts its
+    // repaint requests with Qt::LowEventPriority, this event comes after them), unless a
+    // face has written it after painting the outcome.
+    if (m_pendingRecord.size() == 1)
+        QCoreApplication::postEvent(this, new QEvent(recordEventType()), Qt::LowEventPriority - 1);
+}
+
+void UpgradeSession::writePendingRecord()
+{
+    const QVector<UnitRecordEntry> lines = std::exchange(m_pendingRecord, {});
+    if (!m_record)
+        return;
+    for (const UnitRecordEntry& entry : lines)
+        m_record->append(entry); // a failure is logged and changes nothing else
+}
+
+bool UpgradeSession::event(QEvent* event)
+{
+    if (event->type() != recordEventType())
+        return QObject::event(event);
+    writePendingRecord();
+    return true;
+}
+
+QStringList UpgradeSession::shutDown(bool cutReadsShort)
+{
+    if (m_flow)
+        m_flow->stop();
+    if (m_worker && m_worker->writing()) {
+        qInfo() << "Waiting for the firmware write to end";
+        // A write is never ended early: the worker stops once it has ended.
+        m_worker->requestStop();
+        m_worker->wait();
+    }
+    // The worker's last words (a write's verdict) reach the unit's account and the
+    // record even though the event loop has ended: a write whose verdict has not arrived
+    // yet is waited for with the worker's end.
+    if (m_accounts && m_worker && m_accounts->writeOutstanding()) {
+        m_worker->requestStop();
+        m_worker->wait();
+    }
+    if (m_worker) {
+        m_worker->requestStop();
+        if (cutReadsShort) {
+            if (!m_worker->wait(1000) && !m_worker->writing())
+                m_worker->abort(); // a listing or a read in progress ends now
+            m_worker->wait();
+        }
+    }
+    // The worker's messages queued for the session and the accounts.
+    for (int i = 0; i < 2; ++i) {
+        QCoreApplication::sendPostedEvents(this);
+        if (m_accounts)
+            QCoreApplication::sendPostedEvents(m_accounts.get());
+    }
+    // No event loop writes the record's last lines any more.
+    writePendingRecord();
+    return m_accounts ? m_accounts->unverifiedAtEnd() : QStringList();
+}
+
+void UpgradeSession::releaseEngine()
+{
+    if (m_worker)
+        m_worker->requestStop();
+    if (m_options.shutdownPauseMs > 0) {
+        qInfo() << "Waiting 2 s before deleting objects";
+        QThread::msleep(static_cast<unsigned long>(m_options.shutdownPauseMs));
+    }
+    // The worker's destructor waits for its thread (a run in progress ends first).
+    delete m_worker;
+    m_worker = nullptr;
+    delete m_flow;
+    m_flow = nullptr;
+    writePendingRecord();
+    m_accounts.reset();
+    m_record.reset();
+}
+
+UnitRecordEntry recordEntry(const OutcomeLine& line, const QString& imageDigest)
+{
+    UnitRecordEntry entry;
+    entry.time = line.time;
+    entry.serial = line.serial;
+    entry.product = line.product;
+    entry.revisionBefore = line.revisionBefore;
+    entry.revisionAfter = line.revisionAfter;
+    entry.result = line.result;
+    entry.program = QStringLiteral(KELVARO_VERSION);
+    entry.image = imageDigest;
+    return entry;
+}
+
+QString carriedImageDigest()
+{
+    QFile image(workdir::path(workdir::firmwareBin));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!image.open(QIODevice::ReadOnly) || !hash.addData(&image))
+        return QString();
+    return QString::fromLatin1(hash.result().toHex().left(12));
+}
