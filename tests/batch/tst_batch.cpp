@@ -32,9 +32,7 @@ public:
         : m_model(ModelFixture::Tool::Simulator, QStringLiteral("older_revision"),
                   ModelFixture::ChildProcess | ModelFixture::RealisticTimings)
     {
-        // A short write (long enough for progress lines), quickly back after the restart.
-        m_ok = m_model.isReady() && state().set("download_ms", "1500") &&
-               state().set("return_delay_ms", "300");
+        m_ok = m_model.isReady() && setTimings();
     }
     ~BatchRun()
     {
@@ -46,9 +44,16 @@ public:
 
     bool ok() const { return m_ok; }
     units::State state() const { return units::State(m_model.statePath()); }
+    // The units of another configuration, with the same short timings.
     bool prepare(const QString& config, const QByteArray& serial = QByteArray())
     {
-        return state().prepare(config, serial);
+        return state().prepare(config, serial) && setTimings();
+    }
+    // A short write (long enough for progress lines), quickly back after the restart; for
+    // every unit (the settings are the units' own, a new configuration has none).
+    bool setTimings()
+    {
+        return state().set("download_ms", "1500") && state().set("return_delay_ms", "300");
     }
     QByteArray flash(const QString& unit = QStringLiteral("unit1")) const
     {
