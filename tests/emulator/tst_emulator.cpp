@@ -538,8 +538,9 @@ void TestEmulator::faultsOnWrite()
     ModelFixture emu(ModelFixture::Tool::DfuUtil, QString());
     QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
     QVERIFY(emu.swapUnit(QStringLiteral("unit1"), serial1, otpBlock(), oldFlash()));
-    // The unit stays away until the test plugs it in again, however slow the machine.
-    QVERIFY(emu.setReturnDelayMs(600000));
+    // The unit stays away until the test plugs it in again, however slow the machine; no
+    // return waits for it (nothing is left running after the test).
+    QVERIFY(emu.setReturnDelayMs(-1));
     if (!fault.isEmpty())
         QVERIFY(emu.setFault(QStringLiteral("unit1"), fault, argument));
 
@@ -554,7 +555,7 @@ void TestEmulator::faultsOnWrite()
 
     QCOMPARE(downloadFirmware(reference), exitCode);
     QCOMPARE(emu.inDfuMode(), !leaves);
-    QCOMPARE(emu.hasFile(QStringLiteral("unit1"), QStringLiteral("return_at")), leaves);
+    QVERIFY(!emu.hasFile(QStringLiteral("unit1"), QStringLiteral("return_at")));
     QCOMPARE(difference(emu.readFile(QStringLiteral("unit1"), QStringLiteral("flash.bin")), flash),
              QString());
 
