@@ -449,10 +449,21 @@ int escapeBeforeTheWriteBeginsWritesNothing(MessageCapture& capture)
 {
     startUp(fastOptions());
     CHILD_WAIT(buttonEnabled(), 30000);
-    // The worker takes the request at once and first confirms the unit with a
-    // listing (a tool run); Escape, right after the click, comes before the write.
+    // The worker's next tool run is held: it waits for the units' lock, so Escape comes
+    // before the worker can get to the write, however busy the machine.
+    ExclusiveStateLock lock(qEnvironmentVariable("KELVARO_SIM_STATE"));
+    CHILD_VERIFY(lock.isLocked());
     QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
+    CHILD_WAIT(lock.hasWaiter(), 10000);
+    // The halt waits for the worker; the tool run it holds is let go meanwhile.
+    QThread* release = QThread::create([&lock] {
+        QThread::msleep(100);
+        lock.release();
+    });
+    release->start();
     QTest::keyClick(mainWindow(), Qt::Key_Escape);
+    release->wait();
+    delete release;
     CHILD_WAIT(session()->workerEnded(), 5000);
     CHILD_VERIFY(statusText().contains(kHalted));
     CHILD_VERIFY(!session()->writing());
