@@ -31,6 +31,9 @@ void useSimulatorCommands(bool fastProgress)
         {ToolCommand::SetupPreparedConfig, QStringLiteral("setup_prepared_config")},
     };
     const QString script = simulatorPath(QStringLiteral("dfu-util_simulator.sh"));
+    // A second session of the process finds the table rewritten already.
+    if (commandEntry(ToolCommand::List).program == script)
+        return;
     for (const auto& word : words) {
         ToolCommandEntry& entry = commandEntry(word.first);
         entry.program = script;

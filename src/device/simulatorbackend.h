@@ -6,7 +6,8 @@
 const QString& simulatorDirectory();
 QString simulatorPath(const QString& fileName);
 
-// Rewrites all seven rows of the command table so that they start the simulator script.
+// Rewrites all seven rows of the command table so that they start the simulator script
+// (once: a table rewritten already is left as it is).
 void useSimulatorCommands(bool fastProgress);
 
 int setupPreparedConfig(const QString& name);

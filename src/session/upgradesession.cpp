@@ -32,6 +32,22 @@ QList<UpgradeSession*>& sessionList()
     return sessions;
 }
 
+// The working directory belongs to the process: the first session prepares it, the
+// sessions after it find it prepared (or the same reason why it could not be).
+bool prepareWorkingDirectoryOnce(QString* failure)
+{
+    static std::mutex mutex;
+    static bool done = false;
+    static QString reason;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!done) {
+        prepareWorkingDirectory(&reason);
+        done = true;
+    }
+    *failure = reason;
+    return reason.isEmpty();
+}
+
 QEvent::Type recordEventType()
 {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -137,7 +153,7 @@ void UpgradeSession::startPreparation()
     const bool simulatorBus = m_options.simulator && m_options.usbWatchDirectory.isNull();
     p->thread = QThread::create([p, simulatorBus] {
         QString failure;
-        const bool ok = prepareWorkingDirectory(&failure);
+        const bool ok = prepareWorkingDirectoryOnce(&failure);
         FwInfo desired;
         if (ok)
             desired = desiredFwInfo();
