@@ -1,7 +1,7 @@
 #!/bin/bash
 # Listings the command line mode makes while idle: --once --wait 10 in simulator mode with no unit,
 # under a private HOME and state; prints "listings: N wall: S".
-# usage: tools/bench/idle_listings.sh BUILD_DIR
+# usage: tools/bench/idle_listings.sh BUILD_DIR   (needs strace)
 b=$1
 t=$(mktemp -d)
 export HOME=$t/home XDG_DATA_HOME=$t/data XDG_CONFIG_HOME=$t/config XDG_CACHE_HOME=$t/cache XDG_RUNTIME_DIR=
@@ -11,6 +11,5 @@ $b/simulator/dfu-util_simulator.sh --dfu-util-command setup_prepared_config no_u
 start=$(date +%s.%N)
 strace -f -qq -e trace=execve -o $t/trace $b/src/kelvaro-upgrade --once --wait 10 --use-simulator >/dev/null 2>&1
 end=$(date +%s.%N)
-log=$(find $t/data -name 'session-*.log' | head -1)
-echo "listings: $(grep execve $t/trace | grep "= 0$" | grep -c "dfu-util-command\", \"list") wall: $(echo "$end - $start" | bc)"
+echo "listings: $(grep "execve(\"[^\"]*dfu-util_simulator.sh\"" $t/trace | grep "= 0$" | grep -c "dfu-util-command\", \"list") wall: $(echo "$end - $start" | bc)"
 rm -rf $t
