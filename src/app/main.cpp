@@ -1,7 +1,7 @@
-#include "app/batchmode.h"
-#include "app/runmode.h"
-#include "app/shell.h"
-#include "app/shellfatal.h"
+#include "cli/batchmode.h"
+#include "options/runmode.h"
+#include "window/shell.h"
+#include "window/shellfatal.h"
 #include "base/platform.h"
 #include "base/workdir.h"
 

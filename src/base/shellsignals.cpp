@@ -1,4 +1,4 @@
-#include "app/shellsignals.h"
+#include "base/shellsignals.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "app/batchmode.h"
+#include "cli/batchmode.h"
 
-#include "app/runmode.h"
-#include "app/shellsignals.h"
+#include "options/runmode.h"
+#include "base/shellsignals.h"
 #include "flow/unitaccount.h"
 #include "info/fwinfo.h"
 #include "info/productinfo.h"

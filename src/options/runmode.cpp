@@ -1,4 +1,4 @@
-#include "app/runmode.h"
+#include "options/runmode.h"
 
 #include "device/selftest.h"
 #include "device/simulatorbackend.h"

@@ -7,8 +7,8 @@
 #include "device/usbwatcher.h"
 #include "flow/sm_b.h"
 #include "info/productinfo.h"
-#include "log/sessionlog.h"
-#include "log/unitrecord.h"
+#include "record/sessionlog.h"
+#include "record/unitrecord.h"
 #include "worker/sm_a.h"
 
 #include <QCoreApplication>

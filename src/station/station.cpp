@@ -1,4 +1,4 @@
-#include "app/shellstation.h"
+#include "station/station.h"
 
 #include "gui/mainwindow.h"
 #include "session/upgradesession.h"

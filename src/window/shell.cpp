@@ -1,9 +1,9 @@
-#include "app/shell.h"
+#include "window/shell.h"
 
-#include "app/runmode.h"
-#include "app/shellfatal.h"
-#include "app/shellsignals.h"
-#include "app/shellstation.h"
+#include "options/runmode.h"
+#include "window/shellfatal.h"
+#include "base/shellsignals.h"
+#include "station/station.h"
 #include "base/workdir.h"
 #include "gui/fonts.h"
 #include "gui/guisettings.h"
@@ -11,7 +11,7 @@
 #include "gui/progressbar.h"
 #include "info/productinfo.h"
 #include "log/logwindow.h"
-#include "log/sessionlog.h"
+#include "record/sessionlog.h"
 
 #include <QApplication>
 #include <QDebug>

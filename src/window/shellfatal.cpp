@@ -1,6 +1,6 @@
-#include "app/shellfatal.h"
+#include "window/shellfatal.h"
 
-#include "app/runmode.h"
+#include "options/runmode.h"
 #include "base/workdir.h"
 
 #include <QApplication>

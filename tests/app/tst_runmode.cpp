@@ -1,4 +1,4 @@
-#include "app/runmode.h"
+#include "options/runmode.h"
 
 #include "messagecapture.h"
 #include "modelfixture.h"

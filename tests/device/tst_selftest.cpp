@@ -1,6 +1,6 @@
 #include "device/selftest.h"
 
-#include "app/runmode.h"
+#include "options/runmode.h"
 #include "device/toolrunner.h"
 #include "messagecapture.h"
 #include "standintools.h"

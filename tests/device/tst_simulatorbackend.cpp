@@ -82,8 +82,8 @@ void TestSimulatorBackend::fastProgressAndRepeatedRewrite_data()
         << true << 1 << QStringList{"--dfu-util-command", "WORD", "--fast-progress"};
     QTest::newRow("without fast progress the original arguments follow the word")
         << false << 1 << QStringList{"--dfu-util-command", "WORD"};
-    QTest::newRow("a second rewrite prefixes the word twice")
-        << false << 2 << QStringList{"--dfu-util-command", "WORD", "--dfu-util-command", "WORD"};
+    QTest::newRow("a second rewrite (a second session) leaves the table as it is")
+        << false << 2 << QStringList{"--dfu-util-command", "WORD"};
 }
 
 void TestSimulatorBackend::fastProgressAndRepeatedRewrite()

@@ -1,4 +1,4 @@
-#include "log/sessionlog.h"
+#include "record/sessionlog.h"
 
 #include <QDir>
 #include <QFile>

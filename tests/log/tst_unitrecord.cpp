@@ -1,4 +1,4 @@
-#include "log/unitrecord.h"
+#include "record/unitrecord.h"
 
 #include "messagecapture.h"
 

@@ -1,6 +1,6 @@
-#include "app/shell.h"
+#include "window/shell.h"
 
-#include "app/shellsignals.h"
+#include "base/shellsignals.h"
 #include "base/workdir.h"
 #include "childchecks.h"
 #include "device/toolrunner.h"

@@ -3,12 +3,12 @@
 // serial that was verified before comes back with a warning. Each unit's flash is checked
 // after its verdict, and the window is saved as a picture at each kind of verdict.
 
-#include "app/shell.h"
-#include "app/shellstation.h"
+#include "window/shell.h"
+#include "station/station.h"
 #include "childchecks.h"
 #include "firmwareimages.h"
 #include "gui/mainwindow.h"
-#include "log/unitrecord.h"
+#include "record/unitrecord.h"
 #include "messagecapture.h"
 #include "modelfixture.h"
 #include "testfiles.h"

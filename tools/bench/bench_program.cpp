@@ -13,8 +13,8 @@
 //     bench: bar painted <CLOCK_MONOTONIC ms> <text>
 //
 
-#include "app/runmode.h"
-#include "app/shell.h"
+#include "options/runmode.h"
+#include "window/shell.h"
 #include "base/platform.h"
 #include "gui/mainwindow.h"
 #include "gui/progressbar.h"
