@@ -1,10 +1,10 @@
 #include "cli/batchmode.h"
 
-#include "options/runmode.h"
 #include "base/shellsignals.h"
 #include "flow/unitaccount.h"
 #include "info/fwinfo.h"
 #include "info/productinfo.h"
+#include "options/runmode.h"
 #include "session/upgradesession.h"
 
 #include <QCommandLineParser>
@@ -579,7 +579,7 @@ int runCommandLineMode(int& argc, char** argv)
 
         // A write is never ended early: the worker stops once it has ended; the worker's
         // last words reach the account and the record.
-        for (const QString& line : session.shutDown(true))
+        for (const QString& line : session.stopEngine(true))
             qWarning().noquote() << line;
     }
     session.releaseEngine();

@@ -92,7 +92,7 @@ UpgradeSession::~UpgradeSession()
 {
     sessionList().removeAll(this);
     if (m_worker || m_flow) {
-        shutDown(true);
+        stopEngine(true);
         releaseEngine();
     }
     if (m_preparation) {
@@ -536,7 +536,7 @@ bool UpgradeSession::event(QEvent* event)
     return true;
 }
 
-QStringList UpgradeSession::shutDown(bool cutReadsShort)
+QStringList UpgradeSession::stopEngine(bool cutReadsShort)
 {
     if (m_flow)
         m_flow->stop();

@@ -120,7 +120,7 @@ public:
     // cutReadsShort a listing or read-back still running after 1000 ms is ended), lets
     // the worker's last words reach the accounts and the record. Returns the lines about
     // units written but not verified.
-    QStringList shutDown(bool cutReadsShort = false);
+    QStringList stopEngine(bool cutReadsShort = false);
     // Then: pauses shutdownPauseMs and deletes the engine (the worker's thread is waited
     // for).
     void releaseEngine();

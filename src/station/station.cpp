@@ -63,7 +63,7 @@ QString StationVerdict::word(Kind kind)
     return QString::fromUtf8(lookFor(kind).word);
 }
 
-void StationVerdict::show(Kind kind, const QString& serial, const QString& detail)
+void StationVerdict::showVerdict(Kind kind, const QString& serial, const QString& detail)
 {
     m_kind = kind;
     m_serial = serial;
@@ -178,7 +178,7 @@ StationMode::StationMode(MainWindow* window, UpgradeSession* session, bool beep)
     panel->show();
     panel->raise();
 
-    m_verdict->show(StationVerdict::Kind::Waiting, QString(), QString());
+    m_verdict->showVerdict(StationVerdict::Kind::Waiting, QString(), QString());
     updateTally();
 
     connect(session, &UpgradeSession::outcomeReached, this,
@@ -222,8 +222,9 @@ void StationMode::onAnnounced(const UnitAccount& announced)
 {
     const UnitAccount* unit = &announced;
     if (!unit->written)
-        m_verdict->show(StationVerdict::Kind::Working, unit->serial,
-                        QStringLiteral("%1, revision %2").arg(unit->product, unit->revisionBefore));
+        m_verdict->showVerdict(
+            StationVerdict::Kind::Working, unit->serial,
+            QStringLiteral("%1, revision %2").arg(unit->product, unit->revisionBefore));
     const bool again = m_verifiedSession.contains(unit->serial);
     const bool inRecord = m_verifiedBefore.contains(unit->serial);
     if (!unit->written && (again || inRecord)) {
@@ -259,7 +260,7 @@ void StationMode::onAccountsChanged()
                              ? QStringLiteral("last unit %1: %2 (%3)")
                                    .arg(serial, StationVerdict::word(kind), m_verdict->detail())
                              : QStringLiteral("last unit %1 left before a verdict").arg(serial);
-    m_verdict->show(Kind::Waiting, QString(), last);
+    m_verdict->showVerdict(Kind::Waiting, QString(), last);
 }
 
 void StationMode::onOutcome(const UnitAccount& account)
@@ -269,17 +270,18 @@ void StationMode::onOutcome(const UnitAccount& account)
     switch (account.outcome) {
     case UnitOutcome::Upgradable:
         // The session writes it without a click.
-        m_verdict->show(Kind::Working, account.serial,
-                        QStringLiteral("revision %1: writing").arg(account.revisionBefore));
+        m_verdict->showVerdict(Kind::Working, account.serial,
+                               QStringLiteral("revision %1: writing").arg(account.revisionBefore));
         break;
     case UnitOutcome::Writing:
     case UnitOutcome::Restarting:
     case UnitOutcome::Verifying:
-        m_verdict->show(Kind::Working, account.serial,
-                        account.outcome == UnitOutcome::Verifying ? QStringLiteral("reading back")
-                        : account.outcome == UnitOutcome::Writing
-                            ? QStringLiteral("writing: do not unplug")
-                            : QStringLiteral("restarting: do not unplug"));
+        m_verdict->showVerdict(Kind::Working, account.serial,
+                               account.outcome == UnitOutcome::Verifying
+                                   ? QStringLiteral("reading back")
+                               : account.outcome == UnitOutcome::Writing
+                                   ? QStringLiteral("writing: do not unplug")
+                                   : QStringLiteral("restarting: do not unplug"));
         break;
     case UnitOutcome::Verified:
         verdict(account, Kind::Pass, QStringLiteral("revision %1").arg(account.revisionAfter));
@@ -327,7 +329,8 @@ void StationMode::onOutcome(const UnitAccount& account)
 void StationMode::verdict(const UnitAccount& account, StationVerdict::Kind kind,
                           const QString& detail)
 {
-    m_verdict->show(kind, account.serial.isEmpty() ? QStringLiteral("-") : account.serial, detail);
+    m_verdict->showVerdict(kind, account.serial.isEmpty() ? QStringLiteral("-") : account.serial,
+                           detail);
     const QString key =
         account.serial.isEmpty() ? QStringLiteral("#%1").arg(++m_anonymous) : account.serial;
     // A unit verified in this session that comes back current stays counted as verified.

@@ -32,7 +32,7 @@ public:
 
     explicit StationVerdict(QWidget* parent = nullptr);
 
-    void show(Kind kind, const QString& serial, const QString& detail);
+    void showVerdict(Kind kind, const QString& serial, const QString& detail);
     Kind kind() const { return m_kind; }
     QString serial() const { return m_serial; }
     QString detail() const { return m_detail; }

@@ -1,9 +1,6 @@
 #include "window/shell.h"
 
-#include "options/runmode.h"
-#include "window/shellfatal.h"
 #include "base/shellsignals.h"
-#include "station/station.h"
 #include "base/workdir.h"
 #include "gui/fonts.h"
 #include "gui/guisettings.h"
@@ -11,7 +8,10 @@
 #include "gui/progressbar.h"
 #include "info/productinfo.h"
 #include "log/logwindow.h"
+#include "options/runmode.h"
 #include "record/sessionlog.h"
+#include "station/station.h"
+#include "window/shellfatal.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -472,7 +472,7 @@ int WindowShell::shutDown(int code)
     if (logWindow)
         logWindow->eventLoopEnded();
     qInfo() << "app.exec() returns: " << code;
-    const QStringList unverified = m_session->shutDown();
+    const QStringList unverified = m_session->stopEngine();
     for (const QString& line : unverified)
         std::fprintf(stderr, "%s\n", qPrintable(line));
     std::fflush(stderr);

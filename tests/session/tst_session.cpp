@@ -84,7 +84,7 @@ void TestSession::twoSessionsInOneProcessEachFollowTheUnit()
     QCOMPARE(second->accounts()->current()->serial, serial);
 
     // The first ends; the second still follows the unit.
-    first->shutDown();
+    first->stopEngine();
     first->releaseEngine();
     QVERIFY(!first->accounts());
     QVERIFY(readAll(firstRecord).contains(QStringLiteral("\talready current\t")));
@@ -97,7 +97,7 @@ void TestSession::twoSessionsInOneProcessEachFollowTheUnit()
     QVERIFY(!second->accounts()->current());
     QVERIFY(!second->workerEnded());
 
-    second->shutDown();
+    second->stopEngine();
     second->releaseEngine();
     QVERIFY(readAll(secondRecord).contains(QStringLiteral("\talready current\t")));
 }
