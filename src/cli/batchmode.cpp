@@ -102,17 +102,6 @@ struct Options
     bool allowDowngrade = false;
 };
 
-// The verdicts of the run, one per unit (its latest: a unit written, not verified,
-// that comes back and is verified counts as verified).
-enum class Verdict
-{
-    Verified,
-    AlreadyCurrent,
-    Failed,
-    Differs,
-    Refused,
-};
-
 class BatchRun : public QObject
 {
 public:
@@ -190,10 +179,7 @@ private:
         }
     }
 
-    bool wanted(const QString& serial) const
-    {
-        return m_options.serial.isEmpty() || serial == m_options.serial;
-    }
+    bool wanted(const QString& serial) const { return m_session->wanted(serial); }
 
     // The wait for a unit counts from the start and from each verdict; a unit asked
     // for that arrives stops it.
@@ -256,37 +242,8 @@ private:
         m_lastProblem = problem;
         if (problem == int(ListingProblem::None))
             return;
-        QString reason;
-        switch (static_cast<ListingProblem>(problem)) {
-        case ListingProblem::MultipleUnits:
-            reason = QStringLiteral("several units are connected; none is touched until only one "
-                                    "is");
-            break;
-        case ListingProblem::AccessDenied:
-            reason = QStringLiteral("a unit cannot be opened (no permission to use it over USB)");
-            break;
-        case ListingProblem::ForeignDevice:
-            reason = QStringLiteral("a DFU device that is not a supported unit is connected");
-            break;
-        case ListingProblem::ToolFailed:
-            reason = QStringLiteral("the DFU tool could not list the devices");
-            break;
-        case ListingProblem::NoAnswer:
-            reason = QStringLiteral("the DFU tool did not answer in time");
-            break;
-        case ListingProblem::ToolNotExecutable:
-            reason = QStringLiteral("the DFU tool may not be run (no permission to execute it)");
-            break;
-        case ListingProblem::SameSerial:
-            reason = QStringLiteral("several units report the same serial number; none is "
-                                    "touched");
-            break;
-        case ListingProblem::UnusableSerial:
-            reason = QStringLiteral("a unit's serial number does not identify it");
-            break;
-        case ListingProblem::None:
-            break;
-        }
+        const QString reason =
+            QString::fromLatin1(listingWords(static_cast<ListingProblem>(problem)).reason);
         emitJson(QStringLiteral("waiting"),
                  {{QStringLiteral("reason"), reason}, {QStringLiteral("detail"), detail}});
         human(QStringLiteral("Waiting: %1").arg(reason));
@@ -296,7 +253,7 @@ private:
     {
         if (unitInHand())
             return;
-        if (!m_verdicts.isEmpty() && !m_options.once) {
+        if (!m_session->tally().isEmpty() && !m_options.once) {
             finish();
             return;
         }
@@ -305,7 +262,7 @@ private:
             emitJson(QStringLiteral("refused"),
                      {{QStringLiteral("serial"), m_options.serial},
                       {QStringLiteral("reason"), QStringLiteral("several units are connected")}});
-            m_verdicts.insert(QStringLiteral("several units"), Verdict::Refused);
+            m_severalUnits = true;
             finish();
             return;
         }
@@ -315,9 +272,12 @@ private:
         finish();
     }
 
-    void verdict(const UnitAccount& unit, Verdict verdict, const QString& event,
-                 const QString& reason = QString())
+    // The unit's verdict (the session's tally has it already): its JSON line, its line on
+    // a terminal, and the end of the run when enough units have theirs.
+    void verdict(const UnitAccount& unit, const OutcomeWords& words)
     {
+        const QString event = QString::fromLatin1(words.event);
+        const QString reason = outcomeReason(unit, m_session->carried().revision);
         Fields fields{{QStringLiteral("serial"), unit.serial},
                       {QStringLiteral("product"), unit.product},
                       {QStringLiteral("revision_before"), unit.revisionBefore},
@@ -327,16 +287,10 @@ private:
         emitJson(event, fields);
         human(reason.isEmpty() ? QStringLiteral("  %1").arg(event.toUpper())
                                : QStringLiteral("  %1: %2").arg(event.toUpper(), reason));
-        const QString key =
-            unit.serial.isEmpty() ? QStringLiteral("#%1").arg(++m_anonymous) : unit.serial;
-        // A unit verified in this run that comes back current stays counted as verified.
-        if (!(verdict == Verdict::AlreadyCurrent &&
-              m_verdicts.value(key, verdict) == Verdict::Verified))
-            m_verdicts.insert(key, verdict);
         m_progressPhase.clear();
         m_progressPercent = -1;
         const bool enough =
-            m_options.once || (m_options.count > 0 && m_verdicts.size() >= m_options.count);
+            m_options.once || (m_options.count > 0 && m_session->tally().size() >= m_options.count);
         if (m_signal != 0 || enough) {
             finish();
             return;
@@ -348,95 +302,48 @@ private:
     {
         if (m_finished)
             return;
-        if (!wanted(unit.serial) && unit.outcome != UnitOutcome::Unreadable)
+        const OutcomeWords& words = outcomeWords(unit.outcome);
+        if (isVerdict(m_session->verdictOf(unit))) {
+            verdict(unit, words);
             return;
-        switch (unit.outcome) {
-        case UnitOutcome::Upgradable:
-            // The session writes it without a click; a signal before the write begins
-            // leaves it as it is.
+        }
+        if (!wanted(unit.serial))
+            return;
+        if (m_session->writesWithoutClick(unit)) {
+            // A signal before the write begins leaves the unit as it is.
             if (m_signal != 0)
                 finish();
-            break;
-        case UnitOutcome::Downgrade:
-            if (m_options.allowDowngrade) {
-                if (m_signal != 0)
-                    finish();
-            } else {
-                verdict(unit, Verdict::Refused, QStringLiteral("refused"),
-                        QStringLiteral("the unit carries revision %1, newer than %2; "
-                                       "--allow-downgrade writes it")
-                            .arg(unit.revisionBefore, m_session->carried().revision));
-            }
-            break;
-        case UnitOutcome::Blank:
-            verdict(unit, Verdict::Refused, QStringLiteral("refused"),
-                    QStringLiteral("blank identity"));
-            break;
-        case UnitOutcome::OtherProduct:
-            verdict(unit, Verdict::Refused, QStringLiteral("refused"),
-                    QStringLiteral("other product"));
-            break;
-        case UnitOutcome::Unreadable:
-            if (!m_options.serial.isEmpty())
-                break; // which unit it is cannot be told; it is not the one asked for
-            verdict(unit, Verdict::Refused, QStringLiteral("refused"),
-                    QStringLiteral("identity unreadable"));
-            break;
-        case UnitOutcome::WriteRefused:
-            verdict(unit, Verdict::Refused, QStringLiteral("refused"), unit.reason);
-            break;
+            return;
+        }
+        switch (unit.outcome) {
         case UnitOutcome::Writing:
-            emitJson(QStringLiteral("writing"),
+            emitJson(QString::fromLatin1(words.event),
                      {{QStringLiteral("serial"), unit.serial},
                       {QStringLiteral("from"), unit.revisionBefore},
                       {QStringLiteral("to"), m_session->carried().revision}});
             human(QStringLiteral("  writing revision %1").arg(m_session->carried().revision));
             break;
         case UnitOutcome::Restarting:
-            emitJson(QStringLiteral("written"), {{QStringLiteral("serial"), unit.serial}});
+            emitJson(QString::fromLatin1(words.event), {{QStringLiteral("serial"), unit.serial}});
             human(QStringLiteral("  written"));
             break;
-        case UnitOutcome::WrittenNotVerified:
-            verdict(unit, Verdict::Failed, QStringLiteral("failed"),
-                    QStringLiteral("written, but the unit did not come back in DFU mode to be "
-                                   "verified"));
-            break;
-        case UnitOutcome::Verified:
-            verdict(unit, Verdict::Verified, QStringLiteral("verified"));
-            break;
-        case UnitOutcome::AlreadyCurrent:
-            verdict(unit, Verdict::AlreadyCurrent, QStringLiteral("already_current"));
-            break;
-        case UnitOutcome::Differs:
-            verdict(unit, Verdict::Differs, QStringLiteral("differs"),
-                    QStringLiteral("the firmware read back differs from the carried image"));
-            break;
-        case UnitOutcome::ReadBackFailed:
-            verdict(unit, Verdict::Failed, QStringLiteral("failed"),
-                    QStringLiteral("read-back failed: %1").arg(unit.reason));
-            break;
-        case UnitOutcome::WriteFailed:
-            verdict(unit, Verdict::Failed, QStringLiteral("failed"),
-                    QStringLiteral("write failed: %1").arg(unit.reason));
-            break;
-        case UnitOutcome::Connected:
-        case UnitOutcome::Verifying:
+        default:
             break;
         }
     }
 
     int exitCode() const
     {
-        const QList<Verdict> all = m_verdicts.values();
-        if (all.contains(Verdict::Failed))
+        const VerdictTally& tally = m_session->tally();
+        if (tally.count(VerdictClass::Fail) > 0)
             return batch_exit::failed;
-        if (all.contains(Verdict::Differs))
+        if (tally.count(VerdictClass::Differs) > 0)
             return batch_exit::differs;
-        if (all.contains(Verdict::Refused))
+        if (tally.refused() > 0 || m_severalUnits)
             return batch_exit::refused;
-        if (all.isEmpty() && m_noUnit)
+        if (tally.isEmpty() && m_noUnit)
             return batch_exit::noUnit;
-        if (all.isEmpty() && m_signal != 0)
+        if (tally.isEmpty() && m_signal != 0)
             return 128 + m_signal;
         return batch_exit::allGood;
     }
@@ -449,29 +356,29 @@ private:
         m_waitTimer.stop();
         // No write begins from here on (one in progress ends first).
         m_session->requestEnd(0);
-        const QList<Verdict> all = m_verdicts.values();
+        const VerdictTally& tally = m_session->tally();
         const int code = exitCode();
+        const int refused = tally.refused() + (m_severalUnits ? 1 : 0);
         emitJson(QStringLiteral("summary"),
-                 {{QStringLiteral("verified"), int(all.count(Verdict::Verified))},
-                  {QStringLiteral("already_current"), int(all.count(Verdict::AlreadyCurrent))},
-                  {QStringLiteral("failed"), int(all.count(Verdict::Failed))},
-                  {QStringLiteral("differs"), int(all.count(Verdict::Differs))},
-                  {QStringLiteral("refused"), int(all.count(Verdict::Refused))},
+                 {{QStringLiteral("verified"), tally.count(VerdictClass::Pass)},
+                  {QStringLiteral("already_current"), tally.count(VerdictClass::AlreadyCurrent)},
+                  {QStringLiteral("failed"), tally.count(VerdictClass::Fail)},
+                  {QStringLiteral("differs"), tally.count(VerdictClass::Differs)},
+                  {QStringLiteral("refused"), refused},
                   {QStringLiteral("exit_code"), code}});
         human(QStringLiteral("%1 verified, %2 already current, %3 failed, %4 differ, %5 refused")
-                  .arg(all.count(Verdict::Verified))
-                  .arg(all.count(Verdict::AlreadyCurrent))
-                  .arg(all.count(Verdict::Failed))
-                  .arg(all.count(Verdict::Differs))
-                  .arg(all.count(Verdict::Refused)));
+                  .arg(tally.count(VerdictClass::Pass))
+                  .arg(tally.count(VerdictClass::AlreadyCurrent))
+                  .arg(tally.count(VerdictClass::Fail))
+                  .arg(tally.count(VerdictClass::Differs))
+                  .arg(refused));
         QCoreApplication::exit(code);
     }
 
     const Options m_options;
     UpgradeSession* const m_session;
     QTimer m_waitTimer;
-    QHash<QString, Verdict> m_verdicts;
-    int m_anonymous = 0;
+    bool m_severalUnits = false; // refused: several units were connected when the wait ended
     int m_signal = 0;
     int m_lastProblem = 0;
     bool m_endAfterWrite = false;

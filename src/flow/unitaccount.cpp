@@ -1,84 +1,12 @@
 #include "flow/unitaccount.h"
 
+#include "flow/outcomes.h"
 #include "info/productinfo.h"
 
 #include <QDebug>
 #include <QVector>
 
 namespace {
-
-// How each outcome of the unit on screen is shown and recorded. The argument
-// letters pick the account's fields in order: n product, r revision (as read last),
-// c carried revision, p carried product, s serial, w reason.
-struct OutcomeRow
-{
-    UnitOutcome outcome;
-    const char* status;
-    const char* arguments;
-    bool button;
-    UnitView::Bar bar;
-    const char* record; // the record's result; null: no line for this outcome
-};
-
-// clang-format off
-const OutcomeRow outcomeTable[] = {
-    {UnitOutcome::Connected,          "status_devConn",           "n",   false, UnitView::Bar::Follow, nullptr},
-    {UnitOutcome::Upgradable,         "status_devRev",            "nr",  true,  UnitView::Bar::Follow, nullptr},
-    {UnitOutcome::Downgrade,          "status_downgrade",         "nrc", true,  UnitView::Bar::Follow, nullptr},
-    {UnitOutcome::Blank,              "status_blank",             "r",   false, UnitView::Bar::Follow, "refused: blank identity"},
-    {UnitOutcome::OtherProduct,       "status_otherProduct",      "np",  false, UnitView::Bar::Follow, "refused: other product"},
-    {UnitOutcome::Unreadable,         "status_identityUnreadable", "",   false, UnitView::Bar::Hidden, "refused: identity unreadable"},
-    {UnitOutcome::Verifying,          "status_devRev",            "nr",  false, UnitView::Bar::Follow, nullptr},
-    {UnitOutcome::Writing,            "status_devRev",            "nr",  false, UnitView::Bar::Follow, nullptr},
-    {UnitOutcome::Restarting,         "status_restarting",        "",    false, UnitView::Bar::Follow, "written, not yet verified"},
-    {UnitOutcome::WrittenNotVerified, "status_writtenNotVerified", "s",  false, UnitView::Bar::Hidden, "written, not yet verified"},
-    {UnitOutcome::Verified,           "status_devRev",            "nr",  false, UnitView::Bar::Done,   "verified"},
-    {UnitOutcome::AlreadyCurrent,     "status_devRev",            "nr",  false, UnitView::Bar::Done,   "already current"},
-    {UnitOutcome::Differs,            "status_differs",           "ns",  true,  UnitView::Bar::Hidden, "differs"},
-    {UnitOutcome::ReadBackFailed,     "status_readBackFailed",    "sw",  false, UnitView::Bar::Hidden, "read-back failed: %1"},
-    {UnitOutcome::WriteFailed,        "status_writeFailed",       "w",   true,  UnitView::Bar::Hidden, "write failed: %1"},
-    {UnitOutcome::WriteRefused,       "status_writeRefused",      "w",   false, UnitView::Bar::Hidden, "refused: %1"},
-};
-// clang-format on
-
-const OutcomeRow& rowFor(UnitOutcome outcome)
-{
-    for (const OutcomeRow& row : outcomeTable)
-        if (row.outcome == outcome)
-            return row;
-    return outcomeTable[0];
-}
-
-const char* problemSentence(ListingProblem problem)
-{
-    switch (problem) {
-    case ListingProblem::None:
-        return "status_noDev";
-    case ListingProblem::AccessDenied:
-        return "status_accessDenied";
-    case ListingProblem::MultipleUnits:
-        return "status_multipleUnits";
-    case ListingProblem::ForeignDevice:
-        return "status_foreignDevice";
-    case ListingProblem::ToolFailed:
-        return "status_toolFailed";
-    case ListingProblem::UnusableSerial:
-        return "status_unusableSerial";
-    case ListingProblem::NoAnswer:
-        return "status_noAnswer";
-    case ListingProblem::ToolNotExecutable:
-        return "status_toolNotExecutable";
-    case ListingProblem::SameSerial:
-        return "status_sameSerial";
-    }
-    return "status_noDev";
-}
-
-bool problemNamesDevice(ListingProblem problem)
-{
-    return problem == ListingProblem::AccessDenied || problem == ListingProblem::ForeignDevice ||
-           problem == ListingProblem::UnusableSerial;
-}
 
 // The revision a unit's flash holds, also when its identity block is blank.
 QString revisionRead(const DeviceInfo& unit)
@@ -217,17 +145,9 @@ void UnitAccounts::setOutcome(UnitOutcome outcome, const QString& reason)
     UnitAccount& account = *m_current;
     account.outcome = outcome;
     account.reason = reason;
-    const OutcomeRow& row = rowFor(outcome);
-    if (row.record) {
-        const QString result = QString::fromLatin1(row.record);
-        record(account, result.contains(QLatin1String("%1")) ? result.arg(reason) : result);
-    }
-    if (outcome == UnitOutcome::Verified || outcome == UnitOutcome::AlreadyCurrent) {
-        if (account.serial.isEmpty())
-            ++m_verifiedWithoutSerial;
-        else
-            m_verified.insert(account.serial);
-    }
+    const QString result = outcomeRecordResult(account);
+    if (!result.isEmpty())
+        record(account, result);
     emit outcomeReached(account);
 }
 
@@ -331,7 +251,7 @@ void UnitAccounts::identityUnreadable(const QString& toolWords)
     m_unreadable = true;
     UnitAccount unread;
     unread.outcome = UnitOutcome::Unreadable;
-    record(unread, QString::fromLatin1(rowFor(UnitOutcome::Unreadable).record));
+    record(unread, outcomeRecordResult(unread));
     emit outcomeReached(unread);
     emit changed();
 }
@@ -474,11 +394,11 @@ UnitView UnitAccounts::view() const
     // What the listing shows (the cable hint when nothing is wrong), naming the
     // device where the problem is about one.
     const auto problemSentenceOf = [this, &sentence] {
-        const char* id = problemSentence(m_problem);
-        if (problemNamesDevice(m_problem))
-            sentence(id, {m_problemDetail});
+        const ListingWords& words = listingWords(m_problem);
+        if (words.namesDevice)
+            sentence(words.statusId, {m_problemDetail});
         else
-            sentence(id);
+            sentence(words.statusId);
     };
 
     if (m_phase == Phase::Halting || m_phase == Phase::Quitting) {
@@ -510,7 +430,7 @@ UnitView UnitAccounts::view() const
 
     if (m_current) {
         const UnitAccount& account = *m_current;
-        const OutcomeRow& row = rowFor(account.outcome);
+        const OutcomeWords& row = outcomeWords(account.outcome);
         // The unit is away (it restarts): what the listing shows meanwhile is said too.
         const bool away = account.outcome == UnitOutcome::Restarting ||
                           account.outcome == UnitOutcome::WrittenNotVerified;
@@ -519,7 +439,7 @@ UnitView UnitAccounts::view() const
         const QString revision =
             account.revisionAfter.isEmpty() ? account.revisionBefore : account.revisionAfter;
         QStringList arguments;
-        for (const char* letter = row.arguments; *letter; ++letter) {
+        for (const char* letter = row.statusArguments; *letter; ++letter) {
             switch (*letter) {
             case 'n':
                 arguments << account.product;
@@ -541,7 +461,7 @@ UnitView UnitAccounts::view() const
                 break;
             }
         }
-        QString id = QString::fromLatin1(row.status);
+        QString id = QString::fromLatin1(row.statusId);
         if (id == QLatin1String("status_devRev") && revision.isEmpty()) {
             id = QStringLiteral("status_devRevUnknown");
             arguments = QStringList{account.product};

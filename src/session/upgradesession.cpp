@@ -339,6 +339,7 @@ void UpgradeSession::connectEngine()
     connect(accounts, &UnitAccounts::changed, this, [this] { emit changed(); });
     connect(accounts, &UnitAccounts::outcome, this, &UpgradeSession::appendRecord);
     connect(accounts, &UnitAccounts::outcomeReached, this, [this](const UnitAccount& account) {
+        m_tally.add(account, verdictOf(account));
         emit outcomeReached(account);
         automaticWrite(account);
     });
@@ -367,15 +368,34 @@ QString UpgradeSession::recordPath() const
 // The write without a click: an older unit of the carried product (a newer one with
 // allowDowngrade), the unit asked for only, once the flow has settled in the state
 // that offers the write, and only if that unit is still the one offered.
+bool UpgradeSession::wanted(const QString& serial) const
+{
+    return m_options.serialFilter.isEmpty() || serial == m_options.serialFilter;
+}
+
+bool UpgradeSession::writesWithoutClick(const UnitAccount& account) const
+{
+    if (!m_options.automaticWrite || !wanted(account.serial))
+        return false;
+    return account.outcome == UnitOutcome::Upgradable ||
+           (account.outcome == UnitOutcome::Downgrade && m_options.allowDowngrade);
+}
+
+VerdictClass UpgradeSession::verdictOf(const UnitAccount& account) const
+{
+    if (writesWithoutClick(account))
+        return VerdictClass::Working;
+    // Which unit an unreadable one is cannot be told: with a serial asked for, it is not
+    // counted; any other unit but the one asked for is left out.
+    if (!m_options.serialFilter.isEmpty() &&
+        (account.outcome == UnitOutcome::Unreadable || !wanted(account.serial)))
+        return VerdictClass::Working;
+    return outcomeWords(account.outcome).verdict;
+}
+
 void UpgradeSession::automaticWrite(const UnitAccount& account)
 {
-    if (!m_options.automaticWrite)
-        return;
-    const bool upgradable = account.outcome == UnitOutcome::Upgradable;
-    const bool downgrade = account.outcome == UnitOutcome::Downgrade && m_options.allowDowngrade;
-    if (!upgradable && !downgrade)
-        return;
-    if (!m_options.serialFilter.isEmpty() && account.serial != m_options.serialFilter)
+    if (!writesWithoutClick(account))
         return;
     const QString serial = account.serial;
     const UnitOutcome offered = account.outcome;

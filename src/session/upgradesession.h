@@ -1,5 +1,6 @@
 #pragma once
 
+#include "flow/outcomes.h"
 #include "flow/unitaccount.h"
 #include "info/fwinfo.h"
 
@@ -94,6 +95,16 @@ public:
     // the worker starts once the event loop runs and the preparation has ended.
     void start();
     const UnitAccounts* accounts() const { return m_accounts.get(); }
+    // Every unit's latest verdict in this session (updated before outcomeReached).
+    const VerdictTally& tally() const { return m_tally; }
+    // What the account's outcome counts as in this session: Working where the session
+    // writes the unit without a click next, or where the unit is not the one asked for.
+    VerdictClass verdictOf(const UnitAccount& account) const;
+    // The session writes this unit without a click (automatic write, the unit asked for,
+    // an older revision, or a newer one with allowDowngrade).
+    bool writesWithoutClick(const UnitAccount& account) const;
+    // The unit is the one asked for (any unit without a serial filter).
+    bool wanted(const QString& serial) const;
     QString recordPath() const;
 
     // The face's click: the flow writes the unit it offers the write for. A downgrade is
@@ -195,6 +206,7 @@ private:
     std::unique_ptr<UnitAccounts> m_accounts;
     std::unique_ptr<UnitRecord> m_record;
     QVector<UnitRecordEntry> m_pendingRecord;
+    VerdictTally m_tally;
     Ending m_ending = Ending::Running;
     int m_quitCode = 0;
     bool m_endRequested = false;

@@ -51,6 +51,26 @@ bool isVerdict(StationVerdict::Kind kind)
     return kind != StationVerdict::Kind::Waiting && kind != StationVerdict::Kind::Working;
 }
 
+StationVerdict::Kind kindOf(VerdictClass verdict)
+{
+    switch (verdict) {
+    case VerdictClass::Working:
+        return StationVerdict::Kind::Working;
+    case VerdictClass::Pass:
+        return StationVerdict::Kind::Pass;
+    case VerdictClass::AlreadyCurrent:
+        return StationVerdict::Kind::AlreadyCurrent;
+    case VerdictClass::Fail:
+    case VerdictClass::Differs:
+        return StationVerdict::Kind::Fail;
+    case VerdictClass::NotThisProduct:
+        return StationVerdict::Kind::NotThisProduct;
+    case VerdictClass::NotWritten:
+        return StationVerdict::Kind::NotWritten;
+    }
+    return StationVerdict::Kind::Working;
+}
+
 } // namespace
 
 StationVerdict::StationVerdict(QWidget* parent) : QWidget(parent)
@@ -212,7 +232,8 @@ void StationMode::readRecord(const QString& recordPath)
     while (!in.atEnd()) {
         const QStringList fields = in.readLine().split(QLatin1Char('\t'));
         // time, serial, product, revision before, revision after, result, ...
-        if (fields.size() >= 6 && fields.at(5) == QLatin1String("verified") &&
+        if (fields.size() >= 6 &&
+            fields.at(5) == QLatin1String(outcomeWords(UnitOutcome::Verified).record) &&
             !fields.at(1).isEmpty())
             m_verifiedBefore.insert(fields.at(1));
     }
@@ -283,46 +304,26 @@ void StationMode::onOutcome(const UnitAccount& account)
                                    ? QStringLiteral("writing: do not unplug")
                                    : QStringLiteral("restarting: do not unplug"));
         break;
-    case UnitOutcome::Verified:
-        verdict(account, Kind::Pass, QStringLiteral("revision %1").arg(account.revisionAfter));
+    default: {
+        // A verdict: its class and its words from the one table.
+        const VerdictClass verdictClass = m_session->verdictOf(account);
+        if (!isVerdict(verdictClass))
+            break;
+        QString detail;
+        switch (verdictClass) {
+        case VerdictClass::Pass:
+            detail = QStringLiteral("revision %1").arg(account.revisionAfter);
+            break;
+        case VerdictClass::AlreadyCurrent:
+            detail = QStringLiteral("revision %1, not written").arg(account.revisionBefore);
+            break;
+        default:
+            detail = outcomeReason(account, m_session->carried().revision);
+            break;
+        }
+        verdict(account, kindOf(verdictClass), detail);
         break;
-    case UnitOutcome::AlreadyCurrent:
-        verdict(account, Kind::AlreadyCurrent,
-                QStringLiteral("revision %1, not written").arg(account.revisionBefore));
-        break;
-    case UnitOutcome::Differs:
-        verdict(account, Kind::Fail, QStringLiteral("the firmware read back differs"));
-        break;
-    case UnitOutcome::ReadBackFailed:
-        verdict(account, Kind::Fail, QStringLiteral("read-back failed: %1").arg(account.reason));
-        break;
-    case UnitOutcome::WriteFailed:
-        verdict(account, Kind::Fail, QStringLiteral("write failed: %1").arg(account.reason));
-        break;
-    case UnitOutcome::WrittenNotVerified:
-        verdict(account, Kind::Fail,
-                QStringLiteral("written, not verified: put it into DFU mode again"));
-        break;
-    case UnitOutcome::WriteRefused:
-        verdict(account, Kind::NotWritten, account.reason);
-        break;
-    case UnitOutcome::OtherProduct:
-        verdict(account, Kind::NotThisProduct,
-                QStringLiteral("%1: left alone").arg(account.product));
-        break;
-    case UnitOutcome::Downgrade:
-        verdict(account, Kind::NotWritten,
-                QStringLiteral("carries a newer revision (%1): left alone")
-                    .arg(account.revisionBefore));
-        break;
-    case UnitOutcome::Blank:
-        verdict(account, Kind::NotWritten, QStringLiteral("blank identity: left alone"));
-        break;
-    case UnitOutcome::Unreadable:
-        verdict(account, Kind::NotWritten, QStringLiteral("identity unreadable: left alone"));
-        break;
-    case UnitOutcome::Connected:
-        break;
+    }
     }
 }
 
@@ -331,12 +332,6 @@ void StationMode::verdict(const UnitAccount& account, StationVerdict::Kind kind,
 {
     m_verdict->showVerdict(kind, account.serial.isEmpty() ? QStringLiteral("-") : account.serial,
                            detail);
-    const QString key =
-        account.serial.isEmpty() ? QStringLiteral("#%1").arg(++m_anonymous) : account.serial;
-    // A unit verified in this session that comes back current stays counted as verified.
-    if (!(kind == StationVerdict::Kind::AlreadyCurrent &&
-          m_verdicts.value(key) == StationVerdict::Kind::Pass))
-        m_verdicts.insert(key, kind);
     if (kind == StationVerdict::Kind::Pass)
         m_verifiedSession.insert(account.serial);
     updateTally();
@@ -347,29 +342,11 @@ void StationMode::verdict(const UnitAccount& account, StationVerdict::Kind kind,
 
 void StationMode::updateTally()
 {
-    int verified = 0, failed = 0, current = 0, refused = 0;
-    for (const StationVerdict::Kind kind : m_verdicts) {
-        switch (kind) {
-        case StationVerdict::Kind::Pass:
-            ++verified;
-            break;
-        case StationVerdict::Kind::Fail:
-            ++failed;
-            break;
-        case StationVerdict::Kind::AlreadyCurrent:
-            ++current;
-            break;
-        case StationVerdict::Kind::NotThisProduct:
-        case StationVerdict::Kind::NotWritten:
-            ++refused;
-            break;
-        default:
-            break;
-        }
-    }
+    // The session's tally: every unit's latest verdict.
+    const VerdictTally& tally = m_session->tally();
     m_tally->setText(QStringLiteral("Verified %1   Failed %2   Already current %3   Refused %4")
-                         .arg(verified)
-                         .arg(failed)
-                         .arg(current)
-                         .arg(refused));
+                         .arg(tally.count(VerdictClass::Pass))
+                         .arg(tally.count(VerdictClass::Fail) + tally.count(VerdictClass::Differs))
+                         .arg(tally.count(VerdictClass::AlreadyCurrent))
+                         .arg(tally.refused()));
 }

@@ -79,9 +79,7 @@ private:
     StationVerdict* m_verdict = nullptr;
     QLabel* m_tally = nullptr;
     QLabel* m_warning = nullptr;
-    QSet<QString> m_verifiedBefore;                  // verified in the record before this session
-    QSet<QString> m_verifiedSession;                 // verified in this session
-    QHash<QString, StationVerdict::Kind> m_verdicts; // each unit's latest verdict
-    int m_anonymous = 0;
+    QSet<QString> m_verifiedBefore;  // verified in the record before this session
+    QSet<QString> m_verifiedSession; // verified in this session
     UnitOutcome m_lastOutcome = UnitOutcome::Connected; // of the unit the panel is about
 };

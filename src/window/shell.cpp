@@ -182,7 +182,8 @@ struct WindowShell::Impl
         if (recordLabel) {
             recordLabel->setText(appConfig.labelText("record_info")
                                      .arg(view.serial.toHtmlEscaped())
-                                     .arg(accounts->verifiedCount()));
+                                     .arg(session()->tally().count(VerdictClass::Pass) +
+                                          session()->tally().count(VerdictClass::AlreadyCurrent)));
             recordLabel->adjustSize();
             recordLabel->show();
         }
