@@ -80,19 +80,6 @@ void quietMessageHandler(QtMsgType type, const QMessageLogContext&, const QStrin
     std::fflush(stderr);
 }
 
-QString phaseName(TransferPhase phase)
-{
-    switch (phase) {
-    case TransferPhase::Erase:
-        return QStringLiteral("erase");
-    case TransferPhase::Write:
-        return QStringLiteral("write");
-    case TransferPhase::Read:
-        return QStringLiteral("read");
-    }
-    return QString();
-}
-
 struct Options
 {
     bool once = false;
@@ -214,7 +201,7 @@ private:
     void onProgress(TransferPhase transferPhase, int percent)
     {
         const UnitAccount* unit = m_session->accounts()->current();
-        const QString phase = phaseName(transferPhase);
+        const QString phase = transferPhaseName(transferPhase);
         const int whole = qBound(0, percent, 100);
         // At most once a second, but every phase's start and end.
         const bool newPhase = phase != m_progressPhase;

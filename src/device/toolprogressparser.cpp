@@ -1,10 +1,38 @@
 #include "device/toolprogressparser.h"
 
-QVector<QPair<QString, int>> ToolProgressParser::feed(const QByteArray& chunk)
+QString transferPhaseName(TransferPhase phase)
+{
+    switch (phase) {
+    case TransferPhase::Erase:
+        return QStringLiteral("erase");
+    case TransferPhase::Write:
+        return QStringLiteral("write");
+    case TransferPhase::Read:
+        return QStringLiteral("read");
+    }
+    return QString();
+}
+
+int transferRunValue(bool writeRun, TransferPhase phase, int percent)
+{
+    const int p = qBound(0, percent, 100);
+    if (writeRun) {
+        if (phase == TransferPhase::Erase)
+            return p / 5;
+        if (phase == TransferPhase::Write)
+            return 20 + p * 4 / 5;
+        return -1;
+    }
+    return phase == TransferPhase::Read ? p : -1;
+}
+
+QVector<QPair<TransferPhase, int>> ToolProgressParser::feed(const QByteArray& chunk)
 {
     // "Erase   \t[=====     ]  20%  147456 bytes", "Download\t[...", "Upload  \t[..."
-    static const QByteArray phases[] = {"Erase", "Download", "Upload"};
-    QVector<QPair<QString, int>> reports;
+    static const QPair<QByteArray, TransferPhase> phases[] = {{"Erase", TransferPhase::Erase},
+                                                              {"Download", TransferPhase::Write},
+                                                              {"Upload", TransferPhase::Read}};
+    QVector<QPair<TransferPhase, int>> reports;
     m_partial += chunk;
     int start = 0;
     for (int i = 0; i < m_partial.size(); ++i) {
@@ -20,12 +48,17 @@ QVector<QPair<QString, int>> ToolProgressParser::feed(const QByteArray& chunk)
             continue;
         const QByteArray phase = line.left(open).trimmed();
         bool known = false;
-        for (const QByteArray& name : phases)
-            known = known || phase == name;
+        TransferPhase which = TransferPhase::Write;
+        for (const auto& name : phases) {
+            if (phase == name.first) {
+                known = true;
+                which = name.second;
+            }
+        }
         bool ok = false;
         const int value = line.mid(close + 1, percent - close - 1).trimmed().toInt(&ok);
         if (known && ok && value >= 0 && value <= 100)
-            reports.append({QString::fromLatin1(phase), value});
+            reports.append({which, value});
     }
     m_partial.remove(0, start);
     return reports;

@@ -69,7 +69,7 @@ void wakeToolRuns();
 // Called in the calling thread for every progress report the tool prints while it
 // runs (dfu-util's "Erase", "Download" and "Upload" bars), as it prints it. Each
 // thread has its own; none by default.
-using ToolProgressSink = std::function<void(const QString& phase, int percent)>;
+using ToolProgressSink = std::function<void(TransferPhase phase, int percent)>;
 void setThreadToolProgressSink(ToolProgressSink sink);
 
 // First wait for a tool run, 30000 ms unless changed (tests shorten it). A listing

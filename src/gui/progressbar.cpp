@@ -110,19 +110,3 @@ void ProgressBar::followToolProgress(int reported)
         setValue(bounded);
     show();
 }
-
-int toolProgressValue(bool writing, const QString& phase, int percent)
-{
-    const int p = qBound(0, percent, 100);
-    const QString name = phase.trimmed().toLower();
-    if (writing) {
-        if (name.startsWith(QLatin1String("erase")))
-            return p / 5;
-        if (name.startsWith(QLatin1String("download")))
-            return 20 + p * 4 / 5;
-        return -1;
-    }
-    if (name.startsWith(QLatin1String("upload")))
-        return p;
-    return -1;
-}

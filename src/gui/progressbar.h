@@ -57,8 +57,3 @@ public slots:
     // the reported value from now on (it never moves back within a run).
     void followToolProgress(int value);
 };
-
-// Where a progress report of the tool puts the bar (0 to 100). A write shows its
-// erase in the first fifth and its download in the rest; a read-back fills the bar
-// with its upload. A phase that does not belong to the run gives -1.
-int toolProgressValue(bool writing, const QString& phase, int percent);

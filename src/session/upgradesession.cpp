@@ -54,16 +54,6 @@ QEvent::Type recordEventType()
     return type;
 }
 
-TransferPhase transferPhase(const QString& toolPhase)
-{
-    const QString name = toolPhase.trimmed().toLower();
-    if (name.startsWith(QLatin1String("erase")))
-        return TransferPhase::Erase;
-    if (name.startsWith(QLatin1String("upload")))
-        return TransferPhase::Read;
-    return TransferPhase::Write;
-}
-
 } // namespace
 
 // What the session prepares beside the face's start, in a thread of its own: the working
@@ -120,19 +110,6 @@ void UpgradeSession::startLog()
                                                       : m_options.sessionLogDirectory);
         }
     }
-}
-
-int transferBarValue(bool writeRun, TransferPhase phase, int percent)
-{
-    const int p = qBound(0, percent, 100);
-    if (writeRun) {
-        if (phase == TransferPhase::Erase)
-            return p / 5;
-        if (phase == TransferPhase::Write)
-            return 20 + p * 4 / 5;
-        return -1;
-    }
-    return phase == TransferPhase::Read ? p : -1;
 }
 
 void UpgradeSession::startPreparation()
@@ -321,9 +298,7 @@ void UpgradeSession::connectEngine()
         emit writeEnded(failure);
     });
     connect(worker, &SM_A::sig_FwDownloaded, this, [this] { writeHasEnded(); });
-    connect(worker, &SM_A::sig_Progress, this, [this](const QString& phase, int percent) {
-        emit progress(transferPhase(phase), percent);
-    });
+    connect(worker, &SM_A::sig_Progress, this, &UpgradeSession::progress);
     connect(worker, &QThread::finished, this, [this] {
         if (m_ending == Ending::Halting || m_ending == Ending::HaltAfterWrite)
             completeHalt();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/toolprogressparser.h"
 #include "flow/outcomes.h"
 #include "flow/unitaccount.h"
 #include "info/fwinfo.h"
@@ -45,19 +46,6 @@ struct SessionOptions
     // directory; empty (not null): no session log.
     QString sessionLogDirectory;
 };
-
-// The tool's phase during a write or a read-back, as the device layer reports it.
-enum class TransferPhase
-{
-    Erase,
-    Write,
-    Read,
-};
-
-// The share of a transfer's bar that a phase's percentage fills: a write run is the
-// erase (the first fifth) and the write; a read run is the read. -1: the phase is not
-// part of the run.
-int transferBarValue(bool writeRun, TransferPhase phase, int percent);
 
 // One upgrade session: the preparation of the working directory (extraction, the tool's
 // self-test, the carried image's information and digest), the device worker, the

@@ -248,7 +248,7 @@ struct WindowShell::Impl
         if (!window() || run == Run::None)
             return;
         // The run the report belongs to may have ended in the meantime; it is left alone.
-        const int value = transferBarValue(run == Run::Write, phase, percent);
+        const int value = transferRunValue(run == Run::Write, phase, percent);
         if (value >= 0)
             window()->progressBar->followToolProgress(value);
     }

@@ -74,6 +74,7 @@ SM_A::SM_A(const QString& rawImagePath, const QString& readBackPath, QObject* pa
     : QThread(parent), rawImagePath(rawImagePath), readBackPath(readBackPath)
 {
     qRegisterMetaType<DeviceInfo>();
+    qRegisterMetaType<TransferPhase>();
 #ifdef __linux__
     wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 #endif
@@ -291,7 +292,7 @@ void SM_A::run()
             return stopRequested() ? ToolStop::Stop : ToolStop::None;
         },
         mutex);
-    const ToolProgressSink progress = [this](const QString& phase, int percent) {
+    const ToolProgressSink progress = [this](TransferPhase phase, int percent) {
         emit sig_Progress(phase, percent);
     };
     // The compare's buffers are touched now, not while the user waits for it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/discovery.h"
+#include "device/toolprogressparser.h"
 #include "info/fwinfo.h"
 
 #include <QMetaType>
@@ -132,7 +133,7 @@ signals:
     // instead of sig_FwUploadedMatches or sig_FwUploadedDiffers.
     void sig_FwUploadFailed(QString reason);
     // The tool's own progress during the write and the read-back.
-    void sig_Progress(QString phase, int percent);
+    void sig_Progress(TransferPhase phase, int percent);
     // Why no unit can be used (ListingProblem as int, explanation); emitted when
     // it changes, None included, never at every poll.
     void sig_ListingProblem(int problem, QString detail);

@@ -10,6 +10,8 @@
 
 Q_DECLARE_METATYPE(ToolCommand)
 Q_DECLARE_METATYPE(ToolStop)
+using Phases = QVector<TransferPhase>;
+Q_DECLARE_METATYPE(Phases)
 
 namespace {
 
@@ -567,30 +569,30 @@ void TestToolRunner::toolSurvivesAClosedOutputPipe()
 void TestToolRunner::progressOfRecordedRuns_data()
 {
     QTest::addColumn<QString>("recording");
-    QTest::addColumn<QStringList>("phases"); // in order, each from 0 % to 100 % by 4 %
+    QTest::addColumn<Phases>("phases"); // in order, each from 0 % to 100 % by 4 %
 
     QTest::newRow("a write erases, then downloads")
-        << "dfu-util-0.11-write.stdout" << QStringList{"Erase", "Download"};
+        << "dfu-util-0.11-write.stdout" << Phases{TransferPhase::Erase, TransferPhase::Write};
     QTest::newRow("a read-back uploads")
-        << "dfu-util-0.11-readback.stdout" << QStringList{"Upload"};
+        << "dfu-util-0.11-readback.stdout" << Phases{TransferPhase::Read};
 }
 
 void TestToolRunner::progressOfRecordedRuns()
 {
     QFETCH(QString, recording);
-    QFETCH(QStringList, phases);
+    QFETCH(Phases, phases);
     const QByteArray output = recorded(recording);
     QVERIFY(!output.isEmpty());
 
-    QVector<QPair<QString, int>> expected;
-    for (const QString& phase : phases)
+    QVector<QPair<TransferPhase, int>> expected;
+    for (const TransferPhase phase : phases)
         for (int percent = 0; percent <= 100; percent += 4)
             expected.append({phase, percent});
 
     // Whatever the chunks the pipe delivers, the reports are the same.
     for (const int chunk : {1, 7, 100, 4096, int(output.size())}) {
         ToolProgressParser parser;
-        QVector<QPair<QString, int>> reports;
+        QVector<QPair<TransferPhase, int>> reports;
         for (int at = 0; at < output.size(); at += chunk)
             reports += parser.feed(output.mid(at, chunk));
         QCOMPARE(reports, expected);
@@ -619,10 +621,10 @@ void TestToolRunner::progressReachesTheSinkWhileTheToolRuns()
                                     "cat " +
                                     dir + "/rest");
     toolDirectory = m_tools->path();
-    QVector<QPair<QString, int>> reports;
-    setThreadToolProgressSink([&](const QString& phase, int percent) {
+    QVector<QPair<TransferPhase, int>> reports;
+    setThreadToolProgressSink([&](TransferPhase phase, int percent) {
         reports.append({phase, percent});
-        if (phase == QLatin1String("Download") && percent == 44)
+        if (phase == TransferPhase::Write && percent == 44)
             m_tools->writeFile("seen", "");
     });
 
@@ -632,7 +634,7 @@ void TestToolRunner::progressReachesTheSinkWhileTheToolRuns()
     QVERIFY2(!result.output.contains("not seen in time"), "reports came only at the end");
     QCOMPARE(result.output.toUtf8(), output);
     QCOMPARE(reports.size(), 2 * 26);
-    QCOMPARE(reports.last(), (QPair<QString, int>("Download", 100)));
+    QCOMPARE(reports.last(), (QPair<TransferPhase, int>(TransferPhase::Write, 100)));
 }
 
 QTEST_GUILESS_MAIN(TestToolRunner)

@@ -222,28 +222,32 @@ void TestProgressBar::stoppingTheTimerFreezesTheBar()
 void TestProgressBar::toolReportsPlaceTheBar_data()
 {
     QTest::addColumn<bool>("writing");
-    QTest::addColumn<QString>("phase");
+    QTest::addColumn<TransferPhase>("phase");
     QTest::addColumn<int>("percent");
     QTest::addColumn<int>("value");
-    QTest::newRow("a write's erase fills the first fifth") << true << "Erase" << 50 << 10;
-    QTest::newRow("a write's finished erase") << true << "Erase" << 100 << 20;
-    QTest::newRow("a write's download starts after the erase") << true << "Download" << 0 << 20;
-    QTest::newRow("half the download") << true << "Download" << 50 << 60;
-    QTest::newRow("the whole download fills the bar") << true << "Download" << 100 << 100;
-    QTest::newRow("a read-back's upload fills the whole bar") << false << "Upload" << 37 << 37;
+    QTest::newRow("a write's erase fills the first fifth")
+        << true << TransferPhase::Erase << 50 << 10;
+    QTest::newRow("a write's finished erase") << true << TransferPhase::Erase << 100 << 20;
+    QTest::newRow("a write's download starts after the erase")
+        << true << TransferPhase::Write << 0 << 20;
+    QTest::newRow("half the download") << true << TransferPhase::Write << 50 << 60;
+    QTest::newRow("the whole download fills the bar") << true << TransferPhase::Write << 100 << 100;
+    QTest::newRow("a read-back's upload fills the whole bar")
+        << false << TransferPhase::Read << 37 << 37;
     QTest::newRow("an upload report during a write does not move it")
-        << true << "Upload" << 37 << -1;
+        << true << TransferPhase::Read << 37 << -1;
     QTest::newRow("a download report during a read-back does not move it")
-        << false << "Download" << 37 << -1;
-    QTest::newRow("a percentage beyond 100 counts as 100") << true << "Download" << 130 << 100;
+        << false << TransferPhase::Write << 37 << -1;
+    QTest::newRow("a percentage beyond 100 counts as 100")
+        << true << TransferPhase::Write << 130 << 100;
 }
 
 void TestProgressBar::toolReportsPlaceTheBar()
 {
     QFETCH(bool, writing);
-    QFETCH(QString, phase);
+    QFETCH(TransferPhase, phase);
     QFETCH(int, percent);
-    QTEST(toolProgressValue(writing, phase, percent), "value");
+    QTEST(transferRunValue(writing, phase, percent), "value");
 }
 
 // The reports of one write as dfu-util prints them, in order: the bar follows
@@ -258,19 +262,20 @@ void TestProgressBar::toolReportsTakeOverFromThePacing()
     bar.increase();
     QCOMPARE(bar.value(), 2); // paced while the tool has printed nothing
 
-    const QVector<QPair<QString, int>> reports{{"Erase", 0},     {"Erase", 40},   {"Erase", 100},
-                                               {"Download", 0},  {"Download", 4}, {"Download", 55},
-                                               {"Download", 100}};
+    const QVector<QPair<TransferPhase, int>> reports{
+        {TransferPhase::Erase, 0},  {TransferPhase::Erase, 40}, {TransferPhase::Erase, 100},
+        {TransferPhase::Write, 0},  {TransferPhase::Write, 4},  {TransferPhase::Write, 55},
+        {TransferPhase::Write, 100}};
     const QVector<int> expected{2, 8, 20, 20, 23, 64, 100};
     for (int i = 0; i < reports.size(); ++i) {
-        bar.followToolProgress(toolProgressValue(true, reports[i].first, reports[i].second));
+        bar.followToolProgress(transferRunValue(true, reports[i].first, reports[i].second));
         QCOMPARE(bar.value(), expected[i]);
         QVERIFY(!bar.timer->isActive());
         QCOMPARE(bar.format(), QString("Upgrading firmware"));
     }
     // A late tick of the pacing cannot pull the bar back.
     now = 3000;
-    bar.followToolProgress(toolProgressValue(true, "Download", 90));
+    bar.followToolProgress(transferRunValue(true, TransferPhase::Write, 90));
     QCOMPARE(bar.value(), 100);
 }
 
@@ -307,11 +312,11 @@ void TestProgressBar::recordedToolOutputDrivesTheBar()
     for (int at = 0; at < output.size(); at += 97) {
         for (const auto& report : parser.feed(output.mid(at, 97))) {
             ++reports;
-            const int value = toolProgressValue(writing, report.first, report.second);
+            const int value = transferRunValue(writing, report.first, report.second);
             QVERIFY(value >= 0);
             bar.followToolProgress(value);
             values << bar.value();
-            if (report.first == "Erase" && report.second == 100)
+            if (report.first == TransferPhase::Erase && report.second == 100)
                 QCOMPARE(bar.value(), afterErase);
         }
     }

@@ -76,9 +76,10 @@ public:
             Qt::DirectConnection);
         QObject::connect(
             worker, &SM_A::sig_Progress, worker,
-            [this](const QString& phase, int percent) {
+            [this](TransferPhase phase, int percent) {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                m_progress.append(phase + QLatin1Char(' ') + QString::number(percent));
+                m_progress.append(transferPhaseName(phase) + QLatin1Char(' ') +
+                                  QString::number(percent));
             },
             Qt::DirectConnection);
         QObject::connect(
@@ -162,7 +163,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return copyOf(m_problemDetails, 0);
     }
-    // The reports of sig_Progress ("Download 42"), in order; not among the names.
+    // The reports of sig_Progress ("write 42"), in order; not among the names.
     QStringList progress() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);

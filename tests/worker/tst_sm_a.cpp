@@ -456,13 +456,12 @@ void TestSmA::requestIsCarriedOut()
 
     // The tool's own progress, during the write or the read-back only.
     const QStringList progress = run.trace.progress();
-    const QString phase = request == WorkerRequest::Download ? "Download" : "Upload";
+    const QString phase = request == WorkerRequest::Download ? "write" : "read";
     if (!expected.contains("FwDownloadFailed")) {
         QVERIFY2(!progress.isEmpty(), "no progress reported");
         QCOMPARE(progress.last(), phase + " 100");
         for (const QString& report : progress)
-            QVERIFY2(report.startsWith(phase) ||
-                         (phase == "Download" && report.startsWith("Erase")),
+            QVERIFY2(report.startsWith(phase) || (phase == "write" && report.startsWith("erase")),
                      qPrintable(report));
     }
 
