@@ -200,12 +200,15 @@ echo "no build path, no carried executable"
 
 step "Hardening (dpkg-buildflags)"
 program="$work/root/usr/bin/kelvaro-upgrade"
+# Read whole before grep -q looks at them (pipefail would see readelf's broken pipe).
 dynamic="$(readelf -d "$program")"
+segments="$(readelf -lW "$program")"
+symbols="$(readelf --dyn-syms -W "$program")"
 grep -Eq 'FLAGS.*BIND_NOW|FLAGS_1.*NOW' <<<"$dynamic" || fail "not linked with -z now"
-readelf -lW "$program" | grep -q GNU_RELRO || fail "not linked with -z relro"
+grep -q GNU_RELRO <<<"$segments" || fail "not linked with -z relro"
 grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "not a position independent executable"
-readelf --dyn-syms -W "$program" | grep -Eq '__[a-z_]+_chk(@|$)' || fail "no fortified functions"
-readelf --dyn-syms -W "$program" | grep -q '__stack_chk_fail' || fail "no stack protector"
+grep -Eq '__[a-z_]+_chk(@|$)' <<<"$symbols" || fail "no fortified functions"
+grep -q '__stack_chk_fail' <<<"$symbols" || fail "no stack protector"
 echo "bind now, relro, PIE, fortified functions, stack protector"
 
 step "Desktop entry, icon, metainfo, udev rule"
