@@ -30,7 +30,7 @@ configure_file(${_linux}/${KELVARO_APP_ID}.metainfo.xml.in
 if(KELVARO_SYSTEM_DFU_UTIL)
     string(CONCAT KELVARO_MAN_TOOL_PARAGRAPH
         "Every device operation is a run of the system's\n.BR dfu-util (1)\n"
-        "(\n.IR ${KELVARO_SYSTEM_DFU_UTIL_PATH} ,\n"
+        ".RI ( ${KELVARO_SYSTEM_DFU_UTIL_PATH} ,\n"
         "from the Debian package dfu-util; versions 0.9 and 0.11 pass the program's self-test).\n"
         "The firmware is extracted into a private directory\n"
         ".RI ( upgrade_XXXXXX\nunder\n.B $TMPDIR\nor\n.IR /tmp )\n"
