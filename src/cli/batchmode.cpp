@@ -446,8 +446,12 @@ int runCommandLineMode(int& argc, char** argv)
             << "allow-downgrade" << options.allowDowngrade;
     logRunModeLine();
     logPlatformLine();
-    session.startPreparation();
     QString failure;
+    if (!session.startPreparation(&failure)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(failure));
+        return batch_exit::usage;
+    }
     if (!session.waitForCarriedImage(&failure)) {
         qWarning().noquote() << failure;
         return batch_exit::usage;

@@ -112,18 +112,26 @@ void UpgradeSession::startLog()
     }
 }
 
-void UpgradeSession::startPreparation()
+bool UpgradeSession::startPreparation(QString* failure)
 {
     if (m_preparation)
-        return;
+        return true;
     startLog();
+    if (m_options.simulator) {
+        const QString unavailable = simulatorUnavailableReason();
+        if (!unavailable.isEmpty()) {
+            if (failure)
+                *failure = unavailable;
+            return false;
+        }
+    }
     setToolTimeoutMs(m_options.toolTimeoutMs);
     if (!session_log::path().isEmpty())
         qInfo() << "Session log:" << session_log::path();
     if (m_options.simulator)
         useSimulatorCommands(m_options.fastSimulator);
     else
-        toolDirectory = workdir::tempDir().path();
+        toolDirectory = toolDirectoryPath();
 
     m_preparation = std::make_unique<Preparation>();
     Preparation* p = m_preparation.get();
@@ -153,12 +161,13 @@ void UpgradeSession::startPreparation()
     });
     connect(p->thread, &QThread::finished, this, &UpgradeSession::preparationFinished);
     p->thread->start();
+    return true;
 }
 
 bool UpgradeSession::waitForCarriedImage(QString* failure)
 {
-    if (!m_preparation)
-        startPreparation();
+    if (!m_preparation && !startPreparation(failure))
+        return false;
     Preparation* p = m_preparation.get();
     std::unique_lock<std::mutex> lock(p->mutex);
     p->extractedSignal.wait(lock, [p] { return p->extracted; });

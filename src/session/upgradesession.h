@@ -70,8 +70,9 @@ public:
     // messages from here on are kept in it. startPreparation() does it too.
     void startLog();
     // Points the tool runner at the working directory (or the simulator) and starts the
-    // preparation in a thread of its own. Call once.
-    void startPreparation();
+    // preparation in a thread of its own. Call once. False, with the reason for the user,
+    // when simulator mode cannot run (nothing is started then).
+    bool startPreparation(QString* failure = nullptr);
     // Waits for the working directory and the carried image's information; false with
     // the reason when the directory could not be prepared.
     bool waitForCarriedImage(QString* failure);

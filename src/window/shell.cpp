@@ -374,7 +374,9 @@ WindowShell::WindowShell(const ShellOptions& given) : d(std::make_unique<Impl>()
     logPlatformLine();
     // The payload, the self-test and the image's digest are prepared while the window is
     // built.
-    session->startPreparation();
+    QString unavailable;
+    if (!session->startPreparation(&unavailable))
+        endAtStartUp(unavailable);
 
     removeOnFatalSignals(workdir::tempDir().path(), workdir::fileNames.values());
     static const bool exitWatched = std::atexit(endedWithoutShutdown) == 0;
