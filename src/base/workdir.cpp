@@ -59,10 +59,24 @@ const QString uploadedFwInfo = QStringLiteral("uploaded_FW_info.bin");
 const QString uploadedOtp = QStringLiteral("uploaded_OTP.bin");
 const QString dfuUtilExe = dfuUtilFileName();
 
+namespace {
+// The calling thread's folder for the files a transfer reads into; empty: the working
+// directory itself.
+thread_local QString threadTransferDirectory;
+} // namespace
+
+void setThreadTransferDirectory(const QString& directory)
+{
+    threadTransferDirectory = directory;
+}
+
 QString path(const QString& name)
 {
     if (!tempDir().isValid())
         return QString();
+    if (!threadTransferDirectory.isEmpty() &&
+        (name == uploadedFw || name == uploadedFwInfo || name == uploadedOtp))
+        return threadTransferDirectory + QLatin1Char('/') + name;
     return tempDir().path() + QLatin1Char('/') + name;
 }
 

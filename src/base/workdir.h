@@ -41,8 +41,12 @@ extern const QString uploadedOtp;    // "uploaded_OTP.bin"
 extern const QString dfuUtilExe;     // "dfu-util.exe" on Windows, "dfu-util" elsewhere
 
 // The working directory's path, "/", and the file name; empty text when the
-// directory could not be created.
+// directory could not be created. The files a transfer reads into (uploaded_*) are in the
+// calling thread's transfer directory where one is set.
 QString path(const QString& name);
+// Sets the calling thread's folder for the files its transfers read into (a worker of a
+// second session of the process keeps its own); empty: the working directory.
+void setThreadTransferDirectory(const QString& directory);
 // "%1/%2" with the working directory's path and dfuUtilExe; empty text when the
 // directory could not be created.
 QString dfuUtilPath();

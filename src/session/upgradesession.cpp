@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDebug>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QThread>
@@ -217,7 +218,21 @@ void UpgradeSession::start()
         m_options.recordPath.isNull() ? UnitRecord::defaultPath() : m_options.recordPath);
     qInfo() << "Upgrade record:" << m_record->path();
 
-    m_worker = new SM_A(workdir::path(workdir::firmwareBin), workdir::path(workdir::uploadedFw));
+    // The first session of the process reads into the working directory; a later one into
+    // a folder of its own there, so that two sessions never share a read-back file.
+    static int sessionsStarted = 0;
+    const int number = ++sessionsStarted;
+    QString transfers;
+    if (number > 1) {
+        transfers = workdir::path(QStringLiteral("session-%1").arg(number));
+        if (!QDir().mkpath(transfers))
+            qWarning().noquote() << "Cannot make the folder" << transfers;
+    }
+    const QString readBack = transfers.isEmpty()
+                                 ? workdir::path(workdir::uploadedFw)
+                                 : transfers + QLatin1Char('/') + workdir::uploadedFw;
+    m_worker = new SM_A(workdir::path(workdir::firmwareBin), readBack);
+    m_worker->setTransferDirectory(transfers);
     m_worker->idlePollMs = m_options.idlePollMs;
     m_worker->connectedPollMs = m_options.connectedPollMs;
     m_worker->safetyPollMs = m_options.safetyPollMs;

@@ -4,6 +4,7 @@
 #include "flow/outcomes.h"
 #include "flow/unitaccount.h"
 #include "info/fwinfo.h"
+#include "record/unitrecord.h"
 
 #include <QList>
 #include <QObject>
@@ -16,7 +17,6 @@
 class SM_A;
 class SM_B;
 class UnitRecord;
-struct UnitRecordEntry;
 
 // Everything one upgrade session is set up with. The window, the station, the command
 // line, the benchmark program and the tests fill one of these and build the session

@@ -1,5 +1,7 @@
 #include "worker/sm_a.h"
 
+#include "base/workdir.h"
+
 #include "device/discovery.h"
 #include "device/toolrunner.h"
 #include "device/transfers.h"
@@ -97,6 +99,12 @@ void SM_A::setUsbWatchDirectory(const QString& directory)
 {
     std::lock_guard<std::mutex> lock(mutex);
     usbWatchDirectory = QString(directory.constData(), directory.size()); // shares nothing
+}
+
+void SM_A::setTransferDirectory(const QString& directory)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    transferDirectory = QString(directory.constData(), directory.size()); // shares nothing
 }
 
 void SM_A::wake()
@@ -282,6 +290,10 @@ void SM_A::reportListingProblem(const DfuListing& listing)
 
 void SM_A::run()
 {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        workdir::setThreadTransferDirectory(transferDirectory);
+    }
     ToolStopProbeScope probe(
         [this] {
             // A firmware write always runs to its end.

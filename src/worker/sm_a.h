@@ -85,6 +85,10 @@ public:
     // The directory whose changes say that a USB device came or went (on Linux
     // /dev/bus/usb); empty: none, the worker polls. Read when the thread starts.
     void setUsbWatchDirectory(const QString& directory);
+    // The folder for the files the worker's transfers read into (see
+    // workdir::setThreadTransferDirectory); empty: the working directory. Read when the
+    // thread starts.
+    void setTransferDirectory(const QString& directory);
 
     // Without a USB watcher: the wait before each listing while no unit is known.
     std::atomic<int32_t> idlePollMs{200};
@@ -189,6 +193,7 @@ private:
     QString serialBeingWritten; // guarded by mutex
     bool stop = false;
     QString usbWatchDirectory;
+    QString transferDirectory;
     std::mutex mutex; // a standard mutex, so that race checkers see its ordering
     // Signalled on requests, stop and abort: an eventfd where there is one, else
     // the condition variable.

@@ -2,7 +2,9 @@
 // JSON lines on standard output, the exit code, the record, and each unit's flash after
 // its verdict.
 
+#include "cli/batchmode.h"
 #include "firmwareimages.h"
+#include "journeys.h"
 #include "modelfixture.h"
 
 #include <QDir>
@@ -171,6 +173,8 @@ class TestBatch : public QObject
 
 private slots:
     void threeUnitsInARow();
+    void journey_data() { addJourneyRows(); }
+    void journey();
     void oneUnit_data();
     void oneUnit();
     void terminationDuringAWriteFinishesTheUnit();
@@ -253,9 +257,6 @@ void TestBatch::oneUnit_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<bool>("written"); // the flash holds the embedded image afterwards
 
-    QTest::newRow("an older unit is written and verified")
-        << "older_revision"
-        << "" << QStringList{"--once"} << "verified" << 0 << true;
     QTest::newRow("no unit within the wait ends with its own code")
         << "no_unit"
         << "" << QStringList{"--once", "--wait", "2"} << "no_unit" << 5 << false;
@@ -266,18 +267,6 @@ void TestBatch::oneUnit_data()
         << "older_revision"
         << "" << QStringList{"--once", "--serial", "AB0000000009", "--wait", "3"} << "ignored" << 5
         << false;
-    QTest::newRow("a write that fails is a failure")
-        << "older_revision"
-        << "write_error" << QStringList{"--once"} << "failed" << 2 << false;
-    QTest::newRow("a read-back that differs is its own outcome")
-        << "readback_differs"
-        << "" << QStringList{"--once"} << "differs" << 3 << false;
-    QTest::newRow("a blank unit is never written")
-        << "blank_otp"
-        << "" << QStringList{"--once"} << "refused" << 4 << false;
-    QTest::newRow("an unreadable unit is never written")
-        << "otp_read_fails"
-        << "" << QStringList{"--once"} << "refused" << 4 << false;
 }
 
 void TestBatch::oneUnit()
@@ -311,6 +300,65 @@ void TestBatch::oneUnit()
         QCOMPARE(run.flash(), before);
     else
         QVERIFY(run.flash() != embeddedImage());
+}
+
+// Each journey with --once: its verdict's JSON event and reason, the summary's exit code, the
+// record's result, and the unit's flash.
+void TestBatch::journey()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, fault);
+    QFETCH(QByteArray, faultArgument);
+    QFETCH(UnitOutcome, outcome);
+    QFETCH(JourneyFlash, flash);
+    const OutcomeWords& words = outcomeWords(outcome);
+    const QString event = QString::fromLatin1(words.event);
+    const int exitCode = [&] {
+        switch (words.verdict) {
+        case VerdictClass::Fail:
+            return batch_exit::failed;
+        case VerdictClass::Differs:
+            return batch_exit::differs;
+        case VerdictClass::NotThisProduct:
+        case VerdictClass::NotWritten:
+            return batch_exit::refused;
+        default:
+            return batch_exit::allGood;
+        }
+    }();
+
+    BatchRun run;
+    QVERIFY(run.ok());
+    QVERIFY(run.prepare(config));
+    if (!fault.isEmpty())
+        QVERIFY(run.state().setFault("unit1", fault, faultArgument));
+    const QByteArray before = run.flash();
+    run.start({"--once"});
+    QVERIFY(run.waitForExit());
+    const QString errors = run.standardError();
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(run.exitCode() == exitCode,
+             qPrintable(QString::number(run.exitCode()) + '\n' + errors));
+    QCOMPARE(run.verdicts().value(0).section(' ', 0, 0), event);
+    QCOMPARE(run.last("summary").value("exit_code").toInt(), exitCode);
+    if (words.reason)
+        QVERIFY(!run.last(event).value("reason").toString().isEmpty());
+    if (words.record) {
+        const QString result = QString::fromLatin1(words.record).section(QLatin1Char('%'), 0, 0);
+        QVERIFY2(run.recordText().contains(QLatin1Char('\t') + result),
+                 qPrintable(run.recordText()));
+    }
+    switch (flash) {
+    case JourneyFlash::Image:
+        QCOMPARE(run.flash(), embeddedImage());
+        break;
+    case JourneyFlash::Untouched:
+        QCOMPARE(run.flash(), before);
+        break;
+    case JourneyFlash::NotImage:
+        QVERIFY(run.flash() != embeddedImage());
+        break;
+    }
 }
 
 // SIGTERM while the unit is written: the write ends, the unit comes back and is verified,

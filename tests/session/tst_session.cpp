@@ -1,6 +1,9 @@
-// The upgrade session without a face: two sessions live side by side in one process, and a
-// session's end leaves the other's worker, flow and accounts alone.
+// The upgrade session without a face: each journey of a unit as the session accounts,
+// counts and records it; two sessions live side by side in one process, and a session's end
+// leaves the other's worker, flow and accounts alone.
 
+#include "firmwareimages.h"
+#include "journeys.h"
 #include "modelfixture.h"
 #include "session/upgradesession.h"
 
@@ -20,6 +23,9 @@ SessionOptions quickOptions(const QString& recordPath)
     options.fastSimulator = true;
     options.idlePollMs = 30;
     options.connectedPollMs = 60;
+    // The process's first worker lists at once; a later one waits for its first change or
+    // this long.
+    options.safetyPollMs = 300;
     options.recordPath = recordPath;
     options.sessionLogDirectory = QStringLiteral(""); // none
     return options;
@@ -57,8 +63,63 @@ class TestSession : public QObject
     Q_OBJECT
 
 private slots:
+    void journey_data() { addJourneyRows(); }
+    void journey();
     void twoSessionsInOneProcessEachFollowTheUnit();
 };
+
+// With the write without a click (station, command line): the unit's verdict, its count in
+// the tally, its record line, and its flash.
+void TestSession::journey()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, fault);
+    QFETCH(QByteArray, faultArgument);
+    QFETCH(UnitOutcome, outcome);
+    QFETCH(JourneyFlash, flash);
+
+    ModelFixture model(ModelFixture::Tool::Simulator, config, ModelFixture::NoFirmware);
+    QVERIFY2(model.isReady(), qPrintable(model.errorText()));
+    if (!fault.isEmpty())
+        QVERIFY(model.setFault(QStringLiteral("unit1"), fault, faultArgument));
+    const QByteArray before = model.flash(QStringLiteral("unit1"));
+    QTemporaryDir records;
+    const QString recordPath = records.filePath(QStringLiteral("record.tsv"));
+    SessionOptions options = quickOptions(recordPath);
+    options.automaticWrite = true;
+    std::unique_ptr<UpgradeSession> session = startSession(options);
+    QVERIFY(session);
+    // The account as its verdict left it (an unreadable unit's is not kept as current).
+    UnitAccount last;
+    connect(session.get(), &UpgradeSession::outcomeReached, this,
+            [&last](const UnitAccount& account) { last = account; });
+
+    QTRY_VERIFY_WITH_TIMEOUT(!session->tally().isEmpty(), 60000);
+    const UnitAccount* unit = &last;
+    QCOMPARE(unit->outcome, outcome);
+    const VerdictClass verdict = outcomeWords(outcome).verdict;
+    QCOMPARE(session->tally().size(), 1);
+    QCOMPARE(session->tally().count(verdict), 1);
+    const QString result = outcomeRecordResult(*unit);
+    session->stopEngine();
+    session->releaseEngine();
+    QVERIFY(!result.isEmpty());
+    QVERIFY2(readAll(recordPath).contains(QLatin1Char('\t') + result + QLatin1Char('\t')),
+             qPrintable(readAll(recordPath)));
+
+    const QByteArray after = model.flash(QStringLiteral("unit1"));
+    switch (flash) {
+    case JourneyFlash::Image:
+        QCOMPARE(imageCheck(after), QString());
+        break;
+    case JourneyFlash::Untouched:
+        QVERIFY(after == before);
+        break;
+    case JourneyFlash::NotImage:
+        QVERIFY(!imageCheck(after).isEmpty());
+        break;
+    }
+}
 
 void TestSession::twoSessionsInOneProcessEachFollowTheUnit()
 {
