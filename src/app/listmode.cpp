@@ -106,7 +106,7 @@ void readUnit(DeviceLine& line, const QString& lockDirectory)
         return;
     }
     const FwInfo& carried = desiredFwInfo();
-    line.revision = info.fw.valid || !info.fwRevision.isEmpty() ? info.fw.revision : QString();
+    line.revision = info.fw.revision; // what the flash holds, also beside another identity
     if (info.otp.blank) {
         line.reason = QStringLiteral("blank identity");
         return;
