@@ -4,6 +4,7 @@
 
 #include "firmwareimages.h"
 #include "modelfixture.h"
+#include "tmpfsmount.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -40,7 +41,8 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    void start(QProcessEnvironment env, const QStringList& arguments)
+    // With the simulator unless `simulator` is false (the carried tool is run).
+    void start(QProcessEnvironment env, const QStringList& arguments, bool simulator = true)
     {
         // No display at all.
         env.remove(QStringLiteral("DISPLAY"));
@@ -50,7 +52,8 @@ public:
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
                          [this] { m_stdout += m_process.readAllStandardOutput(); });
         m_process.start(QStringLiteral(KELVARO_PROGRAM),
-                        QStringList{QStringLiteral("--use-simulator")} + arguments);
+                        (simulator ? QStringList{QStringLiteral("--use-simulator")} : QStringList()) +
+                            arguments);
         m_process.waitForStarted(10000);
     }
 
@@ -171,6 +174,13 @@ public:
     }
 
     void start(const QStringList& arguments) { Program::start(m_model.environment(), arguments); }
+    // The carried tool instead of the simulator, extracted into `tmpdir`.
+    void startWithTheCarriedTool(const QStringList& arguments, const QString& tmpdir)
+    {
+        QProcessEnvironment env = m_model.environment();
+        env.insert(QStringLiteral("TMPDIR"), tmpdir);
+        Program::start(env, arguments, false);
+    }
     // Another program on the same units, record and runtime directory.
     void startAnother(Program& other, const QStringList& arguments) const
     {
@@ -186,7 +196,7 @@ private:
 // maker), "no_serial" (its boot loader sends none), "fault:NAME" (a fault switch).
 bool applyTweak(BatchRun& run, const QString& tweak)
 {
-    if (tweak.isEmpty())
+    if (tweak.isEmpty() || tweak == "noexec")
         return true;
     if (tweak == "foreign")
         return run.state().writeFile("unit1", "usb_id", "0483:5740");
@@ -638,6 +648,9 @@ void TestBatch::unitsThatCannotBeUsedHaveTheirOwnExitCode_data()
         << "no_serial"
         << "serial number";
     QTest::newRow("only a foreign DFU device") << "foreign" << "not a supported unit";
+    QTest::newRow("the tool cannot run from a temporary directory mounted noexec")
+        << "noexec"
+        << "may not be run";
 }
 
 void TestBatch::unitsThatCannotBeUsedHaveTheirOwnExitCode()
@@ -649,7 +662,17 @@ void TestBatch::unitsThatCannotBeUsedHaveTheirOwnExitCode()
     QVERIFY(run.ok());
     QVERIFY(applyTweak(run, tweak));
     const QByteArray before = run.flash();
-    run.start({"--once", "--wait", "2"});
+    QTemporaryDir scratch;
+    TmpfsMount mount;
+    if (tweak == "noexec") {
+        const QString tmpdir = scratch.path() + "/noexec";
+        QVERIFY(QDir().mkpath(tmpdir));
+        if (!mount.mount(tmpdir, "noexec,size=64m"))
+            QSKIP("cannot mount a small file system here (needs root)");
+        run.startWithTheCarriedTool({"--once", "--wait", "30"}, tmpdir);
+    } else {
+        run.start({"--once", "--wait", "2"});
+    }
     QVERIFY(run.waitForExit());
     QCOMPARE(run.exitCode(), 6);
     QCOMPARE(run.verdicts(), QStringList{"unusable"});
