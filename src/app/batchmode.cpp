@@ -554,9 +554,9 @@ private:
             fields << qMakePair(QStringLiteral("reason"),
                                 QVariant(m_lastReason + QStringLiteral(": ") + m_lastDetail));
         else if (code == batch_exit::noUnit)
-            fields << qMakePair(QStringLiteral("reason"),
-                                QVariant(QStringLiteral("no unit within %1 s")
-                                             .arg(m_options.waitSeconds)));
+            fields << qMakePair(
+                QStringLiteral("reason"),
+                QVariant(QStringLiteral("no unit within %1 s").arg(m_options.waitSeconds)));
         emitJson(QStringLiteral("summary"), fields);
         human(QStringLiteral("%1 verified, %2 already current, %3 failed, %4 differ, %5 refused")
                   .arg(all.count(Verdict::Verified))
@@ -609,7 +609,8 @@ bool commandLineModeAsked(const QStringList& arguments)
         if (argument == QLatin1String("--"))
             break;
         if (argument == QLatin1String("--batch") || argument == QLatin1String("--once") ||
-            argument == QLatin1String("--list") || argument == QLatin1String("--history"))
+            argument == QLatin1String("--list") || argument == QLatin1String("--history") ||
+            argument == QLatin1String("--verify"))
             return true;
     }
     return false;
@@ -637,8 +638,8 @@ int runCommandLineMode(int& argc, char** argv)
     options.verify = parser.isSet(QStringLiteral("verify"));
     const bool list = parser.isSet(QStringLiteral("list"));
     const bool history = parser.isSet(QStringLiteral("history"));
-    const int modes = int(parser.isSet(QStringLiteral("batch"))) + int(options.once) + int(list) +
-                      int(history);
+    const int modes =
+        int(parser.isSet(QStringLiteral("batch"))) + int(options.once) + int(list) + int(history);
     bool ok = true;
     if (parser.isSet(QStringLiteral("count")))
         options.count = parser.value(QStringLiteral("count")).toInt(&ok);
@@ -664,10 +665,12 @@ int runCommandLineMode(int& argc, char** argv)
 
     session_log::start(session_log::defaultDirectory());
     qInfo() << "Command line mode:"
-            << (list ? "--list" : options.once ? "--once" : "--batch") << "verify" << options.verify
-            << "station" << bench::name << "count"
-            << options.count << "wait" << options.waitSeconds << "serial" << options.serial
-            << "allow-downgrade" << options.allowDowngrade;
+            << (list           ? "--list"
+                : options.once ? "--once"
+                               : "--batch")
+            << "verify" << options.verify << "station" << bench::name << "count" << options.count
+            << "wait" << options.waitSeconds << "serial" << options.serial << "allow-downgrade"
+            << options.allowDowngrade;
     logRunModeLine();
     if (simulator::use)
         useSimulatorCommands(false);

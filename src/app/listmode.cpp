@@ -137,12 +137,10 @@ void emitLine(int fd, bool plain, const DeviceLine& line)
         writeAll(fd, (text + QLatin1Char('\n')).toUtf8());
         return;
     }
-    JsonFields fields{{QStringLiteral("serial"), line.serial},
-                      {QStringLiteral("product"), line.product},
-                      {QStringLiteral("revision"), line.revision},
-                      {QStringLiteral("port"), line.port},
-                      {QStringLiteral("usb_id"), line.usbId},
-                      {QStringLiteral("usable"), line.usable}};
+    JsonFields fields{
+        {QStringLiteral("serial"), line.serial},     {QStringLiteral("product"), line.product},
+        {QStringLiteral("revision"), line.revision}, {QStringLiteral("port"), line.port},
+        {QStringLiteral("usb_id"), line.usbId},      {QStringLiteral("usable"), line.usable}};
     if (!line.usable)
         fields << qMakePair(QStringLiteral("reason"), QVariant(line.reason));
     if (line.pid > 0)

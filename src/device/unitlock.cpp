@@ -122,8 +122,8 @@ QString UnitLock::busyText(const QString& serial, long long pid)
 
 bool UnitLock::parseBusyText(const QString& text, QString* serial, long long* pid)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^unit (\\S+) is being handled by another program(?: \\(process (\\d+)\\))?$"));
+    static const QRegularExpression re(QStringLiteral(
+        "^unit (\\S+) is being handled by another program(?: \\(process (\\d+)\\))?$"));
     const QRegularExpressionMatch match = re.match(text);
     if (!match.hasMatch())
         return false;

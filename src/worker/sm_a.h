@@ -200,11 +200,11 @@ private:
     QString serialBeingWritten; // guarded by mutex
     bool stop = false;
     QString usbWatchDirectory;
-    QString unitLockDirectory;   // guarded by mutex until the thread starts
-    QString lockDirectory;       // the thread's copy
-    UnitLock unitLock;           // the thread's own while it runs
+    QString unitLockDirectory;      // guarded by mutex until the thread starts
+    QString lockDirectory;          // the thread's copy
+    UnitLock unitLock;              // the thread's own while it runs
     bool lockKeptForReturn = false; // written well: kept while the unit restarts
-    std::mutex mutex; // a standard mutex, so that race checkers see its ordering
+    std::mutex mutex;               // a standard mutex, so that race checkers see its ordering
     // Signalled on requests, stop and abort: an eventfd where there is one, else
     // the condition variable.
     int wakeFd = -1;

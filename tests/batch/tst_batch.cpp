@@ -51,9 +51,10 @@ public:
         m_process.setProcessEnvironment(env);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
                          [this] { m_stdout += m_process.readAllStandardOutput(); });
-        m_process.start(QStringLiteral(KELVARO_PROGRAM),
-                        (simulator ? QStringList{QStringLiteral("--use-simulator")} : QStringList()) +
-                            arguments);
+        m_process.start(
+            QStringLiteral(KELVARO_PROGRAM),
+            (simulator ? QStringList{QStringLiteral("--use-simulator")} : QStringList()) +
+                arguments);
         m_process.waitForStarted(10000);
     }
 
@@ -76,7 +77,7 @@ public:
     // The events named, in order, as "event serial" ("event" when it has no serial).
     QStringList verdicts()
     {
-        static const QStringList names{"verified", "already_current", "failed", "differs",
+        static const QStringList names{"verified", "already_current", "failed",  "differs",
                                        "refused",  "no_unit",         "ignored", "unusable"};
         QStringList out;
         for (const QJsonObject& e : events())
@@ -559,14 +560,13 @@ void TestBatch::verifyReadsBackWithoutWriting_data()
     QTest::addColumn<QString>("verdict");
     QTest::addColumn<int>("exitCode");
 
-    QTest::newRow("a current unit is verified") << "same_revision" << false << "24" << "verified"
-                                                << 0;
+    QTest::newRow("a current unit is verified") << "same_revision" << false << "24"
+                                                << "verified" << 0;
     QTest::newRow("a unit of the carried revision whose bytes differ differs")
         << "same_revision" << true << "24"
         << "differs" << 3;
-    QTest::newRow("an older unit differs and is not written")
-        << "older_revision" << false << "19"
-        << "differs" << 3;
+    QTest::newRow("an older unit differs and is not written") << "older_revision" << false << "19"
+                                                              << "differs" << 3;
 }
 
 void TestBatch::verifyReadsBackWithoutWriting()
@@ -643,11 +643,12 @@ void TestBatch::unitsThatCannotBeUsedHaveTheirOwnExitCode_data()
     QTest::addColumn<QString>("tweak");
     QTest::addColumn<QString>("cause"); // words of the reason in the last line
 
-    QTest::newRow("no permission to open the unit") << "fault:access_denied" << "permission";
-    QTest::newRow("a unit whose serial number does not identify it")
-        << "no_serial"
-        << "serial number";
-    QTest::newRow("only a foreign DFU device") << "foreign" << "not a supported unit";
+    QTest::newRow("no permission to open the unit") << "fault:access_denied"
+                                                    << "permission";
+    QTest::newRow("a unit whose serial number does not identify it") << "no_serial"
+                                                                     << "serial number";
+    QTest::newRow("only a foreign DFU device") << "foreign"
+                                               << "not a supported unit";
     QTest::newRow("the tool cannot run from a temporary directory mounted noexec")
         << "noexec"
         << "may not be run";

@@ -5,8 +5,8 @@
 
 #include "app/shell.h"
 #include "app/shellstation.h"
-#include "device/unitlock.h"
 #include "childchecks.h"
+#include "device/unitlock.h"
 #include "firmwareimages.h"
 #include "gui/mainwindow.h"
 #include "log/unitrecord.h"
