@@ -686,6 +686,9 @@ int runCommandLineMode(int& argc, char** argv)
     toolExecutionTest();
     const QString lockDirectory = UnitLock::defaultDirectory();
     qInfo() << "Unit locks:" << lockDirectory;
+    if (lockDirectory.isEmpty())
+        qWarning() << "There is no private runtime directory for the units' locks: another "
+                      "program on this computer is not kept from a unit this one handles.";
     if (list) {
         const int code = runListing(jsonFd, ::isatty(jsonFd) == 1, lockDirectory);
         session_log::stop();

@@ -32,17 +32,32 @@ UnitLock::~UnitLock()
 
 QString UnitLock::defaultDirectory()
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+#ifdef Q_OS_UNIX
+    // Where the system offers none: a private directory of this user's in the
+    // temporary directory.
+    if (runtime.isEmpty())
+        runtime = QDir::tempPath() + QStringLiteral("/kelvaro-upgrade-") +
+                  QString::number(qulonglong(::getuid()));
+    const QString directory = runtime + QStringLiteral("/kelvaro-upgrade");
+    for (const QString& path : {runtime, directory}) {
+        const QByteArray name = QFile::encodeName(path);
+        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+            return QString();
+        // Only a directory of this user's that nobody else may write to.
+        struct stat st;
+        if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::getuid() || (st.st_mode & 022) != 0)
+            return QString();
+    }
+    return directory;
+#else
     if (runtime.isEmpty())
         return QString();
     const QString directory = runtime + QStringLiteral("/kelvaro-upgrade");
-#ifdef Q_OS_UNIX
-    if (::mkdir(QFile::encodeName(directory).constData(), 0700) != 0 && errno != EEXIST)
-        return QString();
-#else
     QDir().mkpath(directory);
-#endif
     return directory;
+#endif
 }
 
 bool UnitLock::acquire(const QString& directory, const QString& serial)
