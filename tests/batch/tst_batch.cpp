@@ -194,13 +194,16 @@ private:
 };
 
 // Changes the prepared unit1 as a row asks: "foreign" (another product id of the unit's
-// maker), "no_serial" (its boot loader sends none), "fault:NAME" (a fault switch).
+// maker), "runtime" (a DFU interface in run-time mode), "no_serial" (its boot loader sends none),
+// "fault:NAME" (a fault switch).
 bool applyTweak(BatchRun& run, const QString& tweak)
 {
     if (tweak.isEmpty() || tweak == "noexec")
         return true;
     if (tweak == "foreign")
         return run.state().writeFile("unit1", "usb_id", "0483:5740");
+    if (tweak == "runtime")
+        return run.state().writeFile("unit1", "runtime", "");
     if (tweak == "no_serial")
         return QFile::remove(run.unitDir() + "/serial");
     if (tweak.startsWith("fault:"))
@@ -495,10 +498,13 @@ void TestBatch::listShowsEveryDeviceAndWritesNothing_data()
     QTest::newRow("a unit of another product is listed and not usable")
         << "other_product"
         << "" << QStringList{"3276357E3036 K7 12 another product"};
-    QTest::newRow("a foreign DFU device is listed, never read")
+    QTest::newRow("a foreign DFU device is listed as not usable")
         << "older_revision"
         << "foreign" << QStringList{"3276357E3036 - - not a supported unit"};
-    QTest::newRow("a unit whose serial number does not identify it is never read")
+    QTest::newRow("a device in run-time mode is listed as not usable")
+        << "older_revision"
+        << "runtime" << QStringList{"3276357E3036 - - not in DFU mode"};
+    QTest::newRow("a unit whose serial number does not identify it is listed as not usable")
         << "older_revision"
         << "no_serial" << QStringList{"UNKNOWN - - serial number does not identify it"};
     QTest::newRow("a unit that cannot be opened is listed with the reason")
