@@ -1,10 +1,15 @@
 #include "cli/batchmode.h"
 
 #include "base/shellsignals.h"
+#include "cli/history.h"
+#include "cli/jsonlines.h"
+#include "cli/listmode.h"
+#include "device/unitlock.h"
 #include "flow/unitaccount.h"
 #include "info/fwinfo.h"
 #include "info/productinfo.h"
 #include "options/runmode.h"
+#include "record/unitrecord.h"
 #include "session/upgradesession.h"
 
 #include <QCommandLineParser>
@@ -12,6 +17,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -33,33 +39,33 @@ namespace {
 int jsonFd = -1;
 bool humanOutput = false; // standard error is a terminal
 
-using Fields = QList<QPair<QString, QVariant>>;
-
-QString jsonValue(const QVariant& value)
-{
-    const QByteArray array =
-        QJsonDocument(QJsonArray{QJsonValue::fromVariant(value)}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
+using Fields = JsonFields;
 
 void emitJson(const QString& event, const Fields& fields)
 {
-    QString line = QStringLiteral("{\"event\":") + jsonValue(event);
-    for (const auto& field : fields)
-        line +=
-            QLatin1Char(',') + jsonValue(field.first) + QLatin1Char(':') + jsonValue(field.second);
-    line += QStringLiteral("}\n");
-    const QByteArray bytes = line.toUtf8();
-    qInfo().noquote() << "JSON" << line.trimmed();
-    if (jsonFd < 0)
-        return;
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(jsonFd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n <= 0)
-            break;
-        done += n;
+    const QByteArray bytes = jsonLine(event, fields);
+    qInfo().noquote() << "JSON" << QString::fromUtf8(bytes).trimmed();
+    writeAll(jsonFd, bytes);
+}
+
+// The problems that leave units there that none can be used.
+bool unusableProblem(int problem)
+{
+    switch (static_cast<ListingProblem>(problem)) {
+    case ListingProblem::AccessDenied:
+    case ListingProblem::ForeignDevice:
+    case ListingProblem::ToolFailed:
+    case ListingProblem::NoAnswer:
+    case ListingProblem::ToolNotExecutable:
+    case ListingProblem::SameSerial:
+    case ListingProblem::UnusableSerial:
+    case ListingProblem::UnitBusy:
+        return true;
+    case ListingProblem::None:
+    case ListingProblem::MultipleUnits:
+        break;
     }
+    return false;
 }
 
 void human(const QString& text)
@@ -87,6 +93,7 @@ struct Options
     int waitSeconds = 0; // 0: wait for ever
     QString serial;      // empty: any unit
     bool allowDowngrade = false;
+    bool verify = false; // read back and compare, never write
 };
 
 class BatchRun : public QObject
@@ -99,6 +106,8 @@ public:
                 [this](const UnitAccount& account) { onOutcome(account); });
         connect(session, &UpgradeSession::unitAnnounced, this,
                 [this](const UnitAccount& unit) { onAnnounced(unit); });
+        // An unreadable unit is never announced: its time counts from its reading.
+        connect(session, &UpgradeSession::unitReading, this, [this] { m_readingClock.start(); });
         connect(session, &UpgradeSession::unitRestarting, this, [this] {
             if (const UnitAccount* unit = m_session->accounts()->current())
                 emitJson(QStringLiteral("restarting"), {{QStringLiteral("serial"), unit->serial}});
@@ -184,6 +193,7 @@ private:
         m_lastProblem = 0;
         if (unit->written)
             return; // a written unit back to be verified: already announced
+        m_announced[unit->serial].start();
         emitJson(QStringLiteral("unit"), {{QStringLiteral("serial"), unit->serial},
                                           {QStringLiteral("product"), unit->product},
                                           {QStringLiteral("revision"), unit->revisionBefore}});
@@ -231,10 +241,52 @@ private:
             return;
         const QString reason =
             QString::fromLatin1(listingWords(static_cast<ListingProblem>(problem)).reason);
-        emitJson(QStringLiteral("waiting"),
-                 {{QStringLiteral("reason"), reason}, {QStringLiteral("detail"), detail}});
+        m_lastReason = reason;
+        m_lastDetail = detail;
+        Fields fields{{QStringLiteral("reason"), reason}, {QStringLiteral("detail"), detail}};
+        QString busySerial;
+        long long busyPid = 0;
+        const bool busy = problem == int(ListingProblem::UnitBusy) &&
+                          UnitLock::parseBusyText(detail, &busySerial, &busyPid);
+        if (busy) {
+            fields << qMakePair(QStringLiteral("serial"), QVariant(busySerial));
+            if (busyPid > 0)
+                fields << qMakePair(QStringLiteral("pid"), QVariant(busyPid));
+        }
+        // --once leaves a unit another program handles and ends.
+        if (problem == int(ListingProblem::UnitBusy) && m_options.once && !unitInHand() &&
+            (busy ? wanted(busySerial) : m_options.serial.isEmpty())) {
+            Fields refusal{{QStringLiteral("serial"), busySerial},
+                           {QStringLiteral("reason"), detail}};
+            if (busyPid > 0)
+                refusal << qMakePair(QStringLiteral("pid"), QVariant(busyPid));
+            emitJson(QStringLiteral("refused"), refusal);
+            human(QStringLiteral("  REFUSED: %1").arg(detail));
+            m_otherRefusals.insert(busy ? busySerial : QStringLiteral("busy unit"));
+            finish();
+            return;
+        }
+        // A tool that may not be run stays so: nothing to wait for.
+        if (problem == int(ListingProblem::ToolNotExecutable) && !unitInHand()) {
+            endUnusable();
+            return;
+        }
+        emitJson(QStringLiteral("waiting"), fields);
         human(QStringLiteral("Waiting: %1").arg(reason));
     }
+
+    // Units are there but none can be used: said, then the end.
+    void endUnusable()
+    {
+        emitJson(QStringLiteral("unusable"), {{QStringLiteral("reason"), m_lastReason},
+                                              {QStringLiteral("detail"), m_lastDetail}});
+        human(QStringLiteral("No unit can be used: %1").arg(m_lastReason));
+        m_unusable = true;
+        finish();
+    }
+
+    // No verdict about any unit (the session's or one of this run's own).
+    bool noVerdicts() const { return m_session->tally().isEmpty() && m_otherRefusals.isEmpty(); }
 
     void onWaitElapsed()
     {
@@ -249,8 +301,12 @@ private:
             emitJson(QStringLiteral("refused"),
                      {{QStringLiteral("serial"), m_options.serial},
                       {QStringLiteral("reason"), QStringLiteral("several units are connected")}});
-            m_severalUnits = true;
+            m_otherRefusals.insert(QStringLiteral("several units"));
             finish();
+            return;
+        }
+        if (noVerdicts() && unusableProblem(m_lastProblem)) {
+            endUnusable();
             return;
         }
         emitJson(QStringLiteral("no_unit"), {{QStringLiteral("waited"), m_options.waitSeconds}});
@@ -263,7 +319,10 @@ private:
     // a terminal, and the end of the run when enough units have theirs.
     void verdict(const UnitAccount& unit, const OutcomeWords& words)
     {
-        const QString event = QString::fromLatin1(words.event);
+        // --verify: a unit read back equal is verified, whatever it was before.
+        const bool verifiedNow = m_session->verdictOf(unit) == VerdictClass::Pass;
+        const QString event = QString::fromLatin1(
+            verifiedNow ? outcomeWords(UnitOutcome::Verified).event : words.event);
         const QString reason = outcomeReason(unit, m_session->carried().revision);
         Fields fields{{QStringLiteral("serial"), unit.serial},
                       {QStringLiteral("product"), unit.product},
@@ -271,6 +330,11 @@ private:
                       {QStringLiteral("revision_after"), unit.revisionAfter}};
         if (!reason.isEmpty())
             fields << qMakePair(QStringLiteral("reason"), QVariant(reason));
+        // From the unit's announcement (an unreadable one: from its reading).
+        const QElapsedTimer since = m_announced.value(unit.serial, m_readingClock);
+        if (since.isValid())
+            fields << qMakePair(QStringLiteral("duration_ms"), QVariant(since.elapsed()));
+        m_announced.remove(unit.serial);
         emitJson(event, fields);
         human(reason.isEmpty() ? QStringLiteral("  %1").arg(event.toUpper())
                                : QStringLiteral("  %1: %2").arg(event.toUpper(), reason));
@@ -326,11 +390,13 @@ private:
             return batch_exit::failed;
         if (tally.count(VerdictClass::Differs) > 0)
             return batch_exit::differs;
-        if (tally.refused() > 0 || m_severalUnits)
+        if (tally.refused() > 0 || !m_otherRefusals.isEmpty())
             return batch_exit::refused;
-        if (tally.isEmpty() && m_noUnit)
+        if (noVerdicts() && m_unusable)
+            return batch_exit::unusable;
+        if (noVerdicts() && m_noUnit)
             return batch_exit::noUnit;
-        if (tally.isEmpty() && m_signal != 0)
+        if (noVerdicts() && m_signal != 0)
             return 128 + m_signal;
         return batch_exit::allGood;
     }
@@ -345,14 +411,22 @@ private:
         m_session->requestEnd(0);
         const VerdictTally& tally = m_session->tally();
         const int code = exitCode();
-        const int refused = tally.refused() + (m_severalUnits ? 1 : 0);
-        emitJson(QStringLiteral("summary"),
-                 {{QStringLiteral("verified"), tally.count(VerdictClass::Pass)},
-                  {QStringLiteral("already_current"), tally.count(VerdictClass::AlreadyCurrent)},
-                  {QStringLiteral("failed"), tally.count(VerdictClass::Fail)},
-                  {QStringLiteral("differs"), tally.count(VerdictClass::Differs)},
-                  {QStringLiteral("refused"), refused},
-                  {QStringLiteral("exit_code"), code}});
+        const int refused = tally.refused() + int(m_otherRefusals.size());
+        Fields fields{
+            {QStringLiteral("verified"), tally.count(VerdictClass::Pass)},
+            {QStringLiteral("already_current"), tally.count(VerdictClass::AlreadyCurrent)},
+            {QStringLiteral("failed"), tally.count(VerdictClass::Fail)},
+            {QStringLiteral("differs"), tally.count(VerdictClass::Differs)},
+            {QStringLiteral("refused"), refused},
+            {QStringLiteral("exit_code"), code}};
+        if (code == batch_exit::unusable)
+            fields << qMakePair(QStringLiteral("reason"),
+                                QVariant(m_lastReason + QStringLiteral(": ") + m_lastDetail));
+        else if (code == batch_exit::noUnit)
+            fields << qMakePair(
+                QStringLiteral("reason"),
+                QVariant(QStringLiteral("no unit within %1 s").arg(m_options.waitSeconds)));
+        emitJson(QStringLiteral("summary"), fields);
         human(QStringLiteral("%1 verified, %2 already current, %3 failed, %4 differ, %5 refused")
                   .arg(tally.count(VerdictClass::Pass))
                   .arg(tally.count(VerdictClass::AlreadyCurrent))
@@ -365,7 +439,14 @@ private:
     const Options m_options;
     UpgradeSession* const m_session;
     QTimer m_waitTimer;
-    bool m_severalUnits = false; // refused: several units were connected when the wait ended
+    // Refusals about no account: several units connected when the wait ended, a unit
+    // another program holds.
+    QSet<QString> m_otherRefusals;
+    bool m_unusable = false;
+    QString m_lastReason;
+    QString m_lastDetail;
+    QHash<QString, QElapsedTimer> m_announced; // since each unit's announcement
+    QElapsedTimer m_readingClock;              // since the last unit's reading began
     int m_signal = 0;
     int m_lastProblem = 0;
     bool m_endAfterWrite = false;
@@ -394,7 +475,9 @@ bool commandLineModeAsked(const QStringList& arguments)
     for (const QString& argument : arguments.mid(1)) {
         if (argument == QLatin1String("--"))
             break;
-        if (argument == QLatin1String("--batch") || argument == QLatin1String("--once"))
+        if (argument == QLatin1String("--batch") || argument == QLatin1String("--once") ||
+            argument == QLatin1String("--list") || argument == QLatin1String("--history") ||
+            argument == QLatin1String("--verify"))
             return true;
     }
     return false;
@@ -419,19 +502,32 @@ int runCommandLineMode(int& argc, char** argv)
     options.once = parser.isSet(QStringLiteral("once"));
     options.allowDowngrade = parser.isSet(QStringLiteral("allow-downgrade"));
     options.serial = parser.value(QStringLiteral("serial")).trimmed();
+    options.verify = parser.isSet(QStringLiteral("verify"));
+    const bool list = parser.isSet(QStringLiteral("list"));
+    const bool history = parser.isSet(QStringLiteral("history"));
+    const int modes =
+        int(parser.isSet(QStringLiteral("batch"))) + int(options.once) + int(list) + int(history);
     bool ok = true;
     if (parser.isSet(QStringLiteral("count")))
         options.count = parser.value(QStringLiteral("count")).toInt(&ok);
     if (ok && parser.isSet(QStringLiteral("wait")))
         options.waitSeconds = parser.value(QStringLiteral("wait")).toInt(&ok);
-    if (!ok || options.count < 0 || options.waitSeconds < 0 ||
-        (parser.isSet(QStringLiteral("batch")) && options.once) ||
-        parser.isSet(QStringLiteral("station"))) {
+    if (!ok || options.count < 0 || options.waitSeconds < 0 || modes != 1 ||
+        parser.isSet(QStringLiteral("station")) ||
+        (options.verify && (list || history || options.allowDowngrade)) ||
+        parser.positionalArguments().size() > (history ? 1 : 0)) {
         std::fprintf(stderr,
-                     "%s: --batch and --once exclude each other and --station; --count "
-                     "and --wait take a whole number.\n",
+                     "%s: --batch, --once, --list and --history exclude each other and "
+                     "--station; --verify goes with --batch or --once, not with "
+                     "--allow-downgrade; --count and --wait take a whole number; only "
+                     "--history takes an argument (a serial number).\n",
                      qPrintable(QCoreApplication::applicationName()));
         return batch_exit::usage;
+    }
+    if (history) {
+        const bool plain = ::isatty(jsonFd) == 1;
+        return runHistory(jsonFd, plain, UnitRecord::defaultPath(),
+                          parser.positionalArguments().value(0).trimmed());
     }
 
     SessionOptions sessionOptions;
@@ -439,11 +535,18 @@ int runCommandLineMode(int& argc, char** argv)
     sessionOptions.serialFilter = options.serial;
     sessionOptions.allowDowngrade = options.allowDowngrade;
     sessionOptions.automaticWrite = true;
+    sessionOptions.verifyOnly = options.verify;
+    sessionOptions.stationName = bench::name;
+    sessionOptions.unitLockDirectory = UnitLock::defaultDirectory();
     UpgradeSession session(sessionOptions);
     session.startLog();
-    qInfo() << "Command line mode:" << (options.once ? "--once" : "--batch") << "count"
-            << options.count << "wait" << options.waitSeconds << "serial" << options.serial
-            << "allow-downgrade" << options.allowDowngrade;
+    qInfo() << "Command line mode:"
+            << (list           ? "--list"
+                : options.once ? "--once"
+                               : "--batch")
+            << "verify" << options.verify << "station" << bench::name << "count" << options.count
+            << "wait" << options.waitSeconds << "serial" << options.serial << "allow-downgrade"
+            << options.allowDowngrade;
     logRunModeLine();
     logPlatformLine();
     QString failure;
@@ -455,6 +558,15 @@ int runCommandLineMode(int& argc, char** argv)
     if (!session.waitForCarriedImage(&failure)) {
         qWarning().noquote() << failure;
         return batch_exit::usage;
+    }
+    const QString lockDirectory = sessionOptions.unitLockDirectory;
+    qInfo() << "Unit locks:" << lockDirectory;
+    if (lockDirectory.isEmpty())
+        qWarning() << "There is no private runtime directory for the units' locks: another "
+                      "program on this computer is not kept from a unit this one handles.";
+    if (list) {
+        session.waitForPreparation(); // the tool's self-test too
+        return runListing(jsonFd, ::isatty(jsonFd) == 1, lockDirectory);
     }
     const FwInfo& desired = session.carried();
 
@@ -469,7 +581,10 @@ int runCommandLineMode(int& argc, char** argv)
                    options.once ? QStringLiteral("once") : QStringLiteral("batch")},
                   {QStringLiteral("product"), typeShortName(desired.product.type)},
                   {QStringLiteral("revision"), desired.revision},
-                  {QStringLiteral("program"), QStringLiteral(KELVARO_VERSION)}});
+                  {QStringLiteral("program"), QStringLiteral(KELVARO_VERSION)},
+                  {QStringLiteral("format"), jsonFormatVersion},
+                  {QStringLiteral("station"), bench::name},
+                  {QStringLiteral("verify"), options.verify}});
         human(QStringLiteral("Waiting for units (%1 revision %2); Ctrl+C ends")
                   .arg(typeShortName(desired.product.type), desired.revision));
         session.start();

@@ -32,6 +32,7 @@ const ListingWords listingTable[] = {
     {ListingProblem::ToolNotExecutable, "status_toolNotExecutable", "the DFU tool may not be run (no permission to execute it)",              false},
     {ListingProblem::SameSerial,        "status_sameSerial",        "several units report the same serial number; none is touched",           false},
     {ListingProblem::UnusableSerial,    "status_unusableSerial",    "a unit's serial number does not identify it",                            true},
+    {ListingProblem::UnitBusy,          "status_unitBusy",          "the unit is being handled by another program",                           true},
 };
 // clang-format on
 

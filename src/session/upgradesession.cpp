@@ -4,6 +4,7 @@
 #include "device/selftest.h"
 #include "device/simulatorbackend.h"
 #include "device/toolrunner.h"
+#include "device/unitlock.h"
 #include "device/usbwatcher.h"
 #include "flow/sm_b.h"
 #include "info/productinfo.h"
@@ -182,6 +183,12 @@ bool UpgradeSession::waitForCarriedImage(QString* failure)
     return true;
 }
 
+void UpgradeSession::waitForPreparation()
+{
+    if (m_preparation)
+        m_preparation->thread->wait();
+}
+
 void UpgradeSession::preparationFinished()
 {
     if (m_prepared || !m_preparation)
@@ -233,6 +240,10 @@ void UpgradeSession::start()
                                  : transfers + QLatin1Char('/') + workdir::uploadedFw;
     m_worker = new SM_A(workdir::path(workdir::firmwareBin), readBack);
     m_worker->setTransferDirectory(transfers);
+    // Like every face, the session handles a unit only under its lock.
+    m_worker->setUnitLockDirectory(m_options.unitLockDirectory.isNull()
+                                       ? UnitLock::defaultDirectory()
+                                       : m_options.unitLockDirectory);
     m_worker->idlePollMs = m_options.idlePollMs;
     m_worker->connectedPollMs = m_options.connectedPollMs;
     m_worker->safetyPollMs = m_options.safetyPollMs;
@@ -302,6 +313,7 @@ void UpgradeSession::connectEngine()
                 accounts->listingProblem(static_cast<ListingProblem>(problem), detail);
                 emit listingProblem(static_cast<ListingProblem>(problem), detail);
             });
+    connect(worker, &SM_A::sig_readingInfo, this, [this] { emit unitReading(); });
     connect(worker, &SM_A::sig_DeviceError, accounts,
             [accounts](const QString& words) { accounts->identityUnreadable(words); });
     connect(worker, &SM_A::sig_RequestDropped, accounts, [accounts] {
@@ -376,6 +388,9 @@ bool UpgradeSession::writesWithoutClick(const UnitAccount& account) const
 {
     if (!m_options.automaticWrite || !wanted(account.serial))
         return false;
+    if (m_options.verifyOnly)
+        return account.outcome == UnitOutcome::Upgradable ||
+               account.outcome == UnitOutcome::Downgrade;
     return account.outcome == UnitOutcome::Upgradable ||
            (account.outcome == UnitOutcome::Downgrade && m_options.allowDowngrade);
 }
@@ -389,6 +404,9 @@ VerdictClass UpgradeSession::verdictOf(const UnitAccount& account) const
     if (!m_options.serialFilter.isEmpty() &&
         (account.outcome == UnitOutcome::Unreadable || !wanted(account.serial)))
         return VerdictClass::Working;
+    // Read back and compared on request: equal is verified, whatever it was before.
+    if (m_options.verifyOnly && account.outcome == UnitOutcome::AlreadyCurrent)
+        return VerdictClass::Pass;
     return outcomeWords(account.outcome).verdict;
 }
 
@@ -404,6 +422,11 @@ void UpgradeSession::automaticWrite(const UnitAccount& account)
         const UnitAccount* unit = m_accounts->current();
         if (!unit || unit->serial != serial || unit->outcome != offered)
             return;
+        if (m_options.verifyOnly) {
+            qInfo().noquote() << "Verifying unit" << serial << "without a write";
+            m_flow->do_verify();
+            return;
+        }
         qInfo().noquote() << "Writing unit" << serial << "without a click";
         m_flow->do_download();
     });
@@ -530,7 +553,7 @@ void UpgradeSession::appendRecord(const OutcomeLine& line)
 {
     if (!m_record)
         return;
-    m_pendingRecord.append(recordEntry(line, m_imageDigest));
+    m_pendingRecord.append(recordEntry(line, m_imageDigest, m_options.stationName));
     // Written once the events posted before it have been handled (the toolkit posts its
     // repaint requests with Qt::LowEventPriority, this event comes after them), unless a
     // face has written it after painting the outcome.
@@ -609,7 +632,8 @@ void UpgradeSession::releaseEngine()
     m_record.reset();
 }
 
-UnitRecordEntry recordEntry(const OutcomeLine& line, const QString& imageDigest)
+UnitRecordEntry recordEntry(const OutcomeLine& line, const QString& imageDigest,
+                            const QString& station)
 {
     UnitRecordEntry entry;
     entry.time = line.time;
@@ -620,6 +644,7 @@ UnitRecordEntry recordEntry(const OutcomeLine& line, const QString& imageDigest)
     entry.result = line.result;
     entry.program = QStringLiteral(KELVARO_VERSION);
     entry.image = imageDigest;
+    entry.station = station;
     return entry;
 }
 

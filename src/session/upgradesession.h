@@ -41,7 +41,14 @@ struct SessionOptions
     // An older unit of the carried product is written without a click (station, command
     // line); a newer one too with allowDowngrade.
     bool automaticWrite = false;
-    QString recordPath; // the technician's record; null: the user's data directory
+    // With automaticWrite: a unit with another revision is read back and compared instead
+    // of written (nothing is ever written); a unit read back equal counts as verified.
+    bool verifyOnly = false;
+    // The directory of the units' locks; null: the user's (UnitLock::defaultDirectory());
+    // empty: no locks are taken.
+    QString unitLockDirectory;
+    QString stationName; // the bench's name in every record line
+    QString recordPath;  // the technician's record; null: the user's data directory
     // The folder of the session log files; null: beside the record in the user's data
     // directory; empty (not null): no session log.
     QString sessionLogDirectory;
@@ -76,6 +83,8 @@ public:
     // Waits for the working directory and the carried image's information; false with
     // the reason when the directory could not be prepared.
     bool waitForCarriedImage(QString* failure);
+    // Waits until the whole preparation has ended (the tool's self-test too).
+    void waitForPreparation();
     // The carried image's firmware information (after waitForCarriedImage()).
     const FwInfo& carried() const { return m_carried; }
 
@@ -90,7 +99,8 @@ public:
     // writes the unit without a click next, or where the unit is not the one asked for.
     VerdictClass verdictOf(const UnitAccount& account) const;
     // The session writes this unit without a click (automatic write, the unit asked for,
-    // an older revision, or a newer one with allowDowngrade).
+    // an older revision, or a newer one with allowDowngrade), or, with verifyOnly, reads it
+    // back and compares it (any other revision).
     bool writesWithoutClick(const UnitAccount& account) const;
     // The unit is the one asked for (any unit without a serial filter).
     bool wanted(const QString& serial) const;
@@ -137,6 +147,8 @@ signals:
     void prepared();
     // The flow runs (the event loop has started).
     void started();
+    // A new unit is being read (its identity; it is announced next, or is unreadable).
+    void unitReading();
     // A unit was announced (its account is current).
     void unitAnnounced(const UnitAccount& account);
     // Every judgement and verdict of a unit (see UnitAccounts::outcomeReached).
@@ -203,7 +215,8 @@ private:
 
 // The record line for a unit's outcome, naming this program's version and the carried
 // image by its digest.
-UnitRecordEntry recordEntry(const OutcomeLine& line, const QString& imageDigest);
+UnitRecordEntry recordEntry(const OutcomeLine& line, const QString& imageDigest,
+                            const QString& station);
 
 // The start of the carried image's SHA-256 in hex, as record lines name it; empty when
 // the image cannot be read.

@@ -360,6 +360,7 @@ WindowShell::WindowShell(const ShellOptions& given) : d(std::make_unique<Impl>()
     parseCommandLine(*QCoreApplication::instance());
     ShellOptions options = given;
     options.simulator = simulator::use;
+    options.stationName = bench::name;
     if (station::use)
         options.automaticWrite = true;
 

@@ -1,6 +1,6 @@
 // The upgrade session without a face: each journey of a unit as the session accounts,
-// counts and records it; two sessions live side by side in one process, and a session's end
-// leaves the other's worker, flow and accounts alone.
+// counts and records it; two sessions live side by side in one process, take the unit in
+// turn, and a session's end leaves the other's worker, flow and accounts alone.
 
 #include "firmwareimages.h"
 #include "journeys.h"
@@ -65,7 +65,7 @@ class TestSession : public QObject
 private slots:
     void journey_data() { addJourneyRows(); }
     void journey();
-    void twoSessionsInOneProcessEachFollowTheUnit();
+    void twoSessionsInOneProcessTakeTheUnitInTurn();
 };
 
 // With the write without a click (station, command line): the unit's verdict, its count in
@@ -121,7 +121,9 @@ void TestSession::journey()
     }
 }
 
-void TestSession::twoSessionsInOneProcessEachFollowTheUnit()
+// The unit's lock keeps it to one session at a time: the second leaves it alone while the
+// first holds it, and takes it when the first has ended.
+void TestSession::twoSessionsInOneProcessTakeTheUnitInTurn()
 {
     // The sessions extract the carried image themselves.
     ModelFixture model(ModelFixture::Tool::Simulator, QStringLiteral("same_revision"),
@@ -133,24 +135,28 @@ void TestSession::twoSessionsInOneProcessEachFollowTheUnit()
 
     std::unique_ptr<UpgradeSession> first = startSession(quickOptions(firstRecord));
     QVERIFY(first);
+    QTRY_VERIFY_WITH_TIMEOUT(hasOutcome(*first, UnitOutcome::AlreadyCurrent), 30000);
+    const QString serial = first->accounts()->current()->serial;
+    QVERIFY(!serial.isEmpty());
+
     std::unique_ptr<UpgradeSession> second = startSession(quickOptions(secondRecord));
     QVERIFY(second);
     QVERIFY(first->accounts() != second->accounts());
+    QList<ListingProblem> seen;
+    connect(second.get(), &UpgradeSession::listingProblem, this,
+            [&seen](ListingProblem problem, const QString&) { seen << problem; });
+    QTRY_VERIFY_WITH_TIMEOUT(seen.contains(ListingProblem::UnitBusy), 30000);
+    QVERIFY(!second->accounts()->current());
 
-    // Each reads the unit back and finds it current, in its own accounts and record.
-    QTRY_VERIFY_WITH_TIMEOUT(hasOutcome(*first, UnitOutcome::AlreadyCurrent), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(hasOutcome(*second, UnitOutcome::AlreadyCurrent), 30000);
-    const QString serial = first->accounts()->current()->serial;
-    QVERIFY(!serial.isEmpty());
-    QCOMPARE(second->accounts()->current()->serial, serial);
-
-    // The first ends; the second still follows the unit.
+    // The first ends; the second takes the unit.
     first->stopEngine();
     first->releaseEngine();
     QVERIFY(!first->accounts());
     QVERIFY(readAll(firstRecord).contains(QStringLiteral("\talready current\t")));
     first.reset();
     QCOMPARE(UpgradeSession::liveSessions().size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(hasOutcome(*second, UnitOutcome::AlreadyCurrent), 30000);
+    QCOMPARE(second->accounts()->current()->serial, serial);
 
     QSignalSpy gone(second.get(), &UpgradeSession::noUnit);
     QVERIFY(units::plug(QStringLiteral("unit1"), false));
