@@ -17,11 +17,11 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QPair>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <QVariant>
@@ -175,8 +175,6 @@ private:
         }
     }
 
-    bool wanted(const QString& serial) const { return m_session->wanted(serial); }
-
     // The wait for a unit counts from the start and from each verdict; a unit asked
     // for that arrives stops it.
     void restartWaitTimer()
@@ -188,7 +186,7 @@ private:
     void onAnnounced(const UnitAccount& announced)
     {
         const UnitAccount* unit = &announced;
-        if (wanted(unit->serial))
+        if (m_session->wanted(unit->serial))
             m_waitTimer.stop();
         m_lastProblem = 0;
         if (unit->written)
@@ -199,7 +197,7 @@ private:
                                           {QStringLiteral("revision"), unit->revisionBefore}});
         human(QStringLiteral("Unit %1: %2, firmware revision %3")
                   .arg(unit->serial, unit->product, unit->revisionBefore));
-        if (!wanted(unit->serial)) {
+        if (!m_session->wanted(unit->serial)) {
             emitJson(
                 QStringLiteral("ignored"),
                 {{QStringLiteral("serial"), unit->serial},
@@ -255,7 +253,7 @@ private:
         }
         // --once leaves a unit another program handles and ends.
         if (problem == int(ListingProblem::UnitBusy) && m_options.once && !unitInHand() &&
-            (busy ? wanted(busySerial) : m_options.serial.isEmpty())) {
+            (busy ? m_session->wanted(busySerial) : m_options.serial.isEmpty())) {
             Fields refusal{{QStringLiteral("serial"), busySerial},
                            {QStringLiteral("reason"), detail}};
             if (busyPid > 0)
@@ -358,7 +356,7 @@ private:
             verdict(unit, words);
             return;
         }
-        if (!wanted(unit.serial))
+        if (!m_session->wanted(unit.serial))
             return;
         if (m_session->writesWithoutClick(unit)) {
             // A signal before the write begins leaves the unit as it is.

@@ -27,7 +27,7 @@ enum class VerdictClass
 struct OutcomeWords
 {
     UnitOutcome outcome;
-    VerdictClass verdict;
+    VerdictClass counts;  // what the outcome counts as
     const char* event;    // the command line's JSON event; null: none of its own
     const char* reason;   // the verdict in plain words; %1 the account's reason, %2 the
                           // unit's revision, %3 the carried revision, %4 the unit's product

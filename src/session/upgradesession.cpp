@@ -407,7 +407,7 @@ VerdictClass UpgradeSession::verdictOf(const UnitAccount& account) const
     // Read back and compared on request: equal is verified, whatever it was before.
     if (m_options.verifyOnly && account.outcome == UnitOutcome::AlreadyCurrent)
         return VerdictClass::Pass;
-    return outcomeWords(account.outcome).verdict;
+    return outcomeWords(account.outcome).counts;
 }
 
 void UpgradeSession::automaticWrite(const UnitAccount& account)

@@ -429,7 +429,7 @@ void TestBatch::journey()
     const OutcomeWords& words = outcomeWords(outcome);
     const QString event = QString::fromLatin1(words.event);
     const int exitCode = [&] {
-        switch (words.verdict) {
+        switch (words.counts) {
         case VerdictClass::Fail:
             return batch_exit::failed;
         case VerdictClass::Differs:

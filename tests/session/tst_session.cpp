@@ -97,7 +97,7 @@ void TestSession::journey()
     QTRY_VERIFY_WITH_TIMEOUT(!session->tally().isEmpty(), 60000);
     const UnitAccount* unit = &last;
     QCOMPARE(unit->outcome, outcome);
-    const VerdictClass verdict = outcomeWords(outcome).verdict;
+    const VerdictClass verdict = outcomeWords(outcome).counts;
     QCOMPARE(session->tally().size(), 1);
     QCOMPARE(session->tally().count(verdict), 1);
     const QString result = outcomeRecordResult(*unit);
