@@ -1,9 +1,9 @@
+#include "base/platform.h"
+#include "base/workdir.h"
 #include "cli/batchmode.h"
 #include "options/runmode.h"
 #include "window/shell.h"
 #include "window/shellfatal.h"
-#include "base/platform.h"
-#include "base/workdir.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "window/shellfatal.h"
 
-#include "options/runmode.h"
 #include "base/workdir.h"
+#include "options/runmode.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,8 +1,8 @@
 #include "device/selftest.h"
 
-#include "options/runmode.h"
 #include "device/toolrunner.h"
 #include "messagecapture.h"
+#include "options/runmode.h"
 #include "standintools.h"
 
 #include <QtTest>

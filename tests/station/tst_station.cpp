@@ -3,16 +3,16 @@
 // serial that was verified before comes back with a warning. Each unit's flash is checked
 // after its verdict, and the window is saved as a picture at each kind of verdict.
 
-#include "window/shell.h"
-#include "station/station.h"
 #include "childchecks.h"
 #include "device/unitlock.h"
 #include "firmwareimages.h"
 #include "gui/mainwindow.h"
-#include "record/unitrecord.h"
 #include "messagecapture.h"
 #include "modelfixture.h"
+#include "record/unitrecord.h"
+#include "station/station.h"
 #include "testfiles.h"
+#include "window/shell.h"
 #include "worker/sm_a.h"
 
 #include <QApplication>

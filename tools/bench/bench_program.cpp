@@ -13,11 +13,11 @@
 //     bench: bar painted <CLOCK_MONOTONIC ms> <text>
 //
 
-#include "options/runmode.h"
-#include "window/shell.h"
 #include "base/platform.h"
 #include "gui/mainwindow.h"
 #include "gui/progressbar.h"
+#include "options/runmode.h"
+#include "window/shell.h"
 
 #include <QApplication>
 #include <QEvent>
