@@ -53,6 +53,7 @@ add_custom_target(firmware_payload DEPENDS
 # --- resource collections -----------------------------------------------------
 set(KELVARO_SETTINGS_JSON ${CMAKE_SOURCE_DIR}/resources/settings_GUI.json)
 set(KELVARO_BACKGROUND_JPG ${CMAKE_SOURCE_DIR}/resources/background.jpg)
+set(KELVARO_ICON_SVG ${CMAKE_SOURCE_DIR}/packaging/linux/example.kelvaro.upgrade.svg)
 configure_file(${CMAKE_SOURCE_DIR}/resources/fonts.qrc.in ${KELVARO_PAYLOAD_DIR}/fonts.qrc @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/resources/tool.qrc.in ${KELVARO_PAYLOAD_DIR}/tool.qrc @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/resources/firmware.qrc.in ${KELVARO_PAYLOAD_DIR}/firmware.qrc @ONLY)
@@ -68,7 +69,8 @@ foreach(_collection fonts tool firmware)
         list(APPEND _deps ${KELVARO_PAYLOAD_DIR}/${KELVARO_TOOL_NAME})
     else()
         list(APPEND _deps ${KELVARO_PAYLOAD_DIR}/firmware.bin ${KELVARO_PAYLOAD_DIR}/firmware.dfu
-                          ${KELVARO_SETTINGS_JSON} ${KELVARO_BACKGROUND_JPG})
+                          ${KELVARO_SETTINGS_JSON} ${KELVARO_BACKGROUND_JPG}
+                          ${KELVARO_ICON_SVG})
     endif()
     add_custom_command(OUTPUT ${_out}
         COMMAND Qt::rcc --name ${_collection} --no-compress

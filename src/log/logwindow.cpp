@@ -158,6 +158,14 @@ LogWindowDialog::LogWindowDialog() : QDialog(nullptr)
     layout->addLayout(buttons);
 
     resize(600, 400);
+    setWindowTitle(tr("kelvaro-upgrade log"));
+    // The window keeps the latest lines only; the session log file keeps them all.
+    textBrowser->document()->setMaximumBlockCount(maximumLines);
+    textBrowser->setAccessibleName(tr("Log"));
+    // Enter never clears the log: the safe button is the default one.
+    clearButton->setAutoDefault(false);
+    saveButton->setAutoDefault(false);
+    hideButton->setDefault(true);
 
     connect(clearButton, &QPushButton::clicked, textBrowser, &QTextBrowser::clear);
     connect(saveButton, &QPushButton::clicked, this, &LogWindowDialog::save);
@@ -246,8 +254,9 @@ LogWindowDialog* LazyLogDialog::make()
     if (m_dialog)
         return m_dialog;
     m_dialog = new LogWindowDialog;
-    for (const QString& line : qAsConst(m_owner->m_pending))
-        appendPlainLine(m_dialog->textBrowser, line);
+    // One insertion for all the lines kept so far, not one layout per line.
+    if (!m_owner->m_pending.isEmpty())
+        appendPlainLine(m_dialog->textBrowser, m_owner->m_pending.join(QLatin1Char('\n')));
     m_owner->m_pending.clear();
     emit m_owner->dialogCreated(m_dialog);
     return m_dialog;
@@ -268,6 +277,8 @@ void LogWindow::deliver(QtMsgType type, LogContext context, QString msg)
     if (line.isNull())
         return;
     m_pending << line;
+    if (m_pending.size() > LogWindowDialog::maximumLines)
+        m_pending.removeFirst();
     writeErrorLine(type, context, msg);
     if (type == QtFatalMsg)
         std::abort();

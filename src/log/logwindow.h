@@ -43,6 +43,10 @@ class LogWindowDialog : public QDialog
 public:
     LogWindowDialog();
 
+    // The window shows this many of the latest lines (older ones leave it; the session
+    // log file keeps every line).
+    static const int maximumLines = 5000;
+
     QTextBrowser* textBrowser = nullptr;
     QPushButton* clearButton = nullptr;
     QPushButton* saveButton = nullptr;
@@ -134,7 +138,7 @@ private slots:
 
 private:
     friend class LazyLogDialog;
-    QStringList m_pending; // window lines captured before the dialog was made
+    QStringList m_pending; // the latest window lines captured before the dialog was made
 };
 
 // Where the log dialog of the given size goes: beside the main window (left edge on

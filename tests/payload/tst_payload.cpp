@@ -140,6 +140,9 @@ private slots:
             << ":/resources/settings_GUI.json" << KELVARO_SOURCE_DIR "/resources/settings_GUI.json";
         QTest::newRow("background picture")
             << ":/resources/background.jpg" << KELVARO_SOURCE_DIR "/resources/background.jpg";
+        QTest::newRow("window icon")
+            << ":/resources/example.kelvaro.upgrade.svg"
+            << KELVARO_SOURCE_DIR "/packaging/linux/example.kelvaro.upgrade.svg";
         QTest::newRow("regular font")
             << ":/resources/KelvaroSans-Regular.otf" << payload("KelvaroSans-Regular.otf");
         QTest::newRow("bold font")
