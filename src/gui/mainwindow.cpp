@@ -378,7 +378,9 @@ void MainWindow::relayout(bool force)
     }
     if (progressBar) {
         progressBar->setGeometry(button);
-        setPointSize(progressBar, QApplication::font(), scale / displayScale);
+        QFont f = QApplication::font();
+        f.setPointSizeF(f.pointSizeF() * scale / displayScale);
+        progressBar->setFont(f);
     }
     for (const auto& ring : qAsConst(rings)) {
         CircleInfo c = ring.second;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QProgressBar>
 #include <QString>
 
@@ -43,8 +44,14 @@ public:
     RunClock clock;
     int32_t durationMs = 10000;
 
+    // The font the bar's phrase is set in; a phrase too wide for the bar is set smaller.
+    void setFont(const QFont& font);
+
 signals:
     void finished();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 public slots:
     // Starts a run showing format; duration in seconds, negative keeps durationMs.
@@ -56,6 +63,9 @@ public slots:
     // The tool reports its own progress: the time-paced run stops and the bar shows
     // the reported value from now on (it never moves back within a run).
     void followToolProgress(int value);
+
+private:
+    QFont m_font;
 };
 
 // Where a progress report of the tool puts the bar (0 to 100). A write shows its
