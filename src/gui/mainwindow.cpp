@@ -61,6 +61,7 @@ const char* const backgroundResource = ":/resources/background.jpg";
 
 const QColor lightText(175, 175, 175);
 const QColor darkText(Qt::black);
+const QColor serialText(220, 220, 220);
 
 int truncated(double v)
 {
@@ -630,7 +631,11 @@ void createLabels(const AppConfig& config, MainWindow* window, bool simulatorMod
 
         // Colours through the palette; the window has no style sheets.
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, info.white ? lightText : darkText);
+        // The serial line stands where the picture's frame lightens: a lighter grey keeps
+        // it at 4.5:1 and more there.
+        palette.setColor(QPalette::WindowText, serial       ? serialText
+                                               : info.white ? lightText
+                                                            : darkText);
         label->setPalette(palette);
         window->placed.append({label, info, text});
     }

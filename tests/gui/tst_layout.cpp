@@ -92,8 +92,8 @@ std::vector<Language> shippedLanguages()
         if (!translator->load(dir.filePath(file)))
             continue;
         languages.push_back({file.section('.', 0, 0), [translator](const QString& text) {
-                                 const QString t = translator->translate(
-                                     "settings", text.toUtf8().constData());
+                                 const QString t =
+                                     translator->translate("settings", text.toUtf8().constData());
                                  return t.isEmpty() ? text : t;
                              }});
     }
@@ -119,8 +119,8 @@ const QString longRevision = QStringLiteral("65535");
 const QString longDevice =
     QStringLiteral("0483:df11 at bus 255 device 127, \"STM32  BOOTLOADER\", serial "
                    "\"FFFFFFFFFFFFFFFFFFFFFFFF\"");
-const QString longReason = QStringLiteral(
-    "the unit stopped answering during the write (was the cable moved or pulled?)");
+const QString longReason =
+    QStringLiteral("the unit stopped answering during the write (was the cable moved or pulled?)");
 const QString longRefusal = QStringLiteral(
     "the connected unit is no longer the one that was read, and its identity could not be "
     "read again before the write");
@@ -128,7 +128,7 @@ const QString longRefusal = QStringLiteral(
 struct Sentence
 {
     const char* id;
-    QStringList arguments; // as the program passes them
+    QStringList arguments;  // as the program passes them
     QList<bool> translated; // which arguments are sentences of the program
 };
 
