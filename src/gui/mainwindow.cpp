@@ -656,6 +656,7 @@ MainWindow* createMainWindow(const AppConfig& config, QWidget* parent, bool simu
     button->setFlat(false);
     button->setEnabled(true);
     button->setMinimumHeight(buttonMinimumHeight);
+    button->setAutoDefault(true); // Enter presses it too while it has the focus
     button->setObjectName(QStringLiteral("GUI_8"));
     button->setAccessibleDescription(
         MainWindow::tr("Writes the firmware this program carries to the connected unit. "

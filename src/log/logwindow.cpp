@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QThread>
@@ -92,7 +92,7 @@ QString windowLine(QtMsgType type, const QString& msg)
 // Appends the line as a paragraph of plain text: what tools print or files are
 // called never turns into markup (QTextEdit::append() guesses, and takes a line
 // that looks like HTML for it). Follows the end as append() does.
-void appendPlainLine(QTextBrowser* browser, const QString& line)
+void appendPlainLine(QPlainTextEdit* browser, const QString& line)
 {
     QScrollBar* bar = browser->verticalScrollBar();
     const bool atBottom = bar->value() >= bar->maximum();
@@ -141,7 +141,9 @@ void LogWindow::eventLoopEnded()
 
 LogWindowDialog::LogWindowDialog() : QDialog(nullptr)
 {
-    textBrowser = new QTextBrowser(this);
+    textBrowser = new QPlainTextEdit(this);
+    textBrowser->setReadOnly(true);
+    textBrowser->setUndoRedoEnabled(false);
     clearButton = new QPushButton(tr("clear"), this);
     saveButton = new QPushButton(tr("save output"), this);
     hideButton = new QPushButton(tr("hide log"), this);
@@ -167,7 +169,7 @@ LogWindowDialog::LogWindowDialog() : QDialog(nullptr)
     saveButton->setAutoDefault(false);
     hideButton->setDefault(true);
 
-    connect(clearButton, &QPushButton::clicked, textBrowser, &QTextBrowser::clear);
+    connect(clearButton, &QPushButton::clicked, textBrowser, &QPlainTextEdit::clear);
     connect(saveButton, &QPushButton::clicked, this, &LogWindowDialog::save);
     connect(hideButton, &QPushButton::clicked, this, &LogWindowDialog::hide);
 }

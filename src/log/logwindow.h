@@ -15,7 +15,7 @@ class QCloseEvent;
 class QKeyEvent;
 class QMainWindow;
 class QPushButton;
-class QTextBrowser;
+class QPlainTextEdit;
 
 // A copy of the toolkit's message context (which cannot be copied itself), so a
 // message can be handed from any thread to the GUI thread.
@@ -47,7 +47,8 @@ public:
     // log file keeps every line).
     static const int maximumLines = 5000;
 
-    QTextBrowser* textBrowser = nullptr;
+    // The lines, as plain text; only the lines in sight are laid out.
+    QPlainTextEdit* textBrowser = nullptr;
     QPushButton* clearButton = nullptr;
     QPushButton* saveButton = nullptr;
     QPushButton* hideButton = nullptr;

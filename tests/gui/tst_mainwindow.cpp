@@ -527,10 +527,12 @@ void TestMainWindow::focusIsVisibleOnTheButton()
     // A ring around the whole button, not a pixel here and there.
     QVERIFY2(changed > 2 * (focused.width() + focused.height()),
              qPrintable(QString::number(changed)));
-    // Space presses it.
+    // Space and Enter press it.
     QSignalSpy clicked(w->installButton, &QPushButton::clicked);
     QTest::keyClick(w->installButton, Qt::Key_Space);
     QCOMPARE(clicked.count(), 1);
+    QTest::keyClick(w->installButton, Qt::Key_Return);
+    QCOMPARE(clicked.count(), 2);
 }
 
 void TestMainWindow::accessibleNamesAndDescriptions()

@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 #include <QThread>
 #include <QtTest>
 
@@ -106,7 +106,7 @@ class TestLogWindow : public QObject
     std::unique_ptr<LogWindow> m_window;
     std::unique_ptr<QMainWindow> m_main;
 
-    QTextBrowser* browser() const { return m_window->dialog->textBrowser; }
+    QPlainTextEdit* browser() const { return m_window->dialog->textBrowser; }
 
 private slots:
     void init()
