@@ -230,7 +230,8 @@ void MainWindow::placeWidgets()
         QRect(r.topLeft(), size).translated(0, qRound(belowCentre * scale)).marginsAdded(margins);
     m_requestedSize = size;
     setGeometry(fitIntoArea(wanted, available).marginsRemoved(margins));
-    relayout();
+    if (!placed.isEmpty())
+        relayout();
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -247,6 +248,14 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     relayout(false);
+}
+
+QRect MainWindow::shown(const QRect& r) const
+{
+    const double s = scale;
+    return QRect(offsetX + qRound(r.left() * s), qRound(r.top() * s),
+                 qRound((r.right() + 1) * s) - qRound(r.left() * s),
+                 qRound((r.bottom() + 1) * s) - qRound(r.top() * s));
 }
 
 QVector<QRect> MainWindow::obstacles() const
@@ -328,11 +337,7 @@ void MainWindow::relayout(bool force)
     m_inLayout = true;
     offsetX = qMax(0, (width() - truncated(layoutWidth * scale)) / 2);
     const double s = scale;
-    const auto toWindow = [this, s](const QRect& r) {
-        return QRect(offsetX + qRound(r.left() * s), qRound(r.top() * s),
-                     qRound((r.right() + 1) * s) - qRound(r.left() * s),
-                     qRound((r.bottom() + 1) * s) - qRound(r.top() * s));
-    };
+    const auto toWindow = [this](const QRect& r) { return shown(r); };
 
     m_obstaclesShown.clear();
     for (const QRect& o : obstacles())
@@ -432,8 +437,11 @@ void MainWindow::setStatusText(const QString& text)
         QTextDocument plain;
         plain.setHtml(text);
         statusLabel->setAccessibleDescription(plain.toPlainText().simplified());
-        growForStatus();
-        relayout();
+        // Only the status line changes, unless the window has to grow for it.
+        if (growForStatus() || !m_laidOutSize.isValid())
+            relayout();
+        else
+            layOutLabel(p, shown(boxOf(p)));
         return;
     }
 }
@@ -462,15 +470,15 @@ void MainWindow::setSerialText(const QString& text)
 }
 
 // A status text longer than its strip makes the window taller, where the screen has
-// room; otherwise its text is set smaller (relayout).
-void MainWindow::growForStatus()
+// room; otherwise its text is set smaller (relayout). True when the layout changed.
+bool MainWindow::growForStatus()
 {
     Placed* status = nullptr;
     for (Placed& p : placed)
         if (p.label == statusLabel)
             status = &p;
     if (!status)
-        return;
+        return false;
     const int oldExtra = statusExtra;
     statusExtra = 0;
     const QRect box = boxOf(*status);
@@ -478,26 +486,20 @@ void MainWindow::growForStatus()
     setPointSize(statusLabel, QApplication::font(), textScale);
     statusLabel->setText(scaledFontSizes(status->text, textScale));
     const qreal needed = textSize(statusLabel, box.width() * scale).height() / scale;
-    statusExtra = qMax(0, qCeil(needed) - box.height());
+    // The window keeps its height for a shorter text: the strip is just taller then.
+    statusExtra = qMax(oldExtra, qCeil(needed) - box.height());
     if (statusExtra == oldExtra)
-        return;
-    if (statusExtra < oldExtra) {
-        // The window keeps its height: the strip is just taller than it needs to be.
-        statusExtra = oldExtra;
-        return;
-    }
+        return false;
     const QRect area = screenOfWindow()->availableGeometry();
+    const int frameHeight = frameGeometry().height() - geometry().height();
     const int wantedHeight = qRound((layoutHeight + statusExtra) * scale);
-    const int height =
-        qMin(wantedHeight, area.height() - (frameGeometry().height() - geometry().height()));
-    m_requestedSize = QSize(width(), height);
-    if (height < wantedHeight) // the layout becomes smaller to make room
-        m_requestedSize = QSize();
+    const int height = qMax(this->height(), qMin(wantedHeight, area.height() - frameHeight));
+    // Where the screen has no room, the layout becomes smaller to make it.
+    m_requestedSize = height < wantedHeight ? QSize() : QSize(width(), height);
     resize(width(), height);
-    if (isVisible()) {
-        const QRect frame = frameGeometry();
-        move(fitIntoArea(frame, area).topLeft());
-    }
+    if (isVisible())
+        move(fitIntoArea(frameGeometry(), area).topLeft());
+    return true;
 }
 
 void MainWindow::enableDownload()
@@ -639,10 +641,6 @@ void createLabels(const AppConfig& config, MainWindow* window, bool simulatorMod
         label->setPalette(palette);
         window->placed.append({label, info, text});
     }
-    if (window->statusLabel)
-        window->setStatusText(window->statusText()); // may make the window taller
-    else
-        window->relayout();
 }
 
 MainWindow* createMainWindow(const AppConfig& config, QWidget* parent, bool simulatorMode)
@@ -672,6 +670,10 @@ MainWindow* createMainWindow(const AppConfig& config, QWidget* parent, bool simu
 
     for (const CircleInfo& c : config.circles)
         window->rings.append({new Circle(c, window), c});
-    window->relayout();
+    // Laid out once, all texts in place (the status line may make the window taller).
+    if (window->statusLabel)
+        window->setStatusText(window->statusText());
+    else
+        window->relayout();
     return window;
 }

@@ -121,7 +121,9 @@ private:
     QRect boxOf(const Placed& p) const;
     // What texts keep off, in layout pixels.
     QVector<QRect> obstacles() const;
-    void growForStatus();
+    bool growForStatus();
+    // A rectangle of the layout in window pixels.
+    QRect shown(const QRect& layoutRect) const;
     QScreen* screenOfWindow() const;
 
     QPixmap m_background; // decoded at the size it is shown at
