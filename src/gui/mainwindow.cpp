@@ -158,7 +158,7 @@ void InstallButton::paintEvent(QPaintEvent* event)
         return;
     // A two-colour ring: dark outside, light inside, visible on any button face.
     QPainter p(this);
-    const int w = qMax(2, height() / 14);
+    const int w = qMax(3, height() / 12);
     QRect r = rect().adjusted(w / 2, w / 2, -(w + 1) / 2, -(w + 1) / 2);
     p.setPen(QPen(QColor(0, 70, 160), w));
     p.drawRect(r);
