@@ -121,11 +121,6 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # carries inside (which CPack cannot see), in the project configuration file below.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(KELVARO_SHLIBDEPS_DIR ${CMAKE_BINARY_DIR}/shlibdeps)
-if(KELVARO_QT_MAJOR STREQUAL "6")
-    set(KELVARO_SVG_PACKAGE libqt6svg6)
-else()
-    set(KELVARO_SVG_PACKAGE libqt5svg5)
-endif()
 configure_file(${CMAKE_SOURCE_DIR}/cmake/CPackProjectConfig.cmake.in
     ${_generated}/CPackProjectConfig.cmake.in @ONLY)
 file(GENERATE OUTPUT ${_generated}/CPackProjectConfig.cmake

@@ -33,6 +33,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QSet>
 #include <QShortcut>
 #include <QThread>
@@ -660,13 +661,13 @@ void startUp(const ShellOptions& options)
 
     watchDisplayLoss(endedWithoutShutdown);
 
-    // What the first paint does not need comes after it: the window icon (its SVG
-    // renderer is a plug-in of its own).
+    // What the first paint does not need comes after it: the window icon.
     QObject::connect(
         window, &MainWindow::firstPainted, window,
         [] {
+            // One size: the desktop scales it as it needs.
             QApplication::setWindowIcon(
-                QIcon(QStringLiteral(":/resources/example.kelvaro.upgrade.svg")));
+                QIcon(QPixmap(QStringLiteral(":/resources/window-icon.png"))));
         },
         Qt::QueuedConnection);
 

@@ -411,10 +411,10 @@ void MainWindow::paintEvent(QPaintEvent*)
         // Decoded once at the size it is shown at (again only when that changes).
         QImageReader reader(QString::fromLatin1(backgroundResource));
         reader.setScaledSize(shown);
-        const QImage image = reader.read();
+        QImage image = reader.read();
         if (!image.isNull()) {
             m_stripColour = image.pixelColor(image.width() / 2, image.height() - 2);
-            m_background = QPixmap::fromImage(image);
+            m_background = QPixmap::fromImage(std::move(image)); // no second copy
         }
     }
     const QRect picture(QPoint(offsetX, 0), m_background.size());
@@ -665,8 +665,11 @@ MainWindow* createMainWindow(const AppConfig& config, QWidget* parent, bool simu
     createLabels(config, window, simulatorMode);
     window->updateDownloadMode();
 
-    window->progressBar = new ProgressBar(window);
+    // Hidden until a transfer: its style sheet waits until the window has been painted.
+    window->progressBar = new ProgressBar(window, ProgressBar::StyleSheet::Later);
     window->progressBar->hide();
+    QObject::connect(window, &MainWindow::firstPainted, window->progressBar,
+                     &ProgressBar::applyStyleSheet, Qt::QueuedConnection);
 
     for (const CircleInfo& c : config.circles)
         window->rings.append({new Circle(c, window), c});

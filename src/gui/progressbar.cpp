@@ -51,11 +51,27 @@ const char* const ProgressBar::styleSheetText = "\n"
                                                 "    width: 5px;\n"
                                                 "}\n";
 
-ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent), timer(new QTimer(this))
+ProgressBar::ProgressBar(QWidget* parent, StyleSheet styleSheet)
+    : QProgressBar(parent), timer(new QTimer(this))
 {
     setRange(0, 100);
-    setStyleSheet(QString::fromLatin1(styleSheetText));
+    if (styleSheet == StyleSheet::Now)
+        applyStyleSheet();
     connect(timer, &QTimer::timeout, this, &ProgressBar::increase);
+}
+
+void ProgressBar::applyStyleSheet()
+{
+    if (m_styled)
+        return;
+    m_styled = true;
+    setStyleSheet(QString::fromLatin1(styleSheetText));
+}
+
+void ProgressBar::showEvent(QShowEvent* event)
+{
+    applyStyleSheet();
+    QProgressBar::showEvent(event);
 }
 
 void ProgressBar::setFont(const QFont& font)

@@ -34,7 +34,15 @@ class ProgressBar : public QProgressBar
     Q_OBJECT
 
 public:
-    explicit ProgressBar(QWidget* parent = nullptr);
+    // The style sheet is set at once, or when the bar is first shown or asked for it
+    // (a window that shows the bar later sets it after its own first paint).
+    enum class StyleSheet
+    {
+        Now,
+        Later
+    };
+    explicit ProgressBar(QWidget* parent = nullptr, StyleSheet styleSheet = StyleSheet::Now);
+    void applyStyleSheet();
 
     static const char* const styleSheetText;
 
@@ -52,6 +60,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 public slots:
     // Starts a run showing format; duration in seconds, negative keeps durationMs.
@@ -66,6 +75,7 @@ public slots:
 
 private:
     QFont m_font;
+    bool m_styled = false;
 };
 
 // Where a progress report of the tool puts the bar (0 to 100). A write shows its

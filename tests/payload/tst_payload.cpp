@@ -141,8 +141,8 @@ private slots:
         QTest::newRow("background picture")
             << ":/resources/background.jpg" << KELVARO_SOURCE_DIR "/resources/background.jpg";
         QTest::newRow("window icon")
-            << ":/resources/example.kelvaro.upgrade.svg"
-            << KELVARO_SOURCE_DIR "/packaging/linux/example.kelvaro.upgrade.svg";
+            << ":/resources/window-icon.png"
+            << KELVARO_SOURCE_DIR "/resources/window-icon.png";
         QTest::newRow("regular font")
             << ":/resources/KelvaroSans-Regular.otf" << payload("KelvaroSans-Regular.otf");
         QTest::newRow("bold font")

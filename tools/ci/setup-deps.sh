@@ -10,12 +10,12 @@ KELVARO_PACKAGES=(
     dfu-util fonts-cantarell
     python3
     xvfb xauth xdotool x11-utils libx11-dev
-    libcanberra-dev libcanberra0 sound-theme-freedesktop libqt5svg5
+    libcanberra-dev libcanberra0 sound-theme-freedesktop
 )
 
 # The Qt 6 build only (KELVARO_QT_MAJOR=6 in the environment): Qt 6 with its state
 # machine framework and platform plugins, besides the packages above.
-KELVARO_QT6_PACKAGES=(qt6-base-dev qt6-base-dev-tools qt6-scxml-dev qt6-qpa-plugins libqt6svg6)
+KELVARO_QT6_PACKAGES=(qt6-base-dev qt6-base-dev-tools qt6-scxml-dev qt6-qpa-plugins)
 
 # kelvaro_qt_major: the Qt major version asked for, 5 unless KELVARO_QT_MAJOR=6.
 kelvaro_qt_major() {
