@@ -234,15 +234,21 @@ QList<QRectF> lineRects(const QLabel* label)
     return rects;
 }
 
-// What is clipped or covered in the window, one line each; empty when nothing is.
-QStringList whatIsClipped(MainWindow* w)
+QString text(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// What is clipped or covered in the window, one line each; empty when nothing is. The
+// window itself must lie inside the screen's area at its start size.
+QStringList whatIsClipped(MainWindow* w, bool startSize)
 {
     QStringList faults;
     const QRect inside = w->rect();
     const QRect area = w->screen()->availableGeometry();
-    if (!area.contains(w->frameGeometry()))
+    if (startSize && !area.contains(w->frameGeometry()))
         faults << QStringLiteral("the window (%1) reaches beyond the screen's area (%2)")
-                      .arg(QVariant(w->frameGeometry()).toString(), QVariant(area).toString());
+                      .arg(text(w->frameGeometry()), text(area));
     QList<QLabel*> shown;
     for (QLabel* l : w->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
         if (l->isVisible())
@@ -336,7 +342,7 @@ private slots:
 
         // The whole sentence, nothing left out.
         QCOMPARE(plainText(w->statusLabel->text()), plainText(status));
-        const QStringList faults = whatIsClipped(w.get());
+        const QStringList faults = whatIsClipped(w.get(), startSize);
         // KELVARO_LAYOUT_SHOTS=<folder> keeps a picture of each row to look at.
         if (qEnvironmentVariableIsSet("KELVARO_LAYOUT_SHOTS"))
             w->grab().save(QDir(qEnvironmentVariable("KELVARO_LAYOUT_SHOTS"))

@@ -116,6 +116,8 @@ void TestMainWindow::geometry()
     if (qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchX()) != dpi)
         QSKIP("needs this logical DPI (run with QT_FONT_DPI set to it; Qt 6 keeps 96 and "
               "scales the whole window by the rest itself)");
+    if (QGuiApplication::primaryScreen()->geometry().size() != QSize(800, 600))
+        QSKIP("needs an 800 x 600 screen (Qt 6 counts a scaled screen in its own pixels)");
 
     const AppConfig config = shippedConfig();
     WindowPtr w(createMainWindow(config, nullptr, false));
