@@ -17,9 +17,11 @@
 #include <QDebug>
 #include <QEvent>
 #include <QFile>
+#include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QShortcut>
 #include <QThread>
 #include <QTimer>
@@ -82,44 +84,12 @@ void endedWithoutShutdown()
     std::_Exit(1);
 }
 
-QLabel* createRecordLabel(const AppConfig& config, MainWindow* window)
-{
-    for (const LabelInfo& info : config.labels) {
-        if (info.id != QLatin1String("record_info") || info.text.isEmpty())
-            continue;
-        auto* label = new QLabel(window);
-        label->setTextFormat(Qt::RichText); // the serial in it is escaped
-        label->setStyleSheet(QStringLiteral(
-            "QLabel { background-color : rgba(0,0,0,0%); color : rgba(175,175,175,100%); }"));
-        if (info.x > 0 && info.y > 0)
-            label->move(qRound(info.x * window->scale), qRound(info.y * window->scale));
-        label->hide();
-        return label;
-    }
-    return nullptr;
-}
-
-// Long sentences wrap inside the window instead of running past its edge.
-void fitStatusLabel(MainWindow* window)
-{
-    QLabel* label = window->statusLabel;
-    if (!label)
-        return;
-    // The label was sized by its first text (markup included); keep its height and give
-    // it the window's width less its left margin on both sides.
-    label->setWordWrap(true);
-    label->resize(window->width() - 2 * label->x(), label->height());
-    // Its sentences are rich text; what they quote from outside is escaped.
-    label->setTextFormat(Qt::RichText);
-}
-
 } // namespace
 
 struct WindowShell::Impl
 {
     WindowShell* shell = nullptr;
     AppConfig appConfig;
-    QLabel* recordLabel = nullptr;
     // Which run the bar shows: the tool's reports of that run move it.
     enum class Run
     {
@@ -176,17 +146,12 @@ struct WindowShell::Impl
         if (!w || !accounts)
             return;
         const UnitView view = accounts->view();
-        // The settings may mark the status entry as not to be created.
-        if (w->statusLabel)
-            w->statusLabel->setText(statusText(view));
-        if (recordLabel) {
-            recordLabel->setText(appConfig.labelText("record_info")
-                                     .arg(view.serial.toHtmlEscaped())
-                                     .arg(session()->tally().count(VerdictClass::Pass) +
-                                          session()->tally().count(VerdictClass::AlreadyCurrent)));
-            recordLabel->adjustSize();
-            recordLabel->show();
-        }
+        w->setStatusText(statusText(view));
+        if (w->serialLabel)
+            w->setSerialText(appConfig.labelText("record_info")
+                                 .arg(view.serial.toHtmlEscaped())
+                                 .arg(session()->tally().count(VerdictClass::Pass) +
+                                      session()->tally().count(VerdictClass::AlreadyCurrent)));
         if (view.buttonEnabled)
             w->enableDownload();
         else
@@ -400,9 +365,7 @@ WindowShell::WindowShell(const ShellOptions& given) : d(std::make_unique<Impl>()
 
     m_window = createMainWindow(d->appConfig, nullptr, options.simulator);
     MainWindow* window = m_window;
-    window->setWindowTitle("Kelvaro Firmware Upgrade Tool");
-    fitStatusLabel(window);
-    d->recordLabel = createRecordLabel(d->appConfig, window);
+    window->setWindowTitle(QStringLiteral("Kelvaro Firmware Upgrade"));
 
     Impl* const impl = d.get();
     auto* mainShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), window);
@@ -451,6 +414,16 @@ WindowShell::WindowShell(const ShellOptions& given) : d(std::make_unique<Impl>()
             [impl](int number) { impl->terminationSignal(number); });
 
     watchDisplayLoss(endedWithoutShutdown);
+
+    // What the first paint does not need comes after it: the window icon.
+    connect(
+        window, &MainWindow::firstPainted, window,
+        [] {
+            // One size: the desktop scales it as it needs.
+            QApplication::setWindowIcon(
+                QIcon(QPixmap(QStringLiteral(":/resources/window-icon.png"))));
+        },
+        Qt::QueuedConnection);
 
     session->start();
     if (station::use)
