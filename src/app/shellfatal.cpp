@@ -1,6 +1,7 @@
 #include "app/shellfatal.h"
 
 #include "app/runmode.h"
+#include "base/translation.h"
 #include "base/workdir.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@ namespace {
 
 QtMessageHandler previousHandler = nullptr;
 QString pendingReason;
+// Looked up before the application object exists: the failure comes while it is made.
+QString cannotOpenWindow;
 
 void writeError(const QString& text)
 {
@@ -31,7 +34,7 @@ void platformFailureHandler(QtMsgType type, const QMessageLogContext& context, c
     }
     if (!pendingReason.isEmpty())
         writeError(pendingReason);
-    writeError(QStringLiteral("cannot open a window: %1").arg(text));
+    writeError(cannotOpenWindow.arg(text));
     QTemporaryDir& dir = workdir::tempDir();
     if (dir.isValid())
         dir.remove();
@@ -113,13 +116,26 @@ int rejectUnknownOptions(const QStringList& arguments)
     parser.addOptions(modeOptions());
     if (parser.parse(own))
         return -1;
-    writeError(parser.errorText() + QStringLiteral(" Try --help."));
+    {
+        // The parser's (Qt's) own words for the error in the user's language: they
+        // need an application object; the program ends right after.
+        int argc = 1;
+        char name[] = "kelvaro-upgrade";
+        char* argv[] = {name, nullptr};
+        QCoreApplication app(argc, argv);
+        translation::install();
+        parser.parse(own);
+        writeError(parser.errorText() + QLatin1Char(' ') +
+                   QCoreApplication::translate("Startup", "Try --help."));
+    }
     return 1;
 }
 
 void endOnPlatformFailure(const QString& pending)
 {
     pendingReason = pending;
+    cannotOpenWindow =
+        translation::text("Startup", QT_TRANSLATE_NOOP("Startup", "cannot open a window: %1"));
     previousHandler = qInstallMessageHandler(platformFailureHandler);
 }
 
@@ -136,10 +152,11 @@ void endAtStartUp(const QString& reason)
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     const QString platform = app ? QGuiApplication::platformName() : QString();
     if (app && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Kelvaro Firmware Upgrade Tool"),
+        QMessageBox box(QMessageBox::Critical,
+                        QCoreApplication::translate("Startup", "Kelvaro Firmware Upgrade Tool"),
                         reason, QMessageBox::Ok);
         box.setTextFormat(Qt::PlainText); // paths and system texts are no markup
-        box.setInformativeText(QStringLiteral("The program cannot start."));
+        box.setInformativeText(QCoreApplication::translate("Startup", "The program cannot start."));
         box.exec();
     }
     QTemporaryDir& dir = workdir::tempDir();

@@ -1,6 +1,7 @@
 #include "app/shellstation.h"
 
 #include "flow/sm_b.h"
+#include "flow/unitaccount.h"
 #include "gui/mainwindow.h"
 
 #include <QApplication>
@@ -29,19 +30,26 @@ Look lookFor(StationVerdict::Kind kind)
 {
     switch (kind) {
     case StationVerdict::Kind::Waiting:
-        return {"CONNECT A UNIT", "", QColor(70, 70, 70), Qt::NoBrush, Qt::DotLine};
+        return {QT_TRANSLATE_NOOP("StationVerdict", "CONNECT A UNIT"), "", QColor(70, 70, 70),
+                Qt::NoBrush, Qt::DotLine};
     case StationVerdict::Kind::Working:
-        return {"WORKING", "\u2026", QColor(70, 70, 90), Qt::NoBrush, Qt::DashLine};
+        return {QT_TRANSLATE_NOOP("StationVerdict", "WORKING"), "\u2026", QColor(70, 70, 90),
+                Qt::NoBrush, Qt::DashLine};
     case StationVerdict::Kind::Pass:
-        return {"PASS", "\u2714", QColor(20, 130, 40), Qt::NoBrush, Qt::SolidLine};
+        return {QT_TRANSLATE_NOOP("StationVerdict", "PASS"), "\u2714", QColor(20, 130, 40),
+                Qt::NoBrush, Qt::SolidLine};
     case StationVerdict::Kind::Fail:
-        return {"FAIL", "\u2716", QColor(190, 20, 20), Qt::DiagCrossPattern, Qt::SolidLine};
+        return {QT_TRANSLATE_NOOP("StationVerdict", "FAIL"), "\u2716", QColor(190, 20, 20),
+                Qt::DiagCrossPattern, Qt::SolidLine};
     case StationVerdict::Kind::AlreadyCurrent:
-        return {"ALREADY CURRENT", "=", QColor(30, 80, 170), Qt::HorPattern, Qt::SolidLine};
+        return {QT_TRANSLATE_NOOP("StationVerdict", "ALREADY CURRENT"), "=", QColor(30, 80, 170),
+                Qt::HorPattern, Qt::SolidLine};
     case StationVerdict::Kind::NotThisProduct:
-        return {"NOT THIS PRODUCT", "\u2298", QColor(200, 120, 0), Qt::BDiagPattern, Qt::DashLine};
+        return {QT_TRANSLATE_NOOP("StationVerdict", "NOT THIS PRODUCT"), "\u2298",
+                QColor(200, 120, 0), Qt::BDiagPattern, Qt::DashLine};
     case StationVerdict::Kind::NotWritten:
-        return {"NOT WRITTEN", "!", QColor(200, 120, 0), Qt::VerPattern, Qt::DashLine};
+        return {QT_TRANSLATE_NOOP("StationVerdict", "NOT WRITTEN"), "!", QColor(200, 120, 0),
+                Qt::VerPattern, Qt::DashLine};
     }
     return {"", "", QColor(), Qt::NoBrush, Qt::SolidLine};
 }
@@ -60,7 +68,7 @@ StationVerdict::StationVerdict(QWidget* parent) : QWidget(parent)
 
 QString StationVerdict::word(Kind kind)
 {
-    return QString::fromUtf8(lookFor(kind).word);
+    return tr(lookFor(kind).word);
 }
 
 void StationVerdict::show(Kind kind, const QString& serial, const QString& detail)
@@ -225,14 +233,17 @@ void StationMode::onAnnounced()
         return;
     if (!unit->written)
         m_verdict->show(StationVerdict::Kind::Working, unit->serial,
-                        QStringLiteral("%1, revision %2").arg(unit->product, unit->revisionBefore));
+                        tr("%1, revision %2").arg(unit->product, unit->revisionBefore));
     const bool again = m_verifiedSession.contains(unit->serial);
     const bool inRecord = m_verifiedBefore.contains(unit->serial);
     if (!unit->written && (again || inRecord)) {
         m_warning->setText(
-            QStringLiteral("\u26A0 Unit %1 was already verified %2. Is this the same unit again?")
-                .arg(unit->serial, again ? QStringLiteral("in this session")
-                                         : QStringLiteral("before (see the record)")));
+            QStringLiteral("\u26A0 ") +
+            (again ? tr("Unit %1 was already verified in this session. Is this the same unit "
+                        "again?")
+                   : tr("Unit %1 was already verified before (see the record). Is this the same "
+                        "unit again?"))
+                .arg(unit->serial));
         m_warning->show();
         qInfo().noquote() << "Station: serial" << unit->serial << "comes back after a verify";
     } else if (!unit->written) {
@@ -257,9 +268,9 @@ void StationMode::onAccountsChanged()
     const QString serial =
         m_verdict->serial().isEmpty() ? QStringLiteral("-") : m_verdict->serial();
     const QString last = isVerdict(kind)
-                             ? QStringLiteral("last unit %1: %2 (%3)")
+                             ? tr("last unit %1: %2 (%3)")
                                    .arg(serial, StationVerdict::word(kind), m_verdict->detail())
-                             : QStringLiteral("last unit %1 left before a verdict").arg(serial);
+                             : tr("last unit %1 left before a verdict").arg(serial);
     m_verdict->show(Kind::Waiting, QString(), last);
 }
 
@@ -280,55 +291,54 @@ void StationMode::onOutcome(const UnitAccount& account)
             m_flow->do_download();
         });
         m_verdict->show(Kind::Working, account.serial,
-                        QStringLiteral("revision %1: writing").arg(account.revisionBefore));
+                        tr("revision %1: writing").arg(account.revisionBefore));
         break;
     }
     case UnitOutcome::Writing:
     case UnitOutcome::Restarting:
     case UnitOutcome::Verifying:
         m_verdict->show(Kind::Working, account.serial,
-                        account.outcome == UnitOutcome::Verifying ? QStringLiteral("reading back")
+                        account.outcome == UnitOutcome::Verifying ? tr("reading back")
                         : account.outcome == UnitOutcome::Writing
-                            ? QStringLiteral("writing: do not unplug")
-                            : QStringLiteral("restarting: do not unplug"));
+                            ? tr("writing: do not unplug")
+                            : tr("restarting: do not unplug"));
         break;
     case UnitOutcome::Verified:
-        verdict(account, Kind::Pass, QStringLiteral("revision %1").arg(account.revisionAfter));
+        verdict(account, Kind::Pass, tr("revision %1").arg(account.revisionAfter));
         break;
     case UnitOutcome::AlreadyCurrent:
         verdict(account, Kind::AlreadyCurrent,
-                QStringLiteral("revision %1, not written").arg(account.revisionBefore));
+                tr("revision %1, not written").arg(account.revisionBefore));
         break;
     case UnitOutcome::Differs:
-        verdict(account, Kind::Fail, QStringLiteral("the firmware read back differs"));
+        verdict(account, Kind::Fail, tr("the firmware read back differs"));
         break;
     case UnitOutcome::ReadBackFailed:
-        verdict(account, Kind::Fail, QStringLiteral("read-back failed: %1").arg(account.reason));
+        verdict(account, Kind::Fail,
+                tr("read-back failed: %1").arg(UnitAccounts::shownReason(account.reason)));
         break;
     case UnitOutcome::WriteFailed:
-        verdict(account, Kind::Fail, QStringLiteral("write failed: %1").arg(account.reason));
+        verdict(account, Kind::Fail,
+                tr("write failed: %1").arg(UnitAccounts::shownReason(account.reason)));
         break;
     case UnitOutcome::WrittenNotVerified:
-        verdict(account, Kind::Fail,
-                QStringLiteral("written, not verified: put it into DFU mode again"));
+        verdict(account, Kind::Fail, tr("written, not verified: put it into DFU mode again"));
         break;
     case UnitOutcome::WriteRefused:
-        verdict(account, Kind::NotWritten, account.reason);
+        verdict(account, Kind::NotWritten, UnitAccounts::shownReason(account.reason));
         break;
     case UnitOutcome::OtherProduct:
-        verdict(account, Kind::NotThisProduct,
-                QStringLiteral("%1: left alone").arg(account.product));
+        verdict(account, Kind::NotThisProduct, tr("%1: left alone").arg(account.product));
         break;
     case UnitOutcome::Downgrade:
         verdict(account, Kind::NotWritten,
-                QStringLiteral("carries a newer revision (%1): left alone")
-                    .arg(account.revisionBefore));
+                tr("carries a newer revision (%1): left alone").arg(account.revisionBefore));
         break;
     case UnitOutcome::Blank:
-        verdict(account, Kind::NotWritten, QStringLiteral("blank identity: left alone"));
+        verdict(account, Kind::NotWritten, tr("blank identity: left alone"));
         break;
     case UnitOutcome::Unreadable:
-        verdict(account, Kind::NotWritten, QStringLiteral("identity unreadable: left alone"));
+        verdict(account, Kind::NotWritten, tr("identity unreadable: left alone"));
         break;
     case UnitOutcome::Connected:
         break;
@@ -348,7 +358,7 @@ void StationMode::verdict(const UnitAccount& account, StationVerdict::Kind kind,
     if (kind == StationVerdict::Kind::Pass)
         m_verifiedSession.insert(account.serial);
     updateTally();
-    qInfo().noquote() << "Station verdict:" << StationVerdict::word(kind) << account.serial;
+    qInfo().noquote() << "Station verdict:" << lookFor(kind).word << account.serial;
     if (m_beep && isVerdict(kind))
         QApplication::beep();
 }
@@ -375,7 +385,7 @@ void StationMode::updateTally()
             break;
         }
     }
-    m_tally->setText(QStringLiteral("Verified %1   Failed %2   Already current %3   Refused %4")
+    m_tally->setText(tr("Verified %1   Failed %2   Already current %3   Refused %4")
                          .arg(verified)
                          .arg(failed)
                          .arg(current)

@@ -164,7 +164,7 @@ void createLabels(const AppConfig& config, MainWindow* window, bool simulatorMod
     for (const LabelInfo& info : config.labels) {
         if (!info.create) {
             if (info.id == QLatin1String("8b2") && window->installButton) {
-                window->installButton->setText(info.text);
+                window->installButton->setText(translatedText(info));
                 continue;
             }
             if (!(info.id == QLatin1String("sim_mode") && simulatorMode))
@@ -173,11 +173,12 @@ void createLabels(const AppConfig& config, MainWindow* window, bool simulatorMod
         if (info.text.isEmpty())
             continue;
 
-        auto* label = new QLabel(info.text, window);
+        const QString text = translatedText(info);
+        auto* label = new QLabel(text, window);
         if (info.id == QLatin1String("2"))
-            label->setText(info.text.arg(typeFullName(config.productType)));
+            label->setText(text.arg(typeFullName(config.productType)));
         else if (info.id == QLatin1String("4"))
-            label->setText(info.text.arg(config.revision));
+            label->setText(text.arg(config.revision));
 
         if (info.id == QLatin1String("2") || info.id == QLatin1String("3"))
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
