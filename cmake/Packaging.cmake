@@ -120,6 +120,13 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The dependencies come from dpkg-shlibdeps, run over the program and over the dfu-util it
 # carries inside (which CPack cannot see), in the project configuration file below.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+# Qt's own texts (standard buttons, command line errors) in the user's language; the
+# program's own translations are inside it.
+if(KELVARO_QT_MAJOR STREQUAL "6")
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+else()
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qttranslations5-l10n")
+endif()
 set(KELVARO_SHLIBDEPS_DIR ${CMAKE_BINARY_DIR}/shlibdeps)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/CPackProjectConfig.cmake.in
     ${_generated}/CPackProjectConfig.cmake.in @ONLY)

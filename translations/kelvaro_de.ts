@@ -451,10 +451,6 @@ Die ältere Version %3 trotzdem schreiben?</translation>
 <context>
     <name>Startup</name>
     <message>
-        <source>Try --help.</source>
-        <translation>Siehe --help.</translation>
-    </message>
-    <message>
         <source>cannot open a window: %1</source>
         <translation>kein Fenster kann geöffnet werden: %1</translation>
     </message>
@@ -477,6 +473,11 @@ Die ältere Version %3 trotzdem schreiben?</translation>
     <message>
         <source>Cannot mark &quot;%1&quot; executable in the working directory &quot;%2&quot;.</source>
         <translation>„%1“ kann im Arbeitsverzeichnis „%2“ nicht ausführbar gemacht werden.</translation>
+    </message>
+    <message>
+        <source>%1 Try --help.</source>
+        <extracomment>%1 is Qt&apos;s own sentence about the option</extracomment>
+        <translation>%1 Siehe --help.</translation>
     </message>
 </context>
 <context>
@@ -574,11 +575,11 @@ Die ältere Version %3 trotzdem schreiben?</translation>
     </message>
     <message>
         <source>PASS</source>
-        <translation>OK</translation>
+        <translation>BESTANDEN</translation>
     </message>
     <message>
         <source>FAIL</source>
-        <translation>FEHLER</translation>
+        <translation>FEHLGESCHLAGEN</translation>
     </message>
     <message>
         <source>ALREADY CURRENT</source>

@@ -452,10 +452,6 @@ Write the older version %3 anyway?</source>
 <context>
     <name>Startup</name>
     <message>
-        <source>Try --help.</source>
-        <translation>Pruebe --help.</translation>
-    </message>
-    <message>
         <source>cannot open a window: %1</source>
         <translation>no se puede abrir una ventana: %1</translation>
     </message>
@@ -478,6 +474,11 @@ Write the older version %3 anyway?</source>
     <message>
         <source>Cannot mark &quot;%1&quot; executable in the working directory &quot;%2&quot;.</source>
         <translation>No se puede hacer ejecutable «%1» en la carpeta de trabajo «%2».</translation>
+    </message>
+    <message>
+        <source>%1 Try --help.</source>
+        <extracomment>%1 is Qt&apos;s own sentence about the option</extracomment>
+        <translation>%1 Pruebe --help.</translation>
     </message>
 </context>
 <context>

@@ -451,10 +451,6 @@ Scrivere comunque la versione precedente %3?</translation>
 <context>
     <name>Startup</name>
     <message>
-        <source>Try --help.</source>
-        <translation>Provare --help.</translation>
-    </message>
-    <message>
         <source>cannot open a window: %1</source>
         <translation>impossibile aprire una finestra: %1</translation>
     </message>
@@ -477,6 +473,11 @@ Scrivere comunque la versione precedente %3?</translation>
     <message>
         <source>Cannot mark &quot;%1&quot; executable in the working directory &quot;%2&quot;.</source>
         <translation>Impossibile rendere eseguibile «%1» nella cartella di lavoro «%2».</translation>
+    </message>
+    <message>
+        <source>%1 Try --help.</source>
+        <extracomment>%1 is Qt&apos;s own sentence about the option</extracomment>
+        <translation>%1 Provare --help.</translation>
     </message>
 </context>
 <context>

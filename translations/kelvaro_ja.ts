@@ -449,10 +449,6 @@ Write the older version %3 anyway?</source>
 <context>
     <name>Startup</name>
     <message>
-        <source>Try --help.</source>
-        <translation>--help を参照してください。</translation>
-    </message>
-    <message>
         <source>cannot open a window: %1</source>
         <translation>ウィンドウを開けません: %1</translation>
     </message>
@@ -475,6 +471,11 @@ Write the older version %3 anyway?</source>
     <message>
         <source>Cannot mark &quot;%1&quot; executable in the working directory &quot;%2&quot;.</source>
         <translation>作業フォルダー「%2」で「%1」を実行可能にできません。</translation>
+    </message>
+    <message>
+        <source>%1 Try --help.</source>
+        <extracomment>%1 is Qt&apos;s own sentence about the option</extracomment>
+        <translation>%1 --help を参照してください。</translation>
     </message>
 </context>
 <context>

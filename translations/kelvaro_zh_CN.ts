@@ -445,10 +445,6 @@ Write the older version %3 anyway?</source>
 <context>
     <name>Startup</name>
     <message>
-        <source>Try --help.</source>
-        <translation>请尝试 --help。</translation>
-    </message>
-    <message>
         <source>cannot open a window: %1</source>
         <translation>无法打开窗口：%1</translation>
     </message>
@@ -471,6 +467,11 @@ Write the older version %3 anyway?</source>
     <message>
         <source>Cannot mark &quot;%1&quot; executable in the working directory &quot;%2&quot;.</source>
         <translation>无法在工作文件夹“%2”中将“%1”设为可执行。</translation>
+    </message>
+    <message>
+        <source>%1 Try --help.</source>
+        <extracomment>%1 is Qt&apos;s own sentence about the option</extracomment>
+        <translation>%1请尝试 --help。</translation>
     </message>
 </context>
 <context>

@@ -125,8 +125,9 @@ int rejectUnknownOptions(const QStringList& arguments)
         QCoreApplication app(argc, argv);
         translation::install();
         parser.parse(own);
-        writeError(parser.errorText() + QLatin1Char(' ') +
-                   QCoreApplication::translate("Startup", "Try --help."));
+        //: %1 is Qt's own sentence about the option
+        writeError(
+            QCoreApplication::translate("Startup", "%1 Try --help.").arg(parser.errorText()));
     }
     return 1;
 }
