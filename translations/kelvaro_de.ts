@@ -560,7 +560,7 @@ Die ältere Version %3 trotzdem schreiben?</translation>
     </message>
     <message>
         <source>Verified %1   Failed %2   Already current %3   Refused %4</source>
-        <translation>Geprüft %1   Fehlgeschlagen %2   Bereits aktuell %3   Abgelehnt %4</translation>
+        <translation>Geprüft %1   Fehler %2   Aktuell %3   Abgelehnt %4</translation>
     </message>
 </context>
 <context>
@@ -666,7 +666,7 @@ um Ihr Produkt zu aktualisieren.</translation>
     <message>
         <source>4. Click here to start upgrade</source>
         <comment>8b2</comment>
-        <translation>4. Hier klicken, um das Upgrade zu starten</translation>
+        <translation>4. Upgrade hier starten</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;

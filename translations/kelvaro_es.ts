@@ -561,7 +561,7 @@ Write the older version %3 anyway?</source>
     </message>
     <message>
         <source>Verified %1   Failed %2   Already current %3   Refused %4</source>
-        <translation>Verificadas %1   Fallidas %2   Ya actualizadas %3   Rechazadas %4</translation>
+        <translation>Verificadas %1   Fallos %2   Al día %3   Rechazadas %4</translation>
     </message>
 </context>
 <context>
@@ -667,7 +667,7 @@ para actualizar su producto.</translation>
     <message>
         <source>4. Click here to start upgrade</source>
         <comment>8b2</comment>
-        <translation>4. Haga clic aquí para iniciar la actualización</translation>
+        <translation>4. Haga clic aquí para empezar</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;

@@ -561,7 +561,7 @@ Write the older version %3 anyway?</source>
     </message>
     <message>
         <source>Verified %1   Failed %2   Already current %3   Refused %4</source>
-        <translation>Vérifiés %1   En échec %2   Déjà à jour %3   Refusés %4</translation>
+        <translation>Vérifiés %1   Échecs %2   À jour %3   Refusés %4</translation>
     </message>
 </context>
 <context>
@@ -667,7 +667,7 @@ pour mettre à jour votre produit.</translation>
     <message>
         <source>4. Click here to start upgrade</source>
         <comment>8b2</comment>
-        <translation>4. Cliquez ici pour lancer la mise à jour</translation>
+        <translation>4. Cliquez ici pour commencer</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;

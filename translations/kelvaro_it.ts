@@ -560,7 +560,7 @@ Scrivere comunque la versione precedente %3?</translation>
     </message>
     <message>
         <source>Verified %1   Failed %2   Already current %3   Refused %4</source>
-        <translation>Verificate %1   Non riuscite %2   Già aggiornate %3   Rifiutate %4</translation>
+        <translation>Verificate %1   Errori %2   Aggiornate %3   Rifiutate %4</translation>
     </message>
 </context>
 <context>
@@ -666,7 +666,7 @@ per aggiornare il prodotto.</translation>
     <message>
         <source>4. Click here to start upgrade</source>
         <comment>8b2</comment>
-        <translation>4. Fare clic qui per avviare l’aggiornamento</translation>
+        <translation>4. Fare clic qui per iniziare</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;

@@ -89,7 +89,7 @@ private slots:
         const QString all = shownTexts(window.get()).join(QLatin1Char('\n'));
         for (const char* german :
              {"Folgen Sie den Schritten unten", "1. Gerät ausschalten", "3. USB-Kabel anschließen",
-              "4. Hier klicken, um das Upgrade zu starten",
+              "4. Upgrade hier starten",
               "Firmware-Version:", "„Micro-B“-Stecker", "Simulatormodus"})
             QVERIFY2(all.contains(QString::fromUtf8(german)), german);
         for (const char* english :
