@@ -618,6 +618,7 @@ Die ältere Version %3 trotzdem schreiben?</translation>
 &lt;span style=&quot;font-weight:bold&quot;&gt;%1&lt;/span&gt;
 &lt;/span&gt;</source>
         <comment>2</comment>
+        <extracomment>%1: the product&apos;s full model name (Kelvaro K30)</extracomment>
         <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
 &lt;span style=&quot;color:#FFFFFF; font-weight:bold;&quot;&gt;Firmware-Upgrade&lt;/span&gt;
 &lt;br&gt;
@@ -630,6 +631,7 @@ Firmware version:
 &lt;br&gt;
 %1&lt;/span&gt;</source>
         <comment>4</comment>
+        <extracomment>%1: the firmware revision the program carries (24)</extracomment>
         <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
 Firmware-Version:
 &lt;br&gt;
@@ -679,6 +681,7 @@ Das USB-Kabel muss einen „Micro-B“-Stecker und einen „Typ-A“-Stecker hab
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1.&lt;/span&gt;</source>
         <comment>status_devConn</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Verbunden mit einem %1.&lt;/span&gt;</translation>
     </message>
@@ -686,6 +689,7 @@ Verbunden mit einem %1.&lt;/span&gt;</translation>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1 with firmware version %2&lt;/span&gt;</source>
         <comment>status_devRev</comment>
+        <extracomment>%1: the unit&apos;s model (K30); %2: its firmware revision (19)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Verbunden mit einem %1 mit Firmware-Version %2&lt;/span&gt;</translation>
     </message>
@@ -693,6 +697,7 @@ Verbunden mit einem %1 mit Firmware-Version %2&lt;/span&gt;</translation>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1 with unknown firmware version.&lt;/span&gt;</source>
         <comment>status_devRevUnknown</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Verbunden mit einem %1 mit unbekannter Firmware-Version.&lt;/span&gt;</translation>
     </message>
@@ -707,6 +712,7 @@ Die Firmware ist geschrieben. Das Gerät startet jetzt neu: lassen Sie es angesc
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware write failed: %1. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.&lt;/span&gt;</source>
         <comment>status_writeFailed</comment>
+        <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Das Schreiben der Firmware ist fehlgeschlagen: %1. Das Gerät ist noch im DFU-Modus: lassen Sie es angeschlossen und klicken Sie auf die Schaltfläche, um die Firmware erneut zu schreiben.&lt;/span&gt;</translation>
     </message>
@@ -714,6 +720,7 @@ Das Schreiben der Firmware ist fehlgeschlagen: %1. Das Gerät ist noch im DFU-Mo
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 FW differs on unit %2: the firmware read back from the %1 is not the one written. Keep it connected and click the button to write it again.&lt;/span&gt;</source>
         <comment>status_differs</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Firmware weicht ab auf Gerät %2: die vom %1 zurückgelesene Firmware ist nicht die geschriebene. Lassen Sie es angeschlossen und klicken Sie auf die Schaltfläche, um sie erneut zu schreiben.&lt;/span&gt;</translation>
     </message>
@@ -742,6 +749,7 @@ Angehalten: das Fenster verfolgt das Gerät nicht mehr. Schließen Sie es und st
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Halted after the firmware write of unit %1: it was written but not verified. Start the program again with the unit in DFU mode to have it verified.&lt;/span&gt;</source>
         <comment>status_haltedAfterWrite</comment>
+        <extracomment>%1: the unit&apos;s serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Angehalten nach dem Schreiben der Firmware auf Gerät %1: es wurde geschrieben, aber nicht geprüft. Starten Sie das Programm erneut mit dem Gerät im DFU-Modus, um es prüfen zu lassen.&lt;/span&gt;</translation>
     </message>
@@ -749,6 +757,7 @@ Angehalten nach dem Schreiben der Firmware auf Gerät %1: es wurde geschrieben, 
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 No permission to use the USB device %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev&lt;/span&gt;</source>
         <comment>status_accessDenied</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Keine Berechtigung für das USB-Gerät %1. Wurde das Programm aus seinem Paket installiert, ziehen Sie das Gerät ab und stecken Sie es wieder an (das Paket installiert die Berechtigungsregel); bei einem selbst gebauten Programm führen Sie aus: sudo cmake --install build --component udev&lt;/span&gt;</translation>
     </message>
@@ -763,6 +772,7 @@ Mehr als ein Gerät im DFU-Modus ist angeschlossen. Trennen Sie alle bis auf ein
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The connected DFU device is not a supported unit (%1). Disconnect it and connect the unit in DFU mode.&lt;/span&gt;</source>
         <comment>status_foreignDevice</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Das angeschlossene DFU-Gerät ist kein unterstütztes Gerät (%1). Trennen Sie es und schließen Sie das Gerät im DFU-Modus an.&lt;/span&gt;</translation>
     </message>
@@ -812,6 +822,7 @@ Das Gerät hat sich geändert, bevor der Auftrag ausgeführt wurde; nichts wurde
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
         <comment>status_downgrade</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its firmware revision; %3: the revision the program carries</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Verbunden mit einem %1 mit Firmware-Version %2, neuer als die Version %3, die dieses Programm mitführt: sie zu schreiben ist ein Downgrade. Klicken Sie auf die Schaltfläche, um trotzdem Version %3 zu schreiben; Sie werden um Bestätigung gebeten.&lt;/span&gt;</translation>
     </message>
@@ -819,6 +830,7 @@ Verbunden mit einem %1 mit Firmware-Version %2, neuer als die Version %3, die di
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to a unit without identity (blank OTP) that carries firmware version %1. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
         <comment>status_blank</comment>
+        <extracomment>%1: the firmware revision the unit carries</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Verbunden mit einem Gerät ohne Identität (leerer OTP-Speicher), das die Firmware-Version %1 trägt. Es wird nicht geschrieben: drücken Sie A, um die Schaltfläche nur dann anzubieten, wenn Sie wissen, dass das Gerät dieses Produkt ist.&lt;/span&gt;</translation>
     </message>
@@ -826,6 +838,7 @@ Verbunden mit einem Gerät ohne Identität (leerer OTP-Speicher), das die Firmwa
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1: this program carries firmware for the %2 only. Nothing is written.&lt;/span&gt;</source>
         <comment>status_otherProduct</comment>
+        <extracomment>%1: the unit&apos;s model (K7); %2: the model the program is for (K30)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Verbunden mit einem %1: dieses Programm führt Firmware nur für den %2 mit. Nichts wird geschrieben.&lt;/span&gt;</translation>
     </message>
@@ -833,6 +846,7 @@ Verbunden mit einem %1: dieses Programm führt Firmware nur für den %2 mit. Nic
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware was written to unit %1, which has not come back in DFU mode yet. To verify it, put the unit into DFU mode again (steps 1 to 3).&lt;/span&gt;</source>
         <comment>status_writtenNotVerified</comment>
+        <extracomment>%1: the unit&apos;s serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Die Firmware wurde auf Gerät %1 geschrieben, das noch nicht im DFU-Modus zurückgekommen ist. Um es zu prüfen, bringen Sie das Gerät erneut in den DFU-Modus (Schritte 1 bis 3).&lt;/span&gt;</translation>
     </message>
@@ -840,6 +854,7 @@ Die Firmware wurde auf Gerät %1 geschrieben, das noch nicht im DFU-Modus zurüc
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware of unit %1 could not be read back: %2. Nothing is known about it yet: disconnect the unit and connect it again in DFU mode to retry.&lt;/span&gt;</source>
         <comment>status_readBackFailed</comment>
+        <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Die Firmware von Gerät %1 konnte nicht zurückgelesen werden: %2. Über sie ist noch nichts bekannt: trennen Sie das Gerät und schließen Sie es im DFU-Modus wieder an, um es erneut zu versuchen.&lt;/span&gt;</translation>
     </message>
@@ -847,6 +862,7 @@ Die Firmware von Gerät %1 konnte nicht zurückgelesen werden: %2. Über sie ist
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Nothing was written: %1. The connected unit is read again.&lt;/span&gt;</source>
         <comment>status_writeRefused</comment>
+        <extracomment>%1: why (its identity bytes have changed)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Nichts wurde geschrieben: %1. Das angeschlossene Gerät wird erneut gelesen.&lt;/span&gt;</translation>
     </message>
@@ -854,6 +870,7 @@ Nichts wurde geschrieben: %1. Das angeschlossene Gerät wird erneut gelesen.&lt;
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Unit %1 was written but is not verified yet: connect it again in DFU mode afterwards.&lt;/span&gt;</source>
         <comment>status_pendingVerify</comment>
+        <extracomment>%1: the unit&apos;s serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Gerät %1 wurde geschrieben, ist aber noch nicht geprüft: schließen Sie es danach erneut im DFU-Modus an.&lt;/span&gt;</translation>
     </message>
@@ -861,6 +878,7 @@ Gerät %1 wurde geschrieben, ist aber noch nicht geprüft: schließen Sie es dan
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Halted: the firmware write of unit %1 failed: %2. Start the program again with the unit in DFU mode and write it again.&lt;/span&gt;</source>
         <comment>status_haltedWriteFailed</comment>
+        <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Angehalten: das Schreiben der Firmware auf Gerät %1 ist fehlgeschlagen: %2. Starten Sie das Programm erneut mit dem Gerät im DFU-Modus und schreiben Sie es erneut.&lt;/span&gt;</translation>
     </message>
@@ -868,12 +886,14 @@ Angehalten: das Schreiben der Firmware auf Gerät %1 ist fehlgeschlagen: %2. Sta
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 A unit in DFU mode was found, but it reports no serial number that identifies it (%1), so it cannot be addressed safely. Disconnect it, restart it in DFU mode (steps 1 to 3) and connect it again.&lt;/span&gt;</source>
         <comment>status_unusableSerial</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Ein Gerät im DFU-Modus wurde gefunden, aber es meldet keine Seriennummer, die es identifiziert (%1), daher kann es nicht sicher angesprochen werden. Trennen Sie es, starten Sie es erneut im DFU-Modus (Schritte 1 bis 3) und schließen Sie es wieder an.&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;font-size:8pt&quot;&gt;Serial %1&lt;br&gt;Verified since start: %2&lt;/span&gt;</source>
         <comment>record_info</comment>
+        <extracomment>%1: the serial number of the unit shown, or -; %2: a count</extracomment>
         <translation>&lt;span style=&quot;font-size:8pt&quot;&gt;Seriennummer %1&lt;br&gt;Geprüft seit Start: %2&lt;/span&gt;</translation>
     </message>
     <message>

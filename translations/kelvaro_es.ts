@@ -619,6 +619,7 @@ Write the older version %3 anyway?</source>
 &lt;span style=&quot;font-weight:bold&quot;&gt;%1&lt;/span&gt;
 &lt;/span&gt;</source>
         <comment>2</comment>
+        <extracomment>%1: the product&apos;s full model name (Kelvaro K30)</extracomment>
         <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
 &lt;span style=&quot;color:#FFFFFF; font-weight:bold;&quot;&gt;Actualización de firmware&lt;/span&gt;
 &lt;br&gt;
@@ -631,6 +632,7 @@ Firmware version:
 &lt;br&gt;
 %1&lt;/span&gt;</source>
         <comment>4</comment>
+        <extracomment>%1: the firmware revision the program carries (24)</extracomment>
         <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
 Versión de firmware:
 &lt;br&gt;
@@ -680,6 +682,7 @@ El cable USB debe tener un conector «Micro B» y un conector «Tipo A».&lt;/sp
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1.&lt;/span&gt;</source>
         <comment>status_devConn</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Conectado a un %1.&lt;/span&gt;</translation>
     </message>
@@ -687,6 +690,7 @@ Conectado a un %1.&lt;/span&gt;</translation>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1 with firmware version %2&lt;/span&gt;</source>
         <comment>status_devRev</comment>
+        <extracomment>%1: the unit&apos;s model (K30); %2: its firmware revision (19)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Conectado a un %1 con la versión de firmware %2&lt;/span&gt;</translation>
     </message>
@@ -694,6 +698,7 @@ Conectado a un %1 con la versión de firmware %2&lt;/span&gt;</translation>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1 with unknown firmware version.&lt;/span&gt;</source>
         <comment>status_devRevUnknown</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Conectado a un %1 con una versión de firmware desconocida.&lt;/span&gt;</translation>
     </message>
@@ -708,6 +713,7 @@ El firmware está escrito. La unidad se reinicia ahora: manténgala conectada.&l
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware write failed: %1. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.&lt;/span&gt;</source>
         <comment>status_writeFailed</comment>
+        <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Falló la escritura del firmware: %1. La unidad sigue en modo DFU: manténgala conectada y haga clic en el botón para volver a escribir el firmware.&lt;/span&gt;</translation>
     </message>
@@ -715,6 +721,7 @@ Falló la escritura del firmware: %1. La unidad sigue en modo DFU: manténgala c
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 FW differs on unit %2: the firmware read back from the %1 is not the one written. Keep it connected and click the button to write it again.&lt;/span&gt;</source>
         <comment>status_differs</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 El firmware difiere en la unidad %2: el firmware releído del %1 no es el que se escribió. Manténgala conectada y haga clic en el botón para volver a escribirlo.&lt;/span&gt;</translation>
     </message>
@@ -743,6 +750,7 @@ Detenido: la ventana ya no sigue a la unidad. Ciérrela y vuelva a iniciar el pr
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Halted after the firmware write of unit %1: it was written but not verified. Start the program again with the unit in DFU mode to have it verified.&lt;/span&gt;</source>
         <comment>status_haltedAfterWrite</comment>
+        <extracomment>%1: the unit&apos;s serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Detenido tras la escritura del firmware de la unidad %1: se escribió pero no se verificó. Vuelva a iniciar el programa con la unidad en modo DFU para que se verifique.&lt;/span&gt;</translation>
     </message>
@@ -750,6 +758,7 @@ Detenido tras la escritura del firmware de la unidad %1: se escribió pero no se
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 No permission to use the USB device %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev&lt;/span&gt;</source>
         <comment>status_accessDenied</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Sin permiso para usar el dispositivo USB %1. Si el programa se instaló desde su paquete, desconecte la unidad y vuelva a conectarla (el paquete instala la regla de permisos); para una compilación desde el código fuente, ejecute: sudo cmake --install build --component udev&lt;/span&gt;</translation>
     </message>
@@ -764,6 +773,7 @@ Hay más de una unidad conectada en modo DFU. Desconecte todas menos una.&lt;/sp
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The connected DFU device is not a supported unit (%1). Disconnect it and connect the unit in DFU mode.&lt;/span&gt;</source>
         <comment>status_foreignDevice</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 El dispositivo DFU conectado no es una unidad compatible (%1). Desconéctelo y conecte la unidad en modo DFU.&lt;/span&gt;</translation>
     </message>
@@ -813,6 +823,7 @@ La unidad cambió antes de que se ejecutara la petición; no se escribió nada. 
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
         <comment>status_downgrade</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its firmware revision; %3: the revision the program carries</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Conectado a un %1 con la versión de firmware %2, más nueva que la versión %3 que incluye este programa: escribirla es volver a una versión anterior. Haga clic en el botón para escribir de todos modos la versión %3; se le pedirá confirmación.&lt;/span&gt;</translation>
     </message>
@@ -820,6 +831,7 @@ Conectado a un %1 con la versión de firmware %2, más nueva que la versión %3 
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to a unit without identity (blank OTP) that carries firmware version %1. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
         <comment>status_blank</comment>
+        <extracomment>%1: the firmware revision the unit carries</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Conectado a una unidad sin identidad (OTP vacía) que lleva la versión de firmware %1. No se escribe: pulse A para ofrecer el botón solo si sabe que la unidad es este producto.&lt;/span&gt;</translation>
     </message>
@@ -827,6 +839,7 @@ Conectado a una unidad sin identidad (OTP vacía) que lleva la versión de firmw
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1: this program carries firmware for the %2 only. Nothing is written.&lt;/span&gt;</source>
         <comment>status_otherProduct</comment>
+        <extracomment>%1: the unit&apos;s model (K7); %2: the model the program is for (K30)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Conectado a un %1: este programa solo incluye firmware para el %2. No se escribe nada.&lt;/span&gt;</translation>
     </message>
@@ -834,6 +847,7 @@ Conectado a un %1: este programa solo incluye firmware para el %2. No se escribe
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware was written to unit %1, which has not come back in DFU mode yet. To verify it, put the unit into DFU mode again (steps 1 to 3).&lt;/span&gt;</source>
         <comment>status_writtenNotVerified</comment>
+        <extracomment>%1: the unit&apos;s serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 El firmware se escribió en la unidad %1, que aún no ha vuelto en modo DFU. Para verificarla, vuelva a poner la unidad en modo DFU (pasos 1 a 3).&lt;/span&gt;</translation>
     </message>
@@ -841,6 +855,7 @@ El firmware se escribió en la unidad %1, que aún no ha vuelto en modo DFU. Par
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware of unit %1 could not be read back: %2. Nothing is known about it yet: disconnect the unit and connect it again in DFU mode to retry.&lt;/span&gt;</source>
         <comment>status_readBackFailed</comment>
+        <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 No se pudo releer el firmware de la unidad %1: %2. Aún no se sabe nada de él: desconecte la unidad y vuelva a conectarla en modo DFU para reintentarlo.&lt;/span&gt;</translation>
     </message>
@@ -848,6 +863,7 @@ No se pudo releer el firmware de la unidad %1: %2. Aún no se sabe nada de él: 
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Nothing was written: %1. The connected unit is read again.&lt;/span&gt;</source>
         <comment>status_writeRefused</comment>
+        <extracomment>%1: why (its identity bytes have changed)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 No se escribió nada: %1. Se vuelve a leer la unidad conectada.&lt;/span&gt;</translation>
     </message>
@@ -855,6 +871,7 @@ No se escribió nada: %1. Se vuelve a leer la unidad conectada.&lt;/span&gt;</tr
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Unit %1 was written but is not verified yet: connect it again in DFU mode afterwards.&lt;/span&gt;</source>
         <comment>status_pendingVerify</comment>
+        <extracomment>%1: the unit&apos;s serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 La unidad %1 se escribió pero aún no está verificada: vuelva a conectarla después en modo DFU.&lt;/span&gt;</translation>
     </message>
@@ -862,6 +879,7 @@ La unidad %1 se escribió pero aún no está verificada: vuelva a conectarla des
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Halted: the firmware write of unit %1 failed: %2. Start the program again with the unit in DFU mode and write it again.&lt;/span&gt;</source>
         <comment>status_haltedWriteFailed</comment>
+        <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Detenido: falló la escritura del firmware de la unidad %1: %2. Vuelva a iniciar el programa con la unidad en modo DFU y escríbala de nuevo.&lt;/span&gt;</translation>
     </message>
@@ -869,12 +887,14 @@ Detenido: falló la escritura del firmware de la unidad %1: %2. Vuelva a iniciar
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 A unit in DFU mode was found, but it reports no serial number that identifies it (%1), so it cannot be addressed safely. Disconnect it, restart it in DFU mode (steps 1 to 3) and connect it again.&lt;/span&gt;</source>
         <comment>status_unusableSerial</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Se encontró una unidad en modo DFU, pero no indica ningún número de serie que la identifique (%1), así que no se puede direccionar con seguridad. Desconéctela, reiníciela en modo DFU (pasos 1 a 3) y vuelva a conectarla.&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;font-size:8pt&quot;&gt;Serial %1&lt;br&gt;Verified since start: %2&lt;/span&gt;</source>
         <comment>record_info</comment>
+        <extracomment>%1: the serial number of the unit shown, or -; %2: a count</extracomment>
         <translation>&lt;span style=&quot;font-size:8pt&quot;&gt;N.º de serie %1&lt;br&gt;Verificadas desde el inicio: %2&lt;/span&gt;</translation>
     </message>
     <message>

@@ -619,6 +619,7 @@ Write the older version %3 anyway?</source>
 &lt;span style=&quot;font-weight:bold&quot;&gt;%1&lt;/span&gt;
 &lt;/span&gt;</source>
         <comment>2</comment>
+        <extracomment>%1: the product&apos;s full model name (Kelvaro K30)</extracomment>
         <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
 &lt;span style=&quot;color:#FFFFFF; font-weight:bold;&quot;&gt;Mise à jour du micrologiciel&lt;/span&gt;
 &lt;br&gt;
@@ -631,6 +632,7 @@ Firmware version:
 &lt;br&gt;
 %1&lt;/span&gt;</source>
         <comment>4</comment>
+        <extracomment>%1: the firmware revision the program carries (24)</extracomment>
         <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
 Version du micrologiciel&#xa0;:
 &lt;br&gt;
@@ -680,6 +682,7 @@ Le câble USB doit avoir une fiche « Micro B » et une fiche « Type A ».&lt;/
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1.&lt;/span&gt;</source>
         <comment>status_devConn</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connecté à un %1.&lt;/span&gt;</translation>
     </message>
@@ -687,6 +690,7 @@ Connecté à un %1.&lt;/span&gt;</translation>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1 with firmware version %2&lt;/span&gt;</source>
         <comment>status_devRev</comment>
+        <extracomment>%1: the unit&apos;s model (K30); %2: its firmware revision (19)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connecté à un %1 avec la version de micrologiciel %2&lt;/span&gt;</translation>
     </message>
@@ -694,6 +698,7 @@ Connecté à un %1 avec la version de micrologiciel %2&lt;/span&gt;</translation
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1 with unknown firmware version.&lt;/span&gt;</source>
         <comment>status_devRevUnknown</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connecté à un %1 dont la version du micrologiciel est inconnue.&lt;/span&gt;</translation>
     </message>
@@ -708,6 +713,7 @@ Le micrologiciel est écrit. L’appareil redémarre maintenant&#xa0;: laissez-l
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware write failed: %1. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.&lt;/span&gt;</source>
         <comment>status_writeFailed</comment>
+        <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 L’écriture du micrologiciel a échoué&#xa0;: %1. L’appareil est toujours en mode DFU&#xa0;: laissez-le connecté et cliquez sur le bouton pour écrire à nouveau le micrologiciel.&lt;/span&gt;</translation>
     </message>
@@ -715,6 +721,7 @@ L’écriture du micrologiciel a échoué&#xa0;: %1. L’appareil est toujours e
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 FW differs on unit %2: the firmware read back from the %1 is not the one written. Keep it connected and click the button to write it again.&lt;/span&gt;</source>
         <comment>status_differs</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Micrologiciel différent sur l’appareil %2&#xa0;: le micrologiciel relu du %1 n’est pas celui qui a été écrit. Laissez-le connecté et cliquez sur le bouton pour l’écrire à nouveau.&lt;/span&gt;</translation>
     </message>
@@ -743,6 +750,7 @@ Arrêté&#xa0;: la fenêtre ne suit plus l’appareil. Fermez-la et relancez le 
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Halted after the firmware write of unit %1: it was written but not verified. Start the program again with the unit in DFU mode to have it verified.&lt;/span&gt;</source>
         <comment>status_haltedAfterWrite</comment>
+        <extracomment>%1: the unit&apos;s serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Arrêté après l’écriture du micrologiciel de l’appareil %1&#xa0;: il a été écrit mais pas vérifié. Relancez le programme avec l’appareil en mode DFU pour le faire vérifier.&lt;/span&gt;</translation>
     </message>
@@ -750,6 +758,7 @@ Arrêté après l’écriture du micrologiciel de l’appareil %1&#xa0;: il a é
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 No permission to use the USB device %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev&lt;/span&gt;</source>
         <comment>status_accessDenied</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Pas d’autorisation d’utiliser le périphérique USB %1. Si le programme a été installé depuis son paquet, débranchez l’appareil et rebranchez-le (le paquet installe la règle d’autorisation)&#xa0;; pour une version compilée depuis les sources, lancez&#xa0;: sudo cmake --install build --component udev&lt;/span&gt;</translation>
     </message>
@@ -764,6 +773,7 @@ Plusieurs appareils en mode DFU sont connectés. Débranchez-les tous sauf un.&l
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The connected DFU device is not a supported unit (%1). Disconnect it and connect the unit in DFU mode.&lt;/span&gt;</source>
         <comment>status_foreignDevice</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Le périphérique DFU connecté n’est pas un appareil pris en charge (%1). Débranchez-le et connectez l’appareil en mode DFU.&lt;/span&gt;</translation>
     </message>
@@ -813,6 +823,7 @@ L’appareil a changé avant que la demande soit exécutée&#xa0;; rien n’a é
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
         <comment>status_downgrade</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its firmware revision; %3: the revision the program carries</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connecté à un %1 avec la version de micrologiciel %2, plus récente que la version %3 fournie avec ce programme&#xa0;: l’écrire revient à une version antérieure. Cliquez sur le bouton pour écrire quand même la version %3&#xa0;; une confirmation vous sera demandée.&lt;/span&gt;</translation>
     </message>
@@ -820,6 +831,7 @@ Connecté à un %1 avec la version de micrologiciel %2, plus récente que la ver
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to a unit without identity (blank OTP) that carries firmware version %1. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
         <comment>status_blank</comment>
+        <extracomment>%1: the firmware revision the unit carries</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connecté à un appareil sans identité (OTP vierge) qui porte la version de micrologiciel %1. Il n’est pas écrit&#xa0;: appuyez sur A pour proposer le bouton seulement si vous savez que l’appareil est ce produit.&lt;/span&gt;</translation>
     </message>
@@ -827,6 +839,7 @@ Connecté à un appareil sans identité (OTP vierge) qui porte la version de mic
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1: this program carries firmware for the %2 only. Nothing is written.&lt;/span&gt;</source>
         <comment>status_otherProduct</comment>
+        <extracomment>%1: the unit&apos;s model (K7); %2: the model the program is for (K30)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connecté à un %1&#xa0;: ce programme ne fournit le micrologiciel que pour le %2. Rien n’est écrit.&lt;/span&gt;</translation>
     </message>
@@ -834,6 +847,7 @@ Connecté à un %1&#xa0;: ce programme ne fournit le micrologiciel que pour le %
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware was written to unit %1, which has not come back in DFU mode yet. To verify it, put the unit into DFU mode again (steps 1 to 3).&lt;/span&gt;</source>
         <comment>status_writtenNotVerified</comment>
+        <extracomment>%1: the unit&apos;s serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Le micrologiciel a été écrit sur l’appareil %1, qui n’est pas encore revenu en mode DFU. Pour le vérifier, remettez l’appareil en mode DFU (étapes 1 à 3).&lt;/span&gt;</translation>
     </message>
@@ -841,6 +855,7 @@ Le micrologiciel a été écrit sur l’appareil %1, qui n’est pas encore reve
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware of unit %1 could not be read back: %2. Nothing is known about it yet: disconnect the unit and connect it again in DFU mode to retry.&lt;/span&gt;</source>
         <comment>status_readBackFailed</comment>
+        <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Le micrologiciel de l’appareil %1 n’a pas pu être relu&#xa0;: %2. On n’en sait encore rien&#xa0;: débranchez l’appareil et reconnectez-le en mode DFU pour réessayer.&lt;/span&gt;</translation>
     </message>
@@ -848,6 +863,7 @@ Le micrologiciel de l’appareil %1 n’a pas pu être relu&#xa0;: %2. On n’en
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Nothing was written: %1. The connected unit is read again.&lt;/span&gt;</source>
         <comment>status_writeRefused</comment>
+        <extracomment>%1: why (its identity bytes have changed)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Rien n’a été écrit&#xa0;: %1. L’appareil connecté est relu.&lt;/span&gt;</translation>
     </message>
@@ -855,6 +871,7 @@ Rien n’a été écrit&#xa0;: %1. L’appareil connecté est relu.&lt;/span&gt;
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Unit %1 was written but is not verified yet: connect it again in DFU mode afterwards.&lt;/span&gt;</source>
         <comment>status_pendingVerify</comment>
+        <extracomment>%1: the unit&apos;s serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 L’appareil %1 a été écrit mais n’est pas encore vérifié&#xa0;: reconnectez-le ensuite en mode DFU.&lt;/span&gt;</translation>
     </message>
@@ -862,6 +879,7 @@ L’appareil %1 a été écrit mais n’est pas encore vérifié&#xa0;: reconnec
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Halted: the firmware write of unit %1 failed: %2. Start the program again with the unit in DFU mode and write it again.&lt;/span&gt;</source>
         <comment>status_haltedWriteFailed</comment>
+        <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Arrêté&#xa0;: l’écriture du micrologiciel de l’appareil %1 a échoué&#xa0;: %2. Relancez le programme avec l’appareil en mode DFU et écrivez-le à nouveau.&lt;/span&gt;</translation>
     </message>
@@ -869,12 +887,14 @@ Arrêté&#xa0;: l’écriture du micrologiciel de l’appareil %1 a échoué&#xa
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 A unit in DFU mode was found, but it reports no serial number that identifies it (%1), so it cannot be addressed safely. Disconnect it, restart it in DFU mode (steps 1 to 3) and connect it again.&lt;/span&gt;</source>
         <comment>status_unusableSerial</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Un appareil en mode DFU a été trouvé, mais il n’indique aucun numéro de série qui l’identifie (%1)&#xa0;; il ne peut donc pas être adressé sans risque. Débranchez-le, redémarrez-le en mode DFU (étapes 1 à 3) et reconnectez-le.&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;font-size:8pt&quot;&gt;Serial %1&lt;br&gt;Verified since start: %2&lt;/span&gt;</source>
         <comment>record_info</comment>
+        <extracomment>%1: the serial number of the unit shown, or -; %2: a count</extracomment>
         <translation>&lt;span style=&quot;font-size:8pt&quot;&gt;N° de série %1&lt;br&gt;Vérifiés depuis le démarrage&#xa0;: %2&lt;/span&gt;</translation>
     </message>
     <message>

@@ -618,6 +618,7 @@ Scrivere comunque la versione precedente %3?</translation>
 &lt;span style=&quot;font-weight:bold&quot;&gt;%1&lt;/span&gt;
 &lt;/span&gt;</source>
         <comment>2</comment>
+        <extracomment>%1: the product&apos;s full model name (Kelvaro K30)</extracomment>
         <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
 &lt;span style=&quot;color:#FFFFFF; font-weight:bold;&quot;&gt;Aggiornamento firmware&lt;/span&gt;
 &lt;br&gt;
@@ -630,6 +631,7 @@ Firmware version:
 &lt;br&gt;
 %1&lt;/span&gt;</source>
         <comment>4</comment>
+        <extracomment>%1: the firmware revision the program carries (24)</extracomment>
         <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
 Versione firmware:
 &lt;br&gt;
@@ -679,6 +681,7 @@ Il cavo USB deve avere una spina «Micro B» e una spina «Tipo A».&lt;/span&gt
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1.&lt;/span&gt;</source>
         <comment>status_devConn</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Collegato a un %1.&lt;/span&gt;</translation>
     </message>
@@ -686,6 +689,7 @@ Collegato a un %1.&lt;/span&gt;</translation>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1 with firmware version %2&lt;/span&gt;</source>
         <comment>status_devRev</comment>
+        <extracomment>%1: the unit&apos;s model (K30); %2: its firmware revision (19)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Collegato a un %1 con la versione firmware %2&lt;/span&gt;</translation>
     </message>
@@ -693,6 +697,7 @@ Collegato a un %1 con la versione firmware %2&lt;/span&gt;</translation>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1 with unknown firmware version.&lt;/span&gt;</source>
         <comment>status_devRevUnknown</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Collegato a un %1 con versione firmware sconosciuta.&lt;/span&gt;</translation>
     </message>
@@ -707,6 +712,7 @@ Il firmware è scritto. L’unità ora si riavvia: lasciarla collegata.&lt;/span
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware write failed: %1. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.&lt;/span&gt;</source>
         <comment>status_writeFailed</comment>
+        <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 La scrittura del firmware non è riuscita: %1. L’unità è ancora in modalità DFU: lasciarla collegata e fare clic sul pulsante per scrivere di nuovo il firmware.&lt;/span&gt;</translation>
     </message>
@@ -714,6 +720,7 @@ La scrittura del firmware non è riuscita: %1. L’unità è ancora in modalità
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 FW differs on unit %2: the firmware read back from the %1 is not the one written. Keep it connected and click the button to write it again.&lt;/span&gt;</source>
         <comment>status_differs</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Il firmware è diverso sull’unità %2: il firmware riletto dal %1 non è quello scritto. Lasciarla collegata e fare clic sul pulsante per scriverlo di nuovo.&lt;/span&gt;</translation>
     </message>
@@ -742,6 +749,7 @@ Fermato: la finestra non segue più l’unità. Chiuderla e riavviare il program
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Halted after the firmware write of unit %1: it was written but not verified. Start the program again with the unit in DFU mode to have it verified.&lt;/span&gt;</source>
         <comment>status_haltedAfterWrite</comment>
+        <extracomment>%1: the unit&apos;s serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Fermato dopo la scrittura del firmware dell’unità %1: è stata scritta ma non verificata. Riavviare il programma con l’unità in modalità DFU per farla verificare.&lt;/span&gt;</translation>
     </message>
@@ -749,6 +757,7 @@ Fermato dopo la scrittura del firmware dell’unità %1: è stata scritta ma non
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 No permission to use the USB device %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev&lt;/span&gt;</source>
         <comment>status_accessDenied</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Nessun permesso di usare il dispositivo USB %1. Se il programma è stato installato dal suo pacchetto, scollegare l’unità e ricollegarla (il pacchetto installa la regola dei permessi); per una compilazione dai sorgenti, eseguire: sudo cmake --install build --component udev&lt;/span&gt;</translation>
     </message>
@@ -763,6 +772,7 @@ More than one unit in DFU mode is connected. Disconnect all but one.&lt;/span&gt
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The connected DFU device is not a supported unit (%1). Disconnect it and connect the unit in DFU mode.&lt;/span&gt;</source>
         <comment>status_foreignDevice</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Il dispositivo DFU collegato non è un’unità supportata (%1). Scollegarlo e collegare l’unità in modalità DFU.&lt;/span&gt;</translation>
     </message>
@@ -812,6 +822,7 @@ L’unità è cambiata prima che la richiesta fosse eseguita; non è stato scrit
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
         <comment>status_downgrade</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its firmware revision; %3: the revision the program carries</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Collegato a un %1 con la versione firmware %2, più recente della versione %3 inclusa in questo programma: scriverla significa tornare a una versione precedente. Fare clic sul pulsante per scrivere comunque la versione %3; verrà chiesta una conferma.&lt;/span&gt;</translation>
     </message>
@@ -819,6 +830,7 @@ Collegato a un %1 con la versione firmware %2, più recente della versione %3 in
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to a unit without identity (blank OTP) that carries firmware version %1. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
         <comment>status_blank</comment>
+        <extracomment>%1: the firmware revision the unit carries</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Collegato a un’unità senza identità (OTP vuota) che ha la versione firmware %1. Non viene scritta: premere A per offrire il pulsante solo se si sa che l’unità è questo prodotto.&lt;/span&gt;</translation>
     </message>
@@ -826,6 +838,7 @@ Collegato a un’unità senza identità (OTP vuota) che ha la versione firmware 
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1: this program carries firmware for the %2 only. Nothing is written.&lt;/span&gt;</source>
         <comment>status_otherProduct</comment>
+        <extracomment>%1: the unit&apos;s model (K7); %2: the model the program is for (K30)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Collegato a un %1: questo programma include il firmware solo per il %2. Non viene scritto nulla.&lt;/span&gt;</translation>
     </message>
@@ -833,6 +846,7 @@ Collegato a un %1: questo programma include il firmware solo per il %2. Non vien
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware was written to unit %1, which has not come back in DFU mode yet. To verify it, put the unit into DFU mode again (steps 1 to 3).&lt;/span&gt;</source>
         <comment>status_writtenNotVerified</comment>
+        <extracomment>%1: the unit&apos;s serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Il firmware è stato scritto sull’unità %1, che non è ancora tornata in modalità DFU. Per verificarla, rimettere l’unità in modalità DFU (passi da 1 a 3).&lt;/span&gt;</translation>
     </message>
@@ -840,6 +854,7 @@ Il firmware è stato scritto sull’unità %1, che non è ancora tornata in moda
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware of unit %1 could not be read back: %2. Nothing is known about it yet: disconnect the unit and connect it again in DFU mode to retry.&lt;/span&gt;</source>
         <comment>status_readBackFailed</comment>
+        <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Non è stato possibile rileggere il firmware dell’unità %1: %2. Non se ne sa ancora nulla: scollegare l’unità e ricollegarla in modalità DFU per riprovare.&lt;/span&gt;</translation>
     </message>
@@ -847,6 +862,7 @@ Non è stato possibile rileggere il firmware dell’unità %1: %2. Non se ne sa 
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Nothing was written: %1. The connected unit is read again.&lt;/span&gt;</source>
         <comment>status_writeRefused</comment>
+        <extracomment>%1: why (its identity bytes have changed)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Non è stato scritto nulla: %1. L’unità collegata viene riletta.&lt;/span&gt;</translation>
     </message>
@@ -854,6 +870,7 @@ Non è stato scritto nulla: %1. L’unità collegata viene riletta.&lt;/span&gt;
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Unit %1 was written but is not verified yet: connect it again in DFU mode afterwards.&lt;/span&gt;</source>
         <comment>status_pendingVerify</comment>
+        <extracomment>%1: the unit&apos;s serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 L’unità %1 è stata scritta ma non è ancora verificata: ricollegarla poi in modalità DFU.&lt;/span&gt;</translation>
     </message>
@@ -861,6 +878,7 @@ L’unità %1 è stata scritta ma non è ancora verificata: ricollegarla poi in 
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Halted: the firmware write of unit %1 failed: %2. Start the program again with the unit in DFU mode and write it again.&lt;/span&gt;</source>
         <comment>status_haltedWriteFailed</comment>
+        <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Fermato: la scrittura del firmware dell’unità %1 non è riuscita: %2. Riavviare il programma con l’unità in modalità DFU e scriverla di nuovo.&lt;/span&gt;</translation>
     </message>
@@ -868,12 +886,14 @@ Fermato: la scrittura del firmware dell’unità %1 non è riuscita: %2. Riavvia
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 A unit in DFU mode was found, but it reports no serial number that identifies it (%1), so it cannot be addressed safely. Disconnect it, restart it in DFU mode (steps 1 to 3) and connect it again.&lt;/span&gt;</source>
         <comment>status_unusableSerial</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 È stata trovata un’unità in modalità DFU, ma non riporta alcun numero di serie che la identifichi (%1), quindi non può essere indirizzata in modo sicuro. Scollegarla, riavviarla in modalità DFU (passi da 1 a 3) e ricollegarla.&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;font-size:8pt&quot;&gt;Serial %1&lt;br&gt;Verified since start: %2&lt;/span&gt;</source>
         <comment>record_info</comment>
+        <extracomment>%1: the serial number of the unit shown, or -; %2: a count</extracomment>
         <translation>&lt;span style=&quot;font-size:8pt&quot;&gt;N. di serie %1&lt;br&gt;Verificate dall’avvio: %2&lt;/span&gt;</translation>
     </message>
     <message>

@@ -616,6 +616,7 @@ Write the older version %3 anyway?</source>
 &lt;span style=&quot;font-weight:bold&quot;&gt;%1&lt;/span&gt;
 &lt;/span&gt;</source>
         <comment>2</comment>
+        <extracomment>%1: the product&apos;s full model name (Kelvaro K30)</extracomment>
         <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
 &lt;span style=&quot;color:#FFFFFF; font-weight:bold;&quot;&gt;ファームウェア更新&lt;/span&gt;
 &lt;br&gt;
@@ -628,6 +629,7 @@ Firmware version:
 &lt;br&gt;
 %1&lt;/span&gt;</source>
         <comment>4</comment>
+        <extracomment>%1: the firmware revision the program carries (24)</extracomment>
         <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
 ファームウェアバージョン:
 &lt;br&gt;
@@ -676,6 +678,7 @@ USB ケーブルには「Micro B」プラグと「Type A」プラグが必要で
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1.&lt;/span&gt;</source>
         <comment>status_devConn</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 %1 に接続しました。&lt;/span&gt;</translation>
     </message>
@@ -683,6 +686,7 @@ Connected to an %1.&lt;/span&gt;</source>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1 with firmware version %2&lt;/span&gt;</source>
         <comment>status_devRev</comment>
+        <extracomment>%1: the unit&apos;s model (K30); %2: its firmware revision (19)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 %1 に接続しました。ファームウェアバージョン %2&lt;/span&gt;</translation>
     </message>
@@ -690,6 +694,7 @@ Connected to an %1 with firmware version %2&lt;/span&gt;</source>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1 with unknown firmware version.&lt;/span&gt;</source>
         <comment>status_devRevUnknown</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 %1 に接続しました。ファームウェアバージョンは不明です。&lt;/span&gt;</translation>
     </message>
@@ -704,6 +709,7 @@ The firmware is written. The unit restarts now: keep it connected.&lt;/span&gt;<
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware write failed: %1. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.&lt;/span&gt;</source>
         <comment>status_writeFailed</comment>
+        <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 ファームウェアの書き込みに失敗しました: %1。ユニットはまだ DFU モードです。接続したままボタンをクリックし、ファームウェアをもう一度書き込んでください。&lt;/span&gt;</translation>
     </message>
@@ -711,6 +717,7 @@ The firmware write failed: %1. The unit is still in DFU mode: keep it connected 
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 FW differs on unit %2: the firmware read back from the %1 is not the one written. Keep it connected and click the button to write it again.&lt;/span&gt;</source>
         <comment>status_differs</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 ユニット %2 のファームウェアが一致しません。%1 から読み戻したファームウェアは書き込んだものではありません。接続したままボタンをクリックし、もう一度書き込んでください。&lt;/span&gt;</translation>
     </message>
@@ -739,6 +746,7 @@ Halted: the window no longer follows the unit. Close it and start the program ag
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Halted after the firmware write of unit %1: it was written but not verified. Start the program again with the unit in DFU mode to have it verified.&lt;/span&gt;</source>
         <comment>status_haltedAfterWrite</comment>
+        <extracomment>%1: the unit&apos;s serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 ユニット %1 へのファームウェア書き込みの後で停止しました。書き込まれましたが検証されていません。ユニットを DFU モードにしてプログラムを再起動し、検証してください。&lt;/span&gt;</translation>
     </message>
@@ -746,6 +754,7 @@ Halted after the firmware write of unit %1: it was written but not verified. Sta
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 No permission to use the USB device %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev&lt;/span&gt;</source>
         <comment>status_accessDenied</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 USB デバイス %1 を使う権限がありません。パッケージからインストールした場合は、ユニットを抜いて差し直してください (パッケージが権限ルールをインストールします)。ソースからビルドした場合は次を実行してください: sudo cmake --install build --component udev&lt;/span&gt;</translation>
     </message>
@@ -760,6 +769,7 @@ DFU モードのユニットが複数接続されています。1 台だけ残�
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The connected DFU device is not a supported unit (%1). Disconnect it and connect the unit in DFU mode.&lt;/span&gt;</source>
         <comment>status_foreignDevice</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 接続された DFU デバイスは対応ユニットではありません (%1)。外して、DFU モードのユニットを接続してください。&lt;/span&gt;</translation>
     </message>
@@ -809,6 +819,7 @@ The unit changed before the request was carried out; nothing was written. The co
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
         <comment>status_downgrade</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its firmware revision; %3: the revision the program carries</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 %1 に接続しました。ファームウェアバージョン %2 は、このプログラムが持つバージョン %3 より新しいため、書き込むとダウングレードになります。それでもバージョン %3 を書き込むにはボタンをクリックしてください。確認を求められます。&lt;/span&gt;</translation>
     </message>
@@ -816,6 +827,7 @@ Connected to an %1 with firmware version %2, newer than version %3 that this pro
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to a unit without identity (blank OTP) that carries firmware version %1. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
         <comment>status_blank</comment>
+        <extracomment>%1: the firmware revision the unit carries</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 識別情報のないユニット (空の OTP) に接続しました。ファームウェアバージョンは %1 です。書き込みません。このユニットがこの製品だと分かっている場合だけ、A を押してボタンを表示してください。&lt;/span&gt;</translation>
     </message>
@@ -823,6 +835,7 @@ Connected to a unit without identity (blank OTP) that carries firmware version %
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1: this program carries firmware for the %2 only. Nothing is written.&lt;/span&gt;</source>
         <comment>status_otherProduct</comment>
+        <extracomment>%1: the unit&apos;s model (K7); %2: the model the program is for (K30)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 %1 に接続しました。このプログラムは %2 用のファームウェアしか持っていません。何も書き込みません。&lt;/span&gt;</translation>
     </message>
@@ -830,6 +843,7 @@ Connected to an %1: this program carries firmware for the %2 only. Nothing is wr
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware was written to unit %1, which has not come back in DFU mode yet. To verify it, put the unit into DFU mode again (steps 1 to 3).&lt;/span&gt;</source>
         <comment>status_writtenNotVerified</comment>
+        <extracomment>%1: the unit&apos;s serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 ユニット %1 にファームウェアを書き込みましたが、まだ DFU モードで戻っていません。検証するには、ユニットをもう一度 DFU モードにしてください (手順 1～3)。&lt;/span&gt;</translation>
     </message>
@@ -837,6 +851,7 @@ The firmware was written to unit %1, which has not come back in DFU mode yet. To
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware of unit %1 could not be read back: %2. Nothing is known about it yet: disconnect the unit and connect it again in DFU mode to retry.&lt;/span&gt;</source>
         <comment>status_readBackFailed</comment>
+        <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 ユニット %1 のファームウェアを読み戻せませんでした: %2。まだ何も分かっていません。ユニットを外し、DFU モードで接続し直して再試行してください。&lt;/span&gt;</translation>
     </message>
@@ -844,6 +859,7 @@ The firmware of unit %1 could not be read back: %2. Nothing is known about it ye
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Nothing was written: %1. The connected unit is read again.&lt;/span&gt;</source>
         <comment>status_writeRefused</comment>
+        <extracomment>%1: why (its identity bytes have changed)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 何も書き込んでいません: %1。接続中のユニットを読み直します。&lt;/span&gt;</translation>
     </message>
@@ -851,6 +867,7 @@ Nothing was written: %1. The connected unit is read again.&lt;/span&gt;</source>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Unit %1 was written but is not verified yet: connect it again in DFU mode afterwards.&lt;/span&gt;</source>
         <comment>status_pendingVerify</comment>
+        <extracomment>%1: the unit&apos;s serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 ユニット %1 は書き込まれましたが、まだ検証されていません。後で DFU モードで接続し直してください。&lt;/span&gt;</translation>
     </message>
@@ -858,6 +875,7 @@ Unit %1 was written but is not verified yet: connect it again in DFU mode afterw
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Halted: the firmware write of unit %1 failed: %2. Start the program again with the unit in DFU mode and write it again.&lt;/span&gt;</source>
         <comment>status_haltedWriteFailed</comment>
+        <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 停止しました。ユニット %1 へのファームウェア書き込みに失敗しました: %2。ユニットを DFU モードにしてプログラムを再起動し、もう一度書き込んでください。&lt;/span&gt;</translation>
     </message>
@@ -865,12 +883,14 @@ Halted: the firmware write of unit %1 failed: %2. Start the program again with t
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 A unit in DFU mode was found, but it reports no serial number that identifies it (%1), so it cannot be addressed safely. Disconnect it, restart it in DFU mode (steps 1 to 3) and connect it again.&lt;/span&gt;</source>
         <comment>status_unusableSerial</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 DFU モードのユニットが見つかりましたが、識別できるシリアル番号を報告していません (%1)。安全に扱えません。ユニットを外し、DFU モードで再起動して (手順 1～3)、接続し直してください。&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;font-size:8pt&quot;&gt;Serial %1&lt;br&gt;Verified since start: %2&lt;/span&gt;</source>
         <comment>record_info</comment>
+        <extracomment>%1: the serial number of the unit shown, or -; %2: a count</extracomment>
         <translation>&lt;span style=&quot;font-size:8pt&quot;&gt;シリアル %1&lt;br&gt;起動後の検証数: %2&lt;/span&gt;</translation>
     </message>
     <message>

@@ -612,6 +612,7 @@ Write the older version %3 anyway?</source>
 &lt;span style=&quot;font-weight:bold&quot;&gt;%1&lt;/span&gt;
 &lt;/span&gt;</source>
         <comment>2</comment>
+        <extracomment>%1: the product&apos;s full model name (Kelvaro K30)</extracomment>
         <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
 &lt;span style=&quot;color:#FFFFFF; font-weight:bold;&quot;&gt;固件升级&lt;/span&gt;
 &lt;br&gt;
@@ -624,6 +625,7 @@ Firmware version:
 &lt;br&gt;
 %1&lt;/span&gt;</source>
         <comment>4</comment>
+        <extracomment>%1: the firmware revision the program carries (24)</extracomment>
         <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
 固件版本：
 &lt;br&gt;
@@ -672,6 +674,7 @@ USB 线必须带有一个“Micro B”插头和一个“Type A”插头。&lt;/s
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1.&lt;/span&gt;</source>
         <comment>status_devConn</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 已连接 %1。&lt;/span&gt;</translation>
     </message>
@@ -679,6 +682,7 @@ Connected to an %1.&lt;/span&gt;</source>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1 with firmware version %2&lt;/span&gt;</source>
         <comment>status_devRev</comment>
+        <extracomment>%1: the unit&apos;s model (K30); %2: its firmware revision (19)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 已连接 %1，固件版本 %2&lt;/span&gt;</translation>
     </message>
@@ -686,6 +690,7 @@ Connected to an %1 with firmware version %2&lt;/span&gt;</source>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1 with unknown firmware version.&lt;/span&gt;</source>
         <comment>status_devRevUnknown</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 已连接 %1，固件版本未知。&lt;/span&gt;</translation>
     </message>
@@ -700,6 +705,7 @@ The firmware is written. The unit restarts now: keep it connected.&lt;/span&gt;<
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware write failed: %1. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.&lt;/span&gt;</source>
         <comment>status_writeFailed</comment>
+        <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 固件写入失败：%1。设备仍处于 DFU 模式：请保持连接，并点击按钮重新写入固件。&lt;/span&gt;</translation>
     </message>
@@ -707,6 +713,7 @@ The firmware write failed: %1. The unit is still in DFU mode: keep it connected 
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 FW differs on unit %2: the firmware read back from the %1 is not the one written. Keep it connected and click the button to write it again.&lt;/span&gt;</source>
         <comment>status_differs</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 设备 %2 的固件不一致：从 %1 回读的固件不是写入的固件。请保持连接，并点击按钮重新写入。&lt;/span&gt;</translation>
     </message>
@@ -735,6 +742,7 @@ Halted: the window no longer follows the unit. Close it and start the program ag
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Halted after the firmware write of unit %1: it was written but not verified. Start the program again with the unit in DFU mode to have it verified.&lt;/span&gt;</source>
         <comment>status_haltedAfterWrite</comment>
+        <extracomment>%1: the unit&apos;s serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 在设备 %1 的固件写入后停止：已写入但未校验。请让设备处于 DFU 模式并重新启动程序以进行校验。&lt;/span&gt;</translation>
     </message>
@@ -742,6 +750,7 @@ Halted after the firmware write of unit %1: it was written but not verified. Sta
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 No permission to use the USB device %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev&lt;/span&gt;</source>
         <comment>status_accessDenied</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 没有使用 USB 设备 %1 的权限。如果程序是从其软件包安装的，请拔下设备后重新插上（软件包会安装权限规则）；如果是从源代码构建的，请运行：sudo cmake --install build --component udev&lt;/span&gt;</translation>
     </message>
@@ -756,6 +765,7 @@ More than one unit in DFU mode is connected. Disconnect all but one.&lt;/span&gt
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The connected DFU device is not a supported unit (%1). Disconnect it and connect the unit in DFU mode.&lt;/span&gt;</source>
         <comment>status_foreignDevice</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 连接的 DFU 设备不是受支持的设备（%1）。请断开它，并连接处于 DFU 模式的设备。&lt;/span&gt;</translation>
     </message>
@@ -805,6 +815,7 @@ The unit changed before the request was carried out; nothing was written. The co
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
         <comment>status_downgrade</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its firmware revision; %3: the revision the program carries</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 已连接 %1，固件版本 %2 比本程序随附的版本 %3 新：写入将是降级。如仍要写入版本 %3，请点击按钮；之后会要求您确认。&lt;/span&gt;</translation>
     </message>
@@ -812,6 +823,7 @@ Connected to an %1 with firmware version %2, newer than version %3 that this pro
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to a unit without identity (blank OTP) that carries firmware version %1. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
         <comment>status_blank</comment>
+        <extracomment>%1: the firmware revision the unit carries</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 已连接一台没有身份信息（空白 OTP）的设备，其固件版本为 %1。不会写入：只有在确定该设备是本产品时，才按 A 显示按钮。&lt;/span&gt;</translation>
     </message>
@@ -819,6 +831,7 @@ Connected to a unit without identity (blank OTP) that carries firmware version %
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to an %1: this program carries firmware for the %2 only. Nothing is written.&lt;/span&gt;</source>
         <comment>status_otherProduct</comment>
+        <extracomment>%1: the unit&apos;s model (K7); %2: the model the program is for (K30)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 已连接 %1：本程序只随附 %2 的固件。不会写入任何内容。&lt;/span&gt;</translation>
     </message>
@@ -826,6 +839,7 @@ Connected to an %1: this program carries firmware for the %2 only. Nothing is wr
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware was written to unit %1, which has not come back in DFU mode yet. To verify it, put the unit into DFU mode again (steps 1 to 3).&lt;/span&gt;</source>
         <comment>status_writtenNotVerified</comment>
+        <extracomment>%1: the unit&apos;s serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 固件已写入设备 %1，但它尚未以 DFU 模式回来。要进行校验，请让设备再次进入 DFU 模式（步骤 1 至 3）。&lt;/span&gt;</translation>
     </message>
@@ -833,6 +847,7 @@ The firmware was written to unit %1, which has not come back in DFU mode yet. To
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware of unit %1 could not be read back: %2. Nothing is known about it yet: disconnect the unit and connect it again in DFU mode to retry.&lt;/span&gt;</source>
         <comment>status_readBackFailed</comment>
+        <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 无法回读设备 %1 的固件：%2。目前对其一无所知：请断开设备，并以 DFU 模式重新连接以重试。&lt;/span&gt;</translation>
     </message>
@@ -840,6 +855,7 @@ The firmware of unit %1 could not be read back: %2. Nothing is known about it ye
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Nothing was written: %1. The connected unit is read again.&lt;/span&gt;</source>
         <comment>status_writeRefused</comment>
+        <extracomment>%1: why (its identity bytes have changed)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 未写入任何内容：%1。正在重新读取已连接的设备。&lt;/span&gt;</translation>
     </message>
@@ -847,6 +863,7 @@ Nothing was written: %1. The connected unit is read again.&lt;/span&gt;</source>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Unit %1 was written but is not verified yet: connect it again in DFU mode afterwards.&lt;/span&gt;</source>
         <comment>status_pendingVerify</comment>
+        <extracomment>%1: the unit&apos;s serial number</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 设备 %1 已写入但尚未校验：之后请以 DFU 模式重新连接它。&lt;/span&gt;</translation>
     </message>
@@ -854,6 +871,7 @@ Unit %1 was written but is not verified yet: connect it again in DFU mode afterw
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Halted: the firmware write of unit %1 failed: %2. Start the program again with the unit in DFU mode and write it again.&lt;/span&gt;</source>
         <comment>status_haltedWriteFailed</comment>
+        <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 已停止：设备 %1 的固件写入失败：%2。请让设备处于 DFU 模式并重新启动程序，然后重新写入。&lt;/span&gt;</translation>
     </message>
@@ -861,12 +879,14 @@ Halted: the firmware write of unit %1 failed: %2. Start the program again with t
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 A unit in DFU mode was found, but it reports no serial number that identifies it (%1), so it cannot be addressed safely. Disconnect it, restart it in DFU mode (steps 1 to 3) and connect it again.&lt;/span&gt;</source>
         <comment>status_unusableSerial</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 发现一台处于 DFU 模式的设备，但它没有报告可识别它的序列号（%1），因此无法安全地对其操作。请断开它，以 DFU 模式重新启动它（步骤 1 至 3），然后重新连接。&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;font-size:8pt&quot;&gt;Serial %1&lt;br&gt;Verified since start: %2&lt;/span&gt;</source>
         <comment>record_info</comment>
+        <extracomment>%1: the serial number of the unit shown, or -; %2: a count</extracomment>
         <translation>&lt;span style=&quot;font-size:8pt&quot;&gt;序列号 %1&lt;br&gt;启动以来已校验：%2&lt;/span&gt;</translation>
     </message>
     <message>

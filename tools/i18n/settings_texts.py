@@ -14,6 +14,32 @@ SETTINGS = ROOT / "resources" / "settings_GUI.json"
 OUTPUT = ROOT / "src" / "gui" / "settingstexts.cpp"
 
 
+# What the placeholders of a text hold, for the translators (shown in Qt Linguist).
+PLACEHOLDERS = {
+    "2": "%1: the product's full model name (Kelvaro K30)",
+    "4": "%1: the firmware revision the program carries (24)",
+    "status_devConn": "%1: the unit's model (K30)",
+    "status_devRev": "%1: the unit's model (K30); %2: its firmware revision (19)",
+    "status_devRevUnknown": "%1: the unit's model (K30)",
+    "status_writeFailed": "%1: why, in words of the program (the unit stopped answering)",
+    "status_differs": "%1: the unit's model; %2: its serial number",
+    "status_haltedAfterWrite": "%1: the unit's serial number",
+    "status_accessDenied": "%1: the DFU tool's own line about the device (not translated)",
+    "status_foreignDevice": "%1: the DFU tool's own line about the device (not translated)",
+    "status_downgrade": "%1: the unit's model; %2: its firmware revision; "
+                        "%3: the revision the program carries",
+    "status_blank": "%1: the firmware revision the unit carries",
+    "status_otherProduct": "%1: the unit's model (K7); %2: the model the program is for (K30)",
+    "status_writtenNotVerified": "%1: the unit's serial number",
+    "status_readBackFailed": "%1: the unit's serial number; %2: why",
+    "status_writeRefused": "%1: why (its identity bytes have changed)",
+    "status_pendingVerify": "%1: the unit's serial number",
+    "status_haltedWriteFailed": "%1: the unit's serial number; %2: why",
+    "status_unusableSerial": "%1: the DFU tool's own line about the device (not translated)",
+    "record_info": "%1: the serial number of the unit shown, or -; %2: a count",
+}
+
+
 def c_string(text):
     out = []
     for ch in text:
@@ -54,6 +80,9 @@ def generate(settings_path):
         if not isinstance(text, str) or not text:
             continue
         text = text.replace("\r\n", "\n").replace("\r", "\n")
+        hint = PLACEHOLDERS.get(str(label.get("id", "")))
+        if hint:
+            lines.append("    //: " + hint)
         lines.append('    QT_TRANSLATE_NOOP3("settings_GUI", %s, %s),'
                      % (c_string(text), c_string(str(label.get("id", "")))))
         count += 1
