@@ -648,7 +648,9 @@ void startUp(const ShellOptions& options)
 
     toolProgress = ToolProgress(); // a report left for an earlier window is not this one's
     mainWindow = createMainWindow(appConfig, nullptr, simulator::use);
-    mainWindow->setWindowTitle("Kelvaro Firmware Upgrade Tool");
+    // The program's name in the user's language, as in its message boxes.
+    mainWindow->setWindowTitle(
+        QCoreApplication::translate("Startup", "Kelvaro Firmware Upgrade Tool"));
     fitStatusLabel(mainWindow);
     recordLabel = createRecordLabel(mainWindow);
     delete unitRecord;
