@@ -634,7 +634,7 @@ Firmware version:
         <comment>4</comment>
         <extracomment>%1: the firmware revision the program carries (24)</extracomment>
         <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
-Versión de firmware:
+Versión:
 &lt;br&gt;
 %1&lt;/span&gt;</translation>
     </message>
@@ -656,10 +656,10 @@ para actualizar su producto.</translation>
     pushing the TEST button
     for 1 second</source>
         <comment>7b</comment>
-        <translation>2. Mantenga pulsado el botón de
-    más a la derecha bajo la pantalla
-    mientras pulsa el botón TEST
-    durante 1 segundo</translation>
+        <translation>2. Mantenga pulsado el botón
+    de más a la derecha bajo la
+    pantalla mientras pulsa el
+    botón TEST durante 1 segundo</translation>
     </message>
     <message>
         <source>3. Connect USB cable</source>

@@ -634,7 +634,7 @@ Firmware version:
         <comment>4</comment>
         <extracomment>%1: the firmware revision the program carries (24)</extracomment>
         <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
-Version du micrologiciel&#xa0;:
+Version&#xa0;:
 &lt;br&gt;
 %1&lt;/span&gt;</translation>
     </message>
@@ -656,10 +656,10 @@ pour mettre à jour votre produit.</translation>
     pushing the TEST button
     for 1 second</source>
         <comment>7b</comment>
-        <translation>2. Maintenez le bouton le plus à droite
-    sous l’écran enfoncé tout en
-    appuyant sur le bouton TEST
-    pendant 1 seconde</translation>
+        <translation>2. Maintenez le bouton le plus
+    à droite sous l’écran enfoncé
+    en appuyant sur le bouton
+    TEST pendant 1 seconde</translation>
     </message>
     <message>
         <source>3. Connect USB cable</source>

@@ -631,7 +631,7 @@ Firmware version:
         <comment>4</comment>
         <extracomment>%1: the firmware revision the program carries (24)</extracomment>
         <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
-ファームウェアバージョン:
+バージョン:
 &lt;br&gt;
 %1&lt;/span&gt;</translation>
     </message>
@@ -653,7 +653,7 @@ to upgrade your product.</source>
     pushing the TEST button
     for 1 second</source>
         <comment>7b</comment>
-        <translation>2. 画面の下のいちばん右のボタンを
+        <translation>2. 画面下のいちばん右のボタンを
     押したまま、TEST ボタンを
     1 秒間押す</translation>
     </message>
