@@ -714,7 +714,7 @@ The firmware write failed: %1. The unit is still in DFU mode: keep it connected 
         <comment>status_writeFailed</comment>
         <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Das Schreiben der Firmware ist fehlgeschlagen: %1. Das Gerät ist noch im DFU-Modus: lassen Sie es angeschlossen und klicken Sie auf die Schaltfläche, um die Firmware erneut zu schreiben.&lt;/span&gt;</translation>
+Schreiben der Firmware fehlgeschlagen: %1. Das Gerät ist noch im DFU-Modus: angeschlossen lassen und auf die Schaltfläche klicken, um die Firmware erneut zu schreiben.&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;

@@ -660,7 +660,7 @@ to upgrade your product.</source>
     <message>
         <source>3. Connect USB cable</source>
         <comment>9</comment>
-        <translation>3. USB ケーブルを接続する</translation>
+        <translation>3. USB ケーブルを接続</translation>
     </message>
     <message>
         <source>4. Click here to start upgrade</source>
