@@ -1,6 +1,7 @@
 #include "app/runmode.h"
 
 #include "base/translation.h"
+#include "base/workdir.h"
 
 #include "device/selftest.h"
 #include "device/simulatorbackend.h"
@@ -75,6 +76,8 @@ const char* const usageParagraphs[] = {
                       "  Escape or Q  halt the device handling (the window stays open)\n"
                       "  A            toggle the install button\n"
                       "  Ctrl+L       show or hide the log window\n"),
+    //: %1: the address where bugs are reported
+    QT_TRANSLATE_NOOP("CommandLine", "Report bugs at %1\n"),
 };
 
 QString usageText(const QString& programName)
@@ -82,7 +85,9 @@ QString usageText(const QString& programName)
     QStringList paragraphs;
     for (const char* paragraph : usageParagraphs)
         paragraphs << translation::text("CommandLine", paragraph);
-    return paragraphs.join(QLatin1Char('\n')).arg(programName);
+    paragraphs.first() = paragraphs.first().arg(programName);
+    paragraphs.last() = paragraphs.last().arg(QStringLiteral(KELVARO_BUG_URL));
+    return paragraphs.join(QLatin1Char('\n'));
 }
 
 QString versionText()
@@ -97,12 +102,47 @@ QString versionText()
             : translation::text("CommandLine",
                                 QT_TRANSLATE_NOOP("CommandLine", "no firmware information found"));
     // The build checks that the carried tool prints exactly this banner.
-    return translation::text("CommandLine",
-                             QT_TRANSLATE_NOOP("CommandLine", "kelvaro-upgrade %1\n"
-                                                              "Embedded firmware: %2\n"
-                                                              "Carried tool: %3\n"))
-        .arg(QStringLiteral(KELVARO_VERSION), firmwareLine,
-             expectedToolBanner.section(QLatin1Char('\n'), 0, 0));
+    const QString carriedTool = expectedToolBanner.section(QLatin1Char('\n'), 0, 0);
+    QStringList proven;
+    for (const QString& banner : provenToolBanners())
+        proven << banner.section(QLatin1Char('\n'), 0, 0);
+    const QString toolLine =
+        carriesTool()
+            ? translation::text("CommandLine",
+                                QT_TRANSLATE_NOOP("CommandLine", "Carried tool: %1\n"))
+                  .arg(carriedTool)
+            : translation::text(
+                  "CommandLine",
+                  QT_TRANSLATE_NOOP("CommandLine",
+                                    "DFU tool: %1, the system's (not carried); proven with %2\n"))
+                  .arg(systemToolPath(),
+                       proven.join(translation::text("CommandLine",
+                                                     QT_TRANSLATE_NOOP("CommandLine", " and "))));
+    const QString toolLicence =
+        carriesTool()
+            ? translation::text(
+                  "CommandLine",
+                  QT_TRANSLATE_NOOP("CommandLine", "  %1 (carried): GPL-2.0-or-later\n"))
+                  .arg(carriedTool)
+            : translation::text(
+                  "CommandLine",
+                  QT_TRANSLATE_NOOP("CommandLine",
+                                    "  dfu-util (not carried, run from %1): GPL-2.0-or-later\n"))
+                  .arg(systemToolPath());
+    return translation::text(
+               "CommandLine",
+               QT_TRANSLATE_NOOP("CommandLine",
+                                 "kelvaro-upgrade %1\n"
+                                 "Embedded firmware: %2\n"
+                                 "%3"
+                                 "Licences:\n"
+                                 "  kelvaro-upgrade's own code: not stated yet by its maintainers\n"
+                                 "%4"
+                                 "  Cantarell fonts (carried as KelvaroSans): OFL-1.1\n"
+                                 "The copyright and licence texts are in the copyright file of its "
+                                 "documentation\n"
+                                 "(share/doc/kelvaro-upgrade/copyright).\n"))
+        .arg(QStringLiteral(KELVARO_VERSION), firmwareLine, toolLine, toolLicence);
 }
 
 } // namespace
@@ -187,14 +227,10 @@ int answerInfoOptions(const QStringList& arguments)
 
 void logRunModeLine()
 {
-    if (simulator::use) {
+    // A program without a simulator (an installed one) ends right after this line, saying why.
+    if (simulator::use)
         qInfo() << "Will use simulator (i.e. option 'use_simulator).";
-        const QString script = simulatorPath(QStringLiteral("dfu-util_simulator.sh"));
-        if (!QFileInfo(script).isExecutable())
-            qWarning().noquote() << "The simulator is part of the source tree only; this "
-                                    "program was not started from its build, so"
-                                 << script << "is missing and no unit will be found.";
-    } else
+    else
         qInfo() << "Will use real device (i.e. no option 'use_simulator'.)";
 }
 
