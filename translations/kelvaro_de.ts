@@ -185,13 +185,56 @@ angeschlossen ist.
         <translation>keine Firmware-Information gefunden</translation>
     </message>
     <message>
+        <source>Report bugs at %1
+</source>
+        <extracomment>%1: the address where bugs are reported</extracomment>
+        <translation>Fehler bitte melden unter %1
+</translation>
+    </message>
+    <message>
+        <source>Carried tool: %1
+</source>
+        <translation>Mitgeführtes Werkzeug: %1
+</translation>
+    </message>
+    <message>
+        <source>DFU tool: %1, the system&apos;s (not carried); proven with %2
+</source>
+        <translation>DFU-Werkzeug: %1, das des Systems (nicht mitgeführt); erprobt mit %2
+</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> und </translation>
+    </message>
+    <message>
+        <source>  %1 (carried): GPL-2.0-or-later
+</source>
+        <translation>  %1 (mitgeführt): GPL-2.0-or-later
+</translation>
+    </message>
+    <message>
+        <source>  dfu-util (not carried, run from %1): GPL-2.0-or-later
+</source>
+        <translation>  dfu-util (nicht mitgeführt, ausgeführt aus %1): GPL-2.0-or-later
+</translation>
+    </message>
+    <message>
         <source>kelvaro-upgrade %1
 Embedded firmware: %2
-Carried tool: %3
+%3Licences:
+  kelvaro-upgrade&apos;s own code: not stated yet by its maintainers
+%4  Cantarell fonts (carried as KelvaroSans): OFL-1.1
+The copyright and licence texts are in the copyright file of its documentation
+(share/doc/kelvaro-upgrade/copyright).
 </source>
         <translation>kelvaro-upgrade %1
 Eingebettete Firmware: %2
-Mitgeführtes Werkzeug: %3
+%3Lizenzen:
+  Der eigene Code von kelvaro-upgrade: von seinen Betreuern noch nicht angegeben
+%4  Cantarell-Schriften (mitgeführt als KelvaroSans): OFL-1.1
+Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokumentation
+(share/doc/kelvaro-upgrade/copyright).
 </translation>
     </message>
 </context>
@@ -451,10 +494,6 @@ Die ältere Version %3 trotzdem schreiben?</translation>
 <context>
     <name>Startup</name>
     <message>
-        <source>cannot open a window: %1</source>
-        <translation>kein Fenster kann geöffnet werden: %1</translation>
-    </message>
-    <message>
         <source>Kelvaro Firmware Upgrade Tool</source>
         <translation>Kelvaro Firmware-Upgrade-Werkzeug</translation>
     </message>
@@ -478,6 +517,29 @@ Die ältere Version %3 trotzdem schreiben?</translation>
         <source>%1 Try --help.</source>
         <extracomment>%1 is Qt&apos;s own sentence about the option</extracomment>
         <translation>%1 Siehe --help.</translation>
+    </message>
+    <message>
+        <source>%1. Without a display, upgrade units from the command line with --batch (one unit after another) or --once (one unit), or see the connected units with --list; --help lists every option.</source>
+        <extracomment>%1: why no window can be opened</extracomment>
+        <translation>%1. Ohne Bildschirm aktualisieren Sie Geräte über die Befehlszeile mit --batch (ein Gerät nach dem anderen) oder --once (ein Gerät), oder zeigen die angeschlossenen Geräte mit --list; --help nennt jede Option.</translation>
+    </message>
+    <message>
+        <source>there is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)</source>
+        <translation>es gibt keinen Bildschirm, auf dem sich das Fenster öffnen ließe (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt)</translation>
+    </message>
+    <message>
+        <source>cannot open the window on the display%1 (%2)</source>
+        <extracomment>%1: the display&apos;s name in quotes, or nothing; %2: the window system&apos;s own words</extracomment>
+        <translation>das Fenster lässt sich auf dem Bildschirm%1 nicht öffnen (%2)</translation>
+    </message>
+    <message>
+        <source>this program</source>
+        <translation>dieses Programm</translation>
+    </message>
+    <message>
+        <source>Simulator mode (-s) needs the program in its build tree, where the emulated unit is built (build/src/kelvaro-upgrade, or ./run.sh -s in the source tree); %1 is not in one, and the emulated unit is never installed.</source>
+        <extracomment>%1: the program&apos;s path</extracomment>
+        <translation>Der Simulatormodus (-s) braucht das Programm in seinem Build-Verzeichnis, wo das emulierte Gerät gebaut wird (build/src/kelvaro-upgrade, oder ./run.sh -s im Quellverzeichnis); %1 liegt nicht in einem, und das emulierte Gerät wird nie installiert.</translation>
     </message>
 </context>
 <context>

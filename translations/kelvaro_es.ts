@@ -186,13 +186,56 @@ arranque DFU.
         <translation>no se encontró información del firmware</translation>
     </message>
     <message>
+        <source>Report bugs at %1
+</source>
+        <extracomment>%1: the address where bugs are reported</extracomment>
+        <translation>Informe de los errores en %1
+</translation>
+    </message>
+    <message>
+        <source>Carried tool: %1
+</source>
+        <translation>Herramienta incluida: %1
+</translation>
+    </message>
+    <message>
+        <source>DFU tool: %1, the system&apos;s (not carried); proven with %2
+</source>
+        <translation>Herramienta DFU: %1, la del sistema (no incluida); probada con %2
+</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> y </translation>
+    </message>
+    <message>
+        <source>  %1 (carried): GPL-2.0-or-later
+</source>
+        <translation>  %1 (incluido): GPL-2.0-or-later
+</translation>
+    </message>
+    <message>
+        <source>  dfu-util (not carried, run from %1): GPL-2.0-or-later
+</source>
+        <translation>  dfu-util (no incluido, ejecutado desde %1): GPL-2.0-or-later
+</translation>
+    </message>
+    <message>
         <source>kelvaro-upgrade %1
 Embedded firmware: %2
-Carried tool: %3
+%3Licences:
+  kelvaro-upgrade&apos;s own code: not stated yet by its maintainers
+%4  Cantarell fonts (carried as KelvaroSans): OFL-1.1
+The copyright and licence texts are in the copyright file of its documentation
+(share/doc/kelvaro-upgrade/copyright).
 </source>
         <translation>kelvaro-upgrade %1
 Firmware incluido: %2
-Herramienta incluida: %3
+%3Licencias:
+  Código propio de kelvaro-upgrade: aún no indicada por sus responsables
+%4  Fuentes Cantarell (incluidas como KelvaroSans): OFL-1.1
+Los textos de copyright y de licencia están en el archivo copyright de su documentación
+(share/doc/kelvaro-upgrade/copyright).
 </translation>
     </message>
 </context>
@@ -452,10 +495,6 @@ Write the older version %3 anyway?</source>
 <context>
     <name>Startup</name>
     <message>
-        <source>cannot open a window: %1</source>
-        <translation>no se puede abrir una ventana: %1</translation>
-    </message>
-    <message>
         <source>Kelvaro Firmware Upgrade Tool</source>
         <translation>Herramienta de actualización de firmware Kelvaro</translation>
     </message>
@@ -479,6 +518,29 @@ Write the older version %3 anyway?</source>
         <source>%1 Try --help.</source>
         <extracomment>%1 is Qt&apos;s own sentence about the option</extracomment>
         <translation>%1 Pruebe --help.</translation>
+    </message>
+    <message>
+        <source>%1. Without a display, upgrade units from the command line with --batch (one unit after another) or --once (one unit), or see the connected units with --list; --help lists every option.</source>
+        <extracomment>%1: why no window can be opened</extracomment>
+        <translation>%1. Sin pantalla, actualice las unidades desde la línea de órdenes con --batch (una unidad tras otra) o --once (una unidad), o vea las unidades conectadas con --list; --help muestra todas las opciones.</translation>
+    </message>
+    <message>
+        <source>there is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)</source>
+        <translation>no hay ninguna pantalla donde abrir la ventana (no están definidas ni DISPLAY ni WAYLAND_DISPLAY)</translation>
+    </message>
+    <message>
+        <source>cannot open the window on the display%1 (%2)</source>
+        <extracomment>%1: the display&apos;s name in quotes, or nothing; %2: the window system&apos;s own words</extracomment>
+        <translation>no se puede abrir la ventana en la pantalla%1 (%2)</translation>
+    </message>
+    <message>
+        <source>this program</source>
+        <translation>este programa</translation>
+    </message>
+    <message>
+        <source>Simulator mode (-s) needs the program in its build tree, where the emulated unit is built (build/src/kelvaro-upgrade, or ./run.sh -s in the source tree); %1 is not in one, and the emulated unit is never installed.</source>
+        <extracomment>%1: the program&apos;s path</extracomment>
+        <translation>El modo simulador (-s) necesita el programa en su árbol de compilación, donde se compila la unidad emulada (build/src/kelvaro-upgrade, o ./run.sh -s en el árbol de fuentes); %1 no está en uno, y la unidad emulada nunca se instala.</translation>
     </message>
 </context>
 <context>

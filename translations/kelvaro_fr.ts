@@ -186,13 +186,56 @@ d’amorçage DFU.
         <translation>aucune information sur le micrologiciel</translation>
     </message>
     <message>
+        <source>Report bugs at %1
+</source>
+        <extracomment>%1: the address where bugs are reported</extracomment>
+        <translation>Signalez les bogues à %1
+</translation>
+    </message>
+    <message>
+        <source>Carried tool: %1
+</source>
+        <translation>Outil fourni : %1
+</translation>
+    </message>
+    <message>
+        <source>DFU tool: %1, the system&apos;s (not carried); proven with %2
+</source>
+        <translation>Outil DFU : %1, celui du système (non fourni) ; éprouvé avec %2
+</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> et </translation>
+    </message>
+    <message>
+        <source>  %1 (carried): GPL-2.0-or-later
+</source>
+        <translation>  %1 (fourni) : GPL-2.0-or-later
+</translation>
+    </message>
+    <message>
+        <source>  dfu-util (not carried, run from %1): GPL-2.0-or-later
+</source>
+        <translation>  dfu-util (non fourni, lancé depuis %1) : GPL-2.0-or-later
+</translation>
+    </message>
+    <message>
         <source>kelvaro-upgrade %1
 Embedded firmware: %2
-Carried tool: %3
+%3Licences:
+  kelvaro-upgrade&apos;s own code: not stated yet by its maintainers
+%4  Cantarell fonts (carried as KelvaroSans): OFL-1.1
+The copyright and licence texts are in the copyright file of its documentation
+(share/doc/kelvaro-upgrade/copyright).
 </source>
         <translation>kelvaro-upgrade %1
 Micrologiciel embarqué : %2
-Outil fourni : %3
+%3Licences :
+  Code propre de kelvaro-upgrade : pas encore indiquée par ses mainteneurs
+%4  Polices Cantarell (fournies sous le nom KelvaroSans) : OFL-1.1
+Les textes de copyright et de licence se trouvent dans le fichier copyright de sa documentation
+(share/doc/kelvaro-upgrade/copyright).
 </translation>
     </message>
 </context>
@@ -452,10 +495,6 @@ Write the older version %3 anyway?</source>
 <context>
     <name>Startup</name>
     <message>
-        <source>cannot open a window: %1</source>
-        <translation>impossible d’ouvrir une fenêtre&#xa0;: %1</translation>
-    </message>
-    <message>
         <source>Kelvaro Firmware Upgrade Tool</source>
         <translation>Outil de mise à jour du micrologiciel Kelvaro</translation>
     </message>
@@ -479,6 +518,29 @@ Write the older version %3 anyway?</source>
         <source>%1 Try --help.</source>
         <extracomment>%1 is Qt&apos;s own sentence about the option</extracomment>
         <translation>%1 Essayez --help.</translation>
+    </message>
+    <message>
+        <source>%1. Without a display, upgrade units from the command line with --batch (one unit after another) or --once (one unit), or see the connected units with --list; --help lists every option.</source>
+        <extracomment>%1: why no window can be opened</extracomment>
+        <translation>%1. Sans écran, mettez à jour les appareils en ligne de commande avec --batch (un appareil après l’autre) ou --once (un appareil), ou affichez les appareils connectés avec --list&#xa0;; --help liste toutes les options.</translation>
+    </message>
+    <message>
+        <source>there is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)</source>
+        <translation>il n’y a pas d’écran où ouvrir la fenêtre (ni DISPLAY ni WAYLAND_DISPLAY n’est défini)</translation>
+    </message>
+    <message>
+        <source>cannot open the window on the display%1 (%2)</source>
+        <extracomment>%1: the display&apos;s name in quotes, or nothing; %2: the window system&apos;s own words</extracomment>
+        <translation>impossible d’ouvrir la fenêtre sur l’écran%1 (%2)</translation>
+    </message>
+    <message>
+        <source>this program</source>
+        <translation>ce programme</translation>
+    </message>
+    <message>
+        <source>Simulator mode (-s) needs the program in its build tree, where the emulated unit is built (build/src/kelvaro-upgrade, or ./run.sh -s in the source tree); %1 is not in one, and the emulated unit is never installed.</source>
+        <extracomment>%1: the program&apos;s path</extracomment>
+        <translation>Le mode simulateur (-s) a besoin du programme dans son arbre de compilation, où l’appareil émulé est compilé (build/src/kelvaro-upgrade, ou ./run.sh -s dans l’arbre des sources)&#xa0;; %1 n’y est pas, et l’appareil émulé n’est jamais installé.</translation>
     </message>
 </context>
 <context>

@@ -185,13 +185,56 @@ avvio DFU.
         <translation>nessuna informazione sul firmware trovata</translation>
     </message>
     <message>
+        <source>Report bugs at %1
+</source>
+        <extracomment>%1: the address where bugs are reported</extracomment>
+        <translation>Segnalare i bug a %1
+</translation>
+    </message>
+    <message>
+        <source>Carried tool: %1
+</source>
+        <translation>Strumento incluso: %1
+</translation>
+    </message>
+    <message>
+        <source>DFU tool: %1, the system&apos;s (not carried); proven with %2
+</source>
+        <translation>Strumento DFU: %1, quello del sistema (non incluso); provato con %2
+</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> e </translation>
+    </message>
+    <message>
+        <source>  %1 (carried): GPL-2.0-or-later
+</source>
+        <translation>  %1 (incluso): GPL-2.0-or-later
+</translation>
+    </message>
+    <message>
+        <source>  dfu-util (not carried, run from %1): GPL-2.0-or-later
+</source>
+        <translation>  dfu-util (non incluso, eseguito da %1): GPL-2.0-or-later
+</translation>
+    </message>
+    <message>
         <source>kelvaro-upgrade %1
 Embedded firmware: %2
-Carried tool: %3
+%3Licences:
+  kelvaro-upgrade&apos;s own code: not stated yet by its maintainers
+%4  Cantarell fonts (carried as KelvaroSans): OFL-1.1
+The copyright and licence texts are in the copyright file of its documentation
+(share/doc/kelvaro-upgrade/copyright).
 </source>
         <translation>kelvaro-upgrade %1
 Firmware incluso: %2
-Strumento incluso: %3
+%3Licenze:
+  Codice proprio di kelvaro-upgrade: non ancora indicata dai suoi manutentori
+%4  Font Cantarell (inclusi come KelvaroSans): OFL-1.1
+I testi di copyright e di licenza sono nel file copyright della sua documentazione
+(share/doc/kelvaro-upgrade/copyright).
 </translation>
     </message>
 </context>
@@ -451,10 +494,6 @@ Scrivere comunque la versione precedente %3?</translation>
 <context>
     <name>Startup</name>
     <message>
-        <source>cannot open a window: %1</source>
-        <translation>impossibile aprire una finestra: %1</translation>
-    </message>
-    <message>
         <source>Kelvaro Firmware Upgrade Tool</source>
         <translation>Strumento di aggiornamento firmware Kelvaro</translation>
     </message>
@@ -478,6 +517,29 @@ Scrivere comunque la versione precedente %3?</translation>
         <source>%1 Try --help.</source>
         <extracomment>%1 is Qt&apos;s own sentence about the option</extracomment>
         <translation>%1 Provare --help.</translation>
+    </message>
+    <message>
+        <source>%1. Without a display, upgrade units from the command line with --batch (one unit after another) or --once (one unit), or see the connected units with --list; --help lists every option.</source>
+        <extracomment>%1: why no window can be opened</extracomment>
+        <translation>%1. Senza schermo, aggiornare le unità dalla riga di comando con --batch (un’unità dopo l’altra) o --once (un’unità), oppure vedere le unità collegate con --list; --help elenca tutte le opzioni.</translation>
+    </message>
+    <message>
+        <source>there is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)</source>
+        <translation>non c’è uno schermo su cui aprire la finestra (non è impostato né DISPLAY né WAYLAND_DISPLAY)</translation>
+    </message>
+    <message>
+        <source>cannot open the window on the display%1 (%2)</source>
+        <extracomment>%1: the display&apos;s name in quotes, or nothing; %2: the window system&apos;s own words</extracomment>
+        <translation>impossibile aprire la finestra sullo schermo%1 (%2)</translation>
+    </message>
+    <message>
+        <source>this program</source>
+        <translation>questo programma</translation>
+    </message>
+    <message>
+        <source>Simulator mode (-s) needs the program in its build tree, where the emulated unit is built (build/src/kelvaro-upgrade, or ./run.sh -s in the source tree); %1 is not in one, and the emulated unit is never installed.</source>
+        <extracomment>%1: the program&apos;s path</extracomment>
+        <translation>La modalità simulatore (-s) richiede il programma nel suo albero di compilazione, dove viene compilata l’unità emulata (build/src/kelvaro-upgrade, o ./run.sh -s nell’albero dei sorgenti); %1 non è in uno di essi, e l’unità emulata non viene mai installata.</translation>
     </message>
 </context>
 <context>

@@ -183,13 +183,56 @@ DFU ブートモードで USB 接続された Kelvaro フラッシュユニッ�
         <translation>ファームウェア情報が見つかりません</translation>
     </message>
     <message>
+        <source>Report bugs at %1
+</source>
+        <extracomment>%1: the address where bugs are reported</extracomment>
+        <translation>不具合の報告先: %1
+</translation>
+    </message>
+    <message>
+        <source>Carried tool: %1
+</source>
+        <translation>同梱ツール: %1
+</translation>
+    </message>
+    <message>
+        <source>DFU tool: %1, the system&apos;s (not carried); proven with %2
+</source>
+        <translation>DFU ツール: %1 (システムのもの、同梱ではない)。%2 で動作確認済み
+</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>  %1 (carried): GPL-2.0-or-later
+</source>
+        <translation>  %1 (同梱): GPL-2.0-or-later
+</translation>
+    </message>
+    <message>
+        <source>  dfu-util (not carried, run from %1): GPL-2.0-or-later
+</source>
+        <translation>  dfu-util (同梱ではない、%1 から実行): GPL-2.0-or-later
+</translation>
+    </message>
+    <message>
         <source>kelvaro-upgrade %1
 Embedded firmware: %2
-Carried tool: %3
+%3Licences:
+  kelvaro-upgrade&apos;s own code: not stated yet by its maintainers
+%4  Cantarell fonts (carried as KelvaroSans): OFL-1.1
+The copyright and licence texts are in the copyright file of its documentation
+(share/doc/kelvaro-upgrade/copyright).
 </source>
         <translation>kelvaro-upgrade %1
 組み込みファームウェア: %2
-同梱ツール: %3
+%3ライセンス:
+  kelvaro-upgrade 自身のコード: 保守者がまだ明示していません
+%4  Cantarell フォント (KelvaroSans として同梱): OFL-1.1
+著作権とライセンスの全文は、ドキュメントの copyright ファイルにあります
+(share/doc/kelvaro-upgrade/copyright)。
 </translation>
     </message>
 </context>
@@ -449,10 +492,6 @@ Write the older version %3 anyway?</source>
 <context>
     <name>Startup</name>
     <message>
-        <source>cannot open a window: %1</source>
-        <translation>ウィンドウを開けません: %1</translation>
-    </message>
-    <message>
         <source>Kelvaro Firmware Upgrade Tool</source>
         <translation>Kelvaro ファームウェア更新ツール</translation>
     </message>
@@ -476,6 +515,29 @@ Write the older version %3 anyway?</source>
         <source>%1 Try --help.</source>
         <extracomment>%1 is Qt&apos;s own sentence about the option</extracomment>
         <translation>%1 --help を参照してください。</translation>
+    </message>
+    <message>
+        <source>%1. Without a display, upgrade units from the command line with --batch (one unit after another) or --once (one unit), or see the connected units with --list; --help lists every option.</source>
+        <extracomment>%1: why no window can be opened</extracomment>
+        <translation>%1。画面がない場合は、コマンドラインで --batch (1 台ずつ) または --once (1 台) を使ってユニットを更新するか、--list で接続中のユニットを表示してください。--help ですべてのオプションを表示します。</translation>
+    </message>
+    <message>
+        <source>there is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)</source>
+        <translation>ウィンドウを開く画面がありません (DISPLAY も WAYLAND_DISPLAY も設定されていません)</translation>
+    </message>
+    <message>
+        <source>cannot open the window on the display%1 (%2)</source>
+        <extracomment>%1: the display&apos;s name in quotes, or nothing; %2: the window system&apos;s own words</extracomment>
+        <translation>画面%1 にウィンドウを開けません (%2)</translation>
+    </message>
+    <message>
+        <source>this program</source>
+        <translation>このプログラム</translation>
+    </message>
+    <message>
+        <source>Simulator mode (-s) needs the program in its build tree, where the emulated unit is built (build/src/kelvaro-upgrade, or ./run.sh -s in the source tree); %1 is not in one, and the emulated unit is never installed.</source>
+        <extracomment>%1: the program&apos;s path</extracomment>
+        <translation>シミュレーターモード (-s) には、エミュレートされたユニットがビルドされるビルドツリー内のプログラムが必要です (build/src/kelvaro-upgrade、またはソースツリーで ./run.sh -s)。%1 はビルドツリー内になく、エミュレートされたユニットはインストールされません。</translation>
     </message>
 </context>
 <context>

@@ -179,13 +179,56 @@ Upgrades the firmware of a Kelvaro flash unit connected over USB in its DFU boot
         <translation>未找到固件信息</translation>
     </message>
     <message>
+        <source>Report bugs at %1
+</source>
+        <extracomment>%1: the address where bugs are reported</extracomment>
+        <translation>报告问题：%1
+</translation>
+    </message>
+    <message>
+        <source>Carried tool: %1
+</source>
+        <translation>随附工具：%1
+</translation>
+    </message>
+    <message>
+        <source>DFU tool: %1, the system&apos;s (not carried); proven with %2
+</source>
+        <translation>DFU 工具：%1，系统自带（非随附）；已用 %2 验证
+</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation>和</translation>
+    </message>
+    <message>
+        <source>  %1 (carried): GPL-2.0-or-later
+</source>
+        <translation>  %1（随附）：GPL-2.0-or-later
+</translation>
+    </message>
+    <message>
+        <source>  dfu-util (not carried, run from %1): GPL-2.0-or-later
+</source>
+        <translation>  dfu-util（非随附，从 %1 运行）：GPL-2.0-or-later
+</translation>
+    </message>
+    <message>
         <source>kelvaro-upgrade %1
 Embedded firmware: %2
-Carried tool: %3
+%3Licences:
+  kelvaro-upgrade&apos;s own code: not stated yet by its maintainers
+%4  Cantarell fonts (carried as KelvaroSans): OFL-1.1
+The copyright and licence texts are in the copyright file of its documentation
+(share/doc/kelvaro-upgrade/copyright).
 </source>
         <translation>kelvaro-upgrade %1
 内置固件：%2
-随附工具：%3
+%3许可证：
+  kelvaro-upgrade 自身的代码：维护者尚未说明
+%4  Cantarell 字体（以 KelvaroSans 随附）：OFL-1.1
+版权和许可证全文见其文档中的 copyright 文件
+（share/doc/kelvaro-upgrade/copyright）。
 </translation>
     </message>
 </context>
@@ -445,10 +488,6 @@ Write the older version %3 anyway?</source>
 <context>
     <name>Startup</name>
     <message>
-        <source>cannot open a window: %1</source>
-        <translation>无法打开窗口：%1</translation>
-    </message>
-    <message>
         <source>Kelvaro Firmware Upgrade Tool</source>
         <translation>Kelvaro 固件升级工具</translation>
     </message>
@@ -472,6 +511,29 @@ Write the older version %3 anyway?</source>
         <source>%1 Try --help.</source>
         <extracomment>%1 is Qt&apos;s own sentence about the option</extracomment>
         <translation>%1请尝试 --help。</translation>
+    </message>
+    <message>
+        <source>%1. Without a display, upgrade units from the command line with --batch (one unit after another) or --once (one unit), or see the connected units with --list; --help lists every option.</source>
+        <extracomment>%1: why no window can be opened</extracomment>
+        <translation>%1。没有显示器时，请在命令行中用 --batch（逐台）或 --once（一台）升级设备，或用 --list 查看已连接的设备；--help 列出所有选项。</translation>
+    </message>
+    <message>
+        <source>there is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)</source>
+        <translation>没有可以打开窗口的显示器（DISPLAY 和 WAYLAND_DISPLAY 均未设置）</translation>
+    </message>
+    <message>
+        <source>cannot open the window on the display%1 (%2)</source>
+        <extracomment>%1: the display&apos;s name in quotes, or nothing; %2: the window system&apos;s own words</extracomment>
+        <translation>无法在显示器%1上打开窗口（%2）</translation>
+    </message>
+    <message>
+        <source>this program</source>
+        <translation>本程序</translation>
+    </message>
+    <message>
+        <source>Simulator mode (-s) needs the program in its build tree, where the emulated unit is built (build/src/kelvaro-upgrade, or ./run.sh -s in the source tree); %1 is not in one, and the emulated unit is never installed.</source>
+        <extracomment>%1: the program&apos;s path</extracomment>
+        <translation>模拟器模式（-s）需要位于构建目录中的程序，模拟设备在那里构建（build/src/kelvaro-upgrade，或在源代码目录中运行 ./run.sh -s）；%1 不在构建目录中，而模拟设备从不安装。</translation>
     </message>
 </context>
 <context>
