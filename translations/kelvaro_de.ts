@@ -80,12 +80,16 @@
         <translation>%1 geprüft, %2 bereits aktuell, %3 fehlgeschlagen, %4 abweichend, %5 abgelehnt</translation>
     </message>
     <message>
-        <source>--batch and --once exclude each other and --station; --count and --wait take a whole number.</source>
-        <translation>--batch und --once schließen einander und --station aus; --count und --wait erwarten eine ganze Zahl.</translation>
-    </message>
-    <message>
         <source>Waiting for units (%1 revision %2); Ctrl+C ends</source>
         <translation>Warte auf Geräte (%1 Version %2); Strg+C beendet</translation>
+    </message>
+    <message>
+        <source>No unit can be used: %1</source>
+        <translation>Kein Gerät ist verwendbar: %1</translation>
+    </message>
+    <message>
+        <source>--batch, --once, --list and --history exclude each other and --station; --verify goes with --batch or --once, not with --allow-downgrade; --count and --wait take a whole number; only --history takes an argument (a serial number).</source>
+        <translation>--batch, --once, --list und --history schließen einander und --station aus; --verify geht mit --batch oder --once, nicht mit --allow-downgrade; --count und --wait erwarten eine ganze Zahl; nur --history nimmt ein Argument (eine Seriennummer).</translation>
     </message>
 </context>
 <context>
@@ -117,51 +121,6 @@ angeschlossen ist.
                           ohne Klick geschrieben, mit großem Ergebnis und
                           einer Zählung.
       --beep              Mit --station: ein Ton bei jedem Ergebnis.
-</translation>
-    </message>
-    <message>
-        <source>Command line modes (no display needed):
-      --batch             One unit after another until Ctrl+C or SIGTERM.
-      --once              One unit, then exit.
-      --count N           With --batch: end after N units.
-      --wait SECONDS      End when no unit comes within SECONDS (counted
-                          from the start or from the last verdict).
-      --serial S          Write only the unit with serial number S.
-      --allow-downgrade   Also write units that carry a newer revision.
-  Only units of the carried product with an older revision are written;
-  blank, foreign and unreadable units are never written. Standard output
-  has one JSON object per line. A write is never cut short: after Ctrl+C
-  or SIGTERM the unit being written is finished and verified first.
-  Exit codes: 0 every unit verified or already current, 1 bad command
-  line or start-up failure, 2 a write or read-back failed or a written
-  unit was not verified, 3 a unit&apos;s firmware differs after the write,
-  4 a unit was refused, 5 no unit within --wait, 128+N signal N before any
-  unit; the first that applies.
-  -h, --help              Show this help and exit.
-      --version           Show the versions of the program, the embedded
-                          firmware and the carried dfu-util, and exit.
-</source>
-        <translation>Befehlszeilenmodi (ohne Bildschirm):
-      --batch             Ein Gerät nach dem anderen bis Strg+C oder SIGTERM.
-      --once              Ein Gerät, dann Ende.
-      --count N           Mit --batch: nach N Geräten enden.
-      --wait SEKUNDEN     Enden, wenn innerhalb von SEKUNDEN kein Gerät kommt
-                          (ab dem Start oder ab dem letzten Ergebnis).
-      --serial S          Nur das Gerät mit der Seriennummer S schreiben.
-      --allow-downgrade   Auch Geräte schreiben, die eine neuere Version tragen.
-  Geschrieben werden nur Geräte des mitgeführten Produkts mit älterer Version;
-  leere, fremde und unlesbare Geräte werden nie geschrieben. Die Standardausgabe
-  enthält ein JSON-Objekt pro Zeile. Ein Schreibvorgang wird nie abgebrochen:
-  nach Strg+C oder SIGTERM wird das Gerät in Arbeit zuerst fertig geschrieben
-  und geprüft.
-  Exit-Codes: 0 jedes Gerät geprüft oder bereits aktuell, 1 falsche Befehlszeile
-  oder Startfehler, 2 Schreiben oder Zurücklesen fehlgeschlagen oder ein
-  geschriebenes Gerät nicht geprüft, 3 die Firmware eines Geräts weicht nach dem
-  Schreiben ab, 4 ein Gerät wurde abgelehnt, 5 kein Gerät innerhalb von --wait,
-  128+N Signal N vor jedem Gerät; es gilt der erste zutreffende.
-  -h, --help              Diese Hilfe zeigen und beenden.
-      --version           Die Versionen des Programms, der eingebetteten Firmware
-                          und des mitgeführten dfu-util zeigen und beenden.
 </translation>
     </message>
     <message>
@@ -236,6 +195,109 @@ Eingebettete Firmware: %2
 Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokumentation
 (share/doc/kelvaro-upgrade/copyright).
 </translation>
+    </message>
+    <message>
+        <source>Command line modes (no display needed):
+      --batch             One unit after another until Ctrl+C or SIGTERM.
+      --once              One unit, then exit.
+      --count N           With --batch: end after N units.
+      --wait SECONDS      End when no unit comes within SECONDS (counted
+                          from the start or from the last verdict).
+      --serial S          Write only the unit with serial number S.
+      --allow-downgrade   Also write units that carry a newer revision.
+      --verify            With --batch or --once: read each unit of the
+                          product back and compare it, never write.
+      --station-name NAME The bench&apos;s name in the JSON lines and the
+                          record (default: the host name).
+      --list              One line per DFU device present: serial number,
+                          product, revision, USB port, whether it can be
+                          used and why not. Writes nothing.
+      --history [SERIAL]  The record&apos;s lines of one unit, or of all,
+                          newest last.
+  Only units of the carried product with an older revision are written;
+  blank, foreign and unreadable units are never written. Standard output
+  has one JSON object per line. A write is never cut short: after Ctrl+C
+  or SIGTERM the unit being written is finished and verified first.
+  Exit codes: 0 every unit verified or already current, 1 bad command
+  line or start-up failure, 2 a write or read-back failed or a written
+  unit was not verified, 3 a unit&apos;s firmware differs after the write,
+  4 a unit was refused, 6 units are there but none can be used (no USB
+  permission, an unusable serial number, only foreign devices, the tool
+  cannot run), 5 no unit within --wait, 128+N signal N before any unit;
+  the first that applies. --list and --history print plain lines when
+  standard output is a terminal.
+  -h, --help              Show this help and exit.
+      --version           Show the versions of the program, the embedded
+                          firmware and the carried dfu-util, and exit.
+</source>
+        <translation>Befehlszeilenmodi (ohne Bildschirm):
+      --batch             Ein Gerät nach dem anderen bis Strg+C oder SIGTERM.
+      --once              Ein Gerät, dann Ende.
+      --count N           Mit --batch: nach N Geräten enden.
+      --wait SEKUNDEN     Enden, wenn innerhalb von SEKUNDEN kein Gerät kommt
+                          (ab dem Start oder ab dem letzten Ergebnis).
+      --serial S          Nur das Gerät mit der Seriennummer S schreiben.
+      --allow-downgrade   Auch Geräte schreiben, die eine neuere Version tragen.
+      --verify            Mit --batch oder --once: jedes Gerät des Produkts
+                          zurücklesen und vergleichen, nie schreiben.
+      --station-name NAME Der Name des Prüfplatzes in den JSON-Zeilen und in
+                          der Aufzeichnung (Vorgabe: der Rechnername).
+      --list              Eine Zeile je vorhandenem DFU-Gerät: Seriennummer,
+                          Produkt, Version, USB-Anschluss, ob es verwendbar
+                          ist und warum nicht. Schreibt nichts.
+      --history [SERIE]   Die Zeilen der Aufzeichnung zu einem Gerät oder zu
+                          allen, die neueste zuletzt.
+  Geschrieben werden nur Geräte des mitgeführten Produkts mit älterer Version;
+  leere, fremde und unlesbare Geräte werden nie geschrieben. Die Standardausgabe
+  enthält ein JSON-Objekt pro Zeile. Ein Schreibvorgang wird nie abgebrochen:
+  nach Strg+C oder SIGTERM wird das Gerät in Arbeit zuerst fertig geschrieben
+  und geprüft.
+  Exit-Codes: 0 jedes Gerät geprüft oder bereits aktuell, 1 falsche Befehlszeile
+  oder Startfehler, 2 Schreiben oder Zurücklesen fehlgeschlagen oder ein
+  geschriebenes Gerät nicht geprüft, 3 die Firmware eines Geräts weicht nach dem
+  Schreiben ab, 4 ein Gerät wurde abgelehnt, 6 Geräte sind da, aber keines ist
+  verwendbar (keine USB-Berechtigung, eine unbrauchbare Seriennummer, nur fremde
+  Geräte, das Werkzeug läuft nicht), 5 kein Gerät innerhalb von --wait, 128+N
+  Signal N vor jedem Gerät; es gilt der erste zutreffende. --list und --history
+  geben einfache Zeilen aus, wenn die Standardausgabe ein Terminal ist.
+  -h, --help              Diese Hilfe zeigen und beenden.
+      --version           Die Versionen des Programms, der eingebetteten Firmware
+                          und des mitgeführten dfu-util zeigen und beenden.
+</translation>
+    </message>
+</context>
+<context>
+    <name>History</name>
+    <message>
+        <source>The record has no lines.</source>
+        <translation>Die Aufzeichnung hat keine Zeilen.</translation>
+    </message>
+    <message>
+        <source>The record has no line of unit %1.</source>
+        <translation>Die Aufzeichnung hat keine Zeile zu Gerät %1.</translation>
+    </message>
+</context>
+<context>
+    <name>ListMode</name>
+    <message>
+        <source>%1  %2  revision %3  port %4  %5</source>
+        <translation>%1  %2  Version %3  Anschluss %4  %5</translation>
+    </message>
+    <message>
+        <source>usable</source>
+        <translation>verwendbar</translation>
+    </message>
+    <message>
+        <source>not usable: %1</source>
+        <translation>nicht verwendbar: %1</translation>
+    </message>
+    <message>
+        <source>No device can be listed: %1</source>
+        <translation>Keine Geräte lassen sich auflisten: %1</translation>
+    </message>
+    <message>
+        <source>No DFU device found.</source>
+        <translation>Kein DFU-Gerät gefunden.</translation>
     </message>
 </context>
 <context>
@@ -438,6 +500,66 @@ Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokument
     <message>
         <source>its identity could not be read again</source>
         <translation>seine Identität konnte nicht erneut gelesen werden</translation>
+    </message>
+    <message>
+        <source>the unit is being handled by another program</source>
+        <translation>das Gerät wird von einem anderen Programm bearbeitet</translation>
+    </message>
+    <message>
+        <source>its identity cannot be read</source>
+        <translation>seine Identität lässt sich nicht lesen</translation>
+    </message>
+    <message>
+        <source>not in DFU mode</source>
+        <translation>nicht im DFU-Modus</translation>
+    </message>
+    <message>
+        <source>its serial number does not identify it</source>
+        <translation>seine Seriennummer identifiziert es nicht</translation>
+    </message>
+    <message>
+        <source>another unit reports the same serial number</source>
+        <translation>ein anderes Gerät meldet dieselbe Seriennummer</translation>
+    </message>
+    <message>
+        <source>it does not show the unit&apos;s four memory areas</source>
+        <translation>es zeigt nicht die vier Speicherbereiche des Geräts</translation>
+    </message>
+    <message>
+        <source>no permission to open it over USB</source>
+        <translation>keine Berechtigung, es über USB zu öffnen</translation>
+    </message>
+    <message>
+        <source>the serial number cannot name a lock file</source>
+        <translation>die Seriennummer taugt nicht als Name einer Sperrdatei</translation>
+    </message>
+    <message>
+        <source>there is no runtime directory for the unit&apos;s lock</source>
+        <translation>es gibt kein Laufzeitverzeichnis für die Sperre des Geräts</translation>
+    </message>
+    <message>
+        <source>unit %1 is being handled by another program (process %2)</source>
+        <translation>Gerät %1 wird von einem anderen Programm bearbeitet (Prozess %2)</translation>
+    </message>
+    <message>
+        <source>unit %1 is being handled by another program</source>
+        <translation>Gerät %1 wird von einem anderen Programm bearbeitet</translation>
+    </message>
+    <message>
+        <source>the unit&apos;s lock file %1 cannot be opened: %2</source>
+        <translation>die Sperrdatei %1 des Geräts lässt sich nicht öffnen: %2</translation>
+    </message>
+    <message>
+        <source>the unit&apos;s lock cannot be taken: %1</source>
+        <translation>die Sperre des Geräts lässt sich nicht setzen: %1</translation>
+    </message>
+    <message>
+        <source>another product: this program carries firmware for the %1</source>
+        <translation>anderes Produkt: dieses Programm führt Firmware für den %1 mit</translation>
+    </message>
+    <message>
+        <source>not a supported unit (USB id %1, release %2)</source>
+        <translation>kein unterstütztes Gerät (USB-ID %1, Release %2)</translation>
     </message>
 </context>
 <context>
@@ -967,6 +1089,13 @@ Ein Gerät im DFU-Modus wurde gefunden, aber es meldet keine Seriennummer, die e
         <source>Debug mode</source>
         <comment>debug_mode</comment>
         <translation>Debug-Modus</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+This program does not touch the unit: %1. It is taken up here once the other program has left it.&lt;/span&gt;</source>
+        <comment>status_unitBusy</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Dieses Programm rührt das Gerät nicht an: %1. Es wird hier übernommen, sobald das andere Programm es freigegeben hat.&lt;/span&gt;</translation>
     </message>
 </context>
 </TS>

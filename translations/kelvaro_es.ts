@@ -80,12 +80,16 @@
         <translation>%1 verificadas, %2 ya actualizadas, %3 fallidas, %4 difieren, %5 rechazadas</translation>
     </message>
     <message>
-        <source>--batch and --once exclude each other and --station; --count and --wait take a whole number.</source>
-        <translation>--batch y --once se excluyen entre sí y con --station; --count y --wait esperan un número entero.</translation>
-    </message>
-    <message>
         <source>Waiting for units (%1 revision %2); Ctrl+C ends</source>
         <translation>Esperando unidades (%1 versión %2); Ctrl+C termina</translation>
+    </message>
+    <message>
+        <source>No unit can be used: %1</source>
+        <translation>No se puede usar ninguna unidad: %1</translation>
+    </message>
+    <message>
+        <source>--batch, --once, --list and --history exclude each other and --station; --verify goes with --batch or --once, not with --allow-downgrade; --count and --wait take a whole number; only --history takes an argument (a serial number).</source>
+        <translation>--batch, --once, --list y --history se excluyen entre sí y con --station; --verify va con --batch o --once, no con --allow-downgrade; --count y --wait esperan un número entero; solo --history admite un argumento (un número de serie).</translation>
     </message>
 </context>
 <context>
@@ -117,52 +121,6 @@ arranque DFU.
                           versión más antigua se escribe sin clic, con un
                           veredicto grande y un recuento.
       --beep              Con --station: un sonido en cada veredicto.
-</translation>
-    </message>
-    <message>
-        <source>Command line modes (no display needed):
-      --batch             One unit after another until Ctrl+C or SIGTERM.
-      --once              One unit, then exit.
-      --count N           With --batch: end after N units.
-      --wait SECONDS      End when no unit comes within SECONDS (counted
-                          from the start or from the last verdict).
-      --serial S          Write only the unit with serial number S.
-      --allow-downgrade   Also write units that carry a newer revision.
-  Only units of the carried product with an older revision are written;
-  blank, foreign and unreadable units are never written. Standard output
-  has one JSON object per line. A write is never cut short: after Ctrl+C
-  or SIGTERM the unit being written is finished and verified first.
-  Exit codes: 0 every unit verified or already current, 1 bad command
-  line or start-up failure, 2 a write or read-back failed or a written
-  unit was not verified, 3 a unit&apos;s firmware differs after the write,
-  4 a unit was refused, 5 no unit within --wait, 128+N signal N before any
-  unit; the first that applies.
-  -h, --help              Show this help and exit.
-      --version           Show the versions of the program, the embedded
-                          firmware and the carried dfu-util, and exit.
-</source>
-        <translation>Modos de línea de órdenes (sin pantalla):
-      --batch             Una unidad tras otra hasta Ctrl+C o SIGTERM.
-      --once              Una unidad y terminar.
-      --count N           Con --batch: terminar tras N unidades.
-      --wait SEGUNDOS     Terminar si no llega ninguna unidad en SEGUNDOS
-                          (desde el inicio o desde el último veredicto).
-      --serial S          Escribir solo la unidad con el número de serie S.
-      --allow-downgrade   Escribir también unidades con una versión más nueva.
-  Solo se escriben unidades del producto incluido con una versión más antigua;
-  las unidades vacías, ajenas e ilegibles nunca se escriben. La salida estándar
-  tiene un objeto JSON por línea. Una escritura nunca se interrumpe: tras
-  Ctrl+C o SIGTERM la unidad que se está escribiendo se termina y verifica
-  primero.
-  Códigos de salida: 0 todas las unidades verificadas o ya actualizadas, 1 línea
-  de órdenes incorrecta o fallo al iniciar, 2 falló una escritura o una
-  relectura o una unidad escrita no se verificó, 3 el firmware de una unidad
-  difiere tras la escritura, 4 se rechazó una unidad, 5 ninguna unidad en el
-  plazo de --wait, 128+N señal N antes de cualquier unidad; vale el primero
-  que se cumpla.
-  -h, --help              Mostrar esta ayuda y salir.
-      --version           Mostrar las versiones del programa, del firmware
-                          incluido y del dfu-util incluido, y salir.
 </translation>
     </message>
     <message>
@@ -237,6 +195,110 @@ Firmware incluido: %2
 Los textos de copyright y de licencia están en el archivo copyright de su documentación
 (share/doc/kelvaro-upgrade/copyright).
 </translation>
+    </message>
+    <message>
+        <source>Command line modes (no display needed):
+      --batch             One unit after another until Ctrl+C or SIGTERM.
+      --once              One unit, then exit.
+      --count N           With --batch: end after N units.
+      --wait SECONDS      End when no unit comes within SECONDS (counted
+                          from the start or from the last verdict).
+      --serial S          Write only the unit with serial number S.
+      --allow-downgrade   Also write units that carry a newer revision.
+      --verify            With --batch or --once: read each unit of the
+                          product back and compare it, never write.
+      --station-name NAME The bench&apos;s name in the JSON lines and the
+                          record (default: the host name).
+      --list              One line per DFU device present: serial number,
+                          product, revision, USB port, whether it can be
+                          used and why not. Writes nothing.
+      --history [SERIAL]  The record&apos;s lines of one unit, or of all,
+                          newest last.
+  Only units of the carried product with an older revision are written;
+  blank, foreign and unreadable units are never written. Standard output
+  has one JSON object per line. A write is never cut short: after Ctrl+C
+  or SIGTERM the unit being written is finished and verified first.
+  Exit codes: 0 every unit verified or already current, 1 bad command
+  line or start-up failure, 2 a write or read-back failed or a written
+  unit was not verified, 3 a unit&apos;s firmware differs after the write,
+  4 a unit was refused, 6 units are there but none can be used (no USB
+  permission, an unusable serial number, only foreign devices, the tool
+  cannot run), 5 no unit within --wait, 128+N signal N before any unit;
+  the first that applies. --list and --history print plain lines when
+  standard output is a terminal.
+  -h, --help              Show this help and exit.
+      --version           Show the versions of the program, the embedded
+                          firmware and the carried dfu-util, and exit.
+</source>
+        <translation>Modos de línea de órdenes (sin pantalla):
+      --batch             Una unidad tras otra hasta Ctrl+C o SIGTERM.
+      --once              Una unidad y terminar.
+      --count N           Con --batch: terminar tras N unidades.
+      --wait SEGUNDOS     Terminar si no llega ninguna unidad en SEGUNDOS
+                          (desde el inicio o desde el último veredicto).
+      --serial S          Escribir solo la unidad con el número de serie S.
+      --allow-downgrade   Escribir también unidades con una versión más nueva.
+      --verify            Con --batch o --once: releer y comparar cada unidad
+                          del producto, sin escribir nunca.
+      --station-name NOMBRE  El nombre del puesto en las líneas JSON y en el
+                          registro (por omisión: el nombre del equipo).
+      --list              Una línea por dispositivo DFU presente: número de
+                          serie, producto, versión, puerto USB, si se puede
+                          usar y por qué no. No escribe nada.
+      --history [SERIE]   Las líneas del registro de una unidad, o de todas,
+                          la más reciente al final.
+  Solo se escriben unidades del producto incluido con una versión más antigua;
+  las unidades vacías, ajenas e ilegibles nunca se escriben. La salida estándar
+  tiene un objeto JSON por línea. Una escritura nunca se interrumpe: tras
+  Ctrl+C o SIGTERM la unidad que se está escribiendo se termina y verifica
+  primero.
+  Códigos de salida: 0 todas las unidades verificadas o ya actualizadas, 1 línea
+  de órdenes incorrecta o fallo al iniciar, 2 falló una escritura o una
+  relectura o una unidad escrita no se verificó, 3 el firmware de una unidad
+  difiere tras la escritura, 4 se rechazó una unidad, 6 hay unidades pero
+  ninguna se puede usar (sin permiso USB, un número de serie inservible, solo
+  dispositivos ajenos, la herramienta no se ejecuta), 5 ninguna unidad en el
+  plazo de --wait, 128+N señal N antes de cualquier unidad; vale el primero
+  que se cumpla. --list y --history escriben líneas simples cuando la salida
+  estándar es un terminal.
+  -h, --help              Mostrar esta ayuda y salir.
+      --version           Mostrar las versiones del programa, del firmware
+                          incluido y del dfu-util incluido, y salir.
+</translation>
+    </message>
+</context>
+<context>
+    <name>History</name>
+    <message>
+        <source>The record has no lines.</source>
+        <translation>El registro no tiene líneas.</translation>
+    </message>
+    <message>
+        <source>The record has no line of unit %1.</source>
+        <translation>El registro no tiene ninguna línea de la unidad %1.</translation>
+    </message>
+</context>
+<context>
+    <name>ListMode</name>
+    <message>
+        <source>%1  %2  revision %3  port %4  %5</source>
+        <translation>%1  %2  versión %3  puerto %4  %5</translation>
+    </message>
+    <message>
+        <source>usable</source>
+        <translation>utilizable</translation>
+    </message>
+    <message>
+        <source>not usable: %1</source>
+        <translation>no utilizable: %1</translation>
+    </message>
+    <message>
+        <source>No device can be listed: %1</source>
+        <translation>No se puede listar ningún dispositivo: %1</translation>
+    </message>
+    <message>
+        <source>No DFU device found.</source>
+        <translation>No se encontró ningún dispositivo DFU.</translation>
     </message>
 </context>
 <context>
@@ -439,6 +501,66 @@ Los textos de copyright y de licencia están en el archivo copyright de su docum
     <message>
         <source>its identity could not be read again</source>
         <translation>su identidad no se pudo volver a leer</translation>
+    </message>
+    <message>
+        <source>the unit is being handled by another program</source>
+        <translation>otro programa está manejando la unidad</translation>
+    </message>
+    <message>
+        <source>its identity cannot be read</source>
+        <translation>su identidad no se puede leer</translation>
+    </message>
+    <message>
+        <source>not in DFU mode</source>
+        <translation>no está en modo DFU</translation>
+    </message>
+    <message>
+        <source>its serial number does not identify it</source>
+        <translation>su número de serie no la identifica</translation>
+    </message>
+    <message>
+        <source>another unit reports the same serial number</source>
+        <translation>otra unidad indica el mismo número de serie</translation>
+    </message>
+    <message>
+        <source>it does not show the unit&apos;s four memory areas</source>
+        <translation>no muestra las cuatro zonas de memoria de la unidad</translation>
+    </message>
+    <message>
+        <source>no permission to open it over USB</source>
+        <translation>sin permiso para abrirlo por USB</translation>
+    </message>
+    <message>
+        <source>the serial number cannot name a lock file</source>
+        <translation>el número de serie no puede nombrar un archivo de bloqueo</translation>
+    </message>
+    <message>
+        <source>there is no runtime directory for the unit&apos;s lock</source>
+        <translation>no hay carpeta de ejecución para el bloqueo de la unidad</translation>
+    </message>
+    <message>
+        <source>unit %1 is being handled by another program (process %2)</source>
+        <translation>otro programa está manejando la unidad %1 (proceso %2)</translation>
+    </message>
+    <message>
+        <source>unit %1 is being handled by another program</source>
+        <translation>otro programa está manejando la unidad %1</translation>
+    </message>
+    <message>
+        <source>the unit&apos;s lock file %1 cannot be opened: %2</source>
+        <translation>no se puede abrir el archivo de bloqueo %1 de la unidad: %2</translation>
+    </message>
+    <message>
+        <source>the unit&apos;s lock cannot be taken: %1</source>
+        <translation>no se puede tomar el bloqueo de la unidad: %1</translation>
+    </message>
+    <message>
+        <source>another product: this program carries firmware for the %1</source>
+        <translation>otro producto: este programa incluye firmware para el %1</translation>
+    </message>
+    <message>
+        <source>not a supported unit (USB id %1, release %2)</source>
+        <translation>no es una unidad compatible (ID USB %1, versión %2)</translation>
     </message>
 </context>
 <context>
@@ -968,6 +1090,13 @@ Se encontró una unidad en modo DFU, pero no indica ningún número de serie que
         <source>Debug mode</source>
         <comment>debug_mode</comment>
         <translation>Modo de depuración</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+This program does not touch the unit: %1. It is taken up here once the other program has left it.&lt;/span&gt;</source>
+        <comment>status_unitBusy</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Este programa no toca la unidad: %1. La tomará aquí en cuanto el otro programa la haya dejado.&lt;/span&gt;</translation>
     </message>
 </context>
 </TS>

@@ -80,12 +80,16 @@
         <translation>%1 vérifiés, %2 déjà à jour, %3 en échec, %4 différents, %5 refusés</translation>
     </message>
     <message>
-        <source>--batch and --once exclude each other and --station; --count and --wait take a whole number.</source>
-        <translation>--batch et --once s’excluent l’un l’autre ainsi que --station&#xa0;; --count et --wait attendent un nombre entier.</translation>
-    </message>
-    <message>
         <source>Waiting for units (%1 revision %2); Ctrl+C ends</source>
         <translation>En attente d’appareils (%1 version %2)&#xa0;; Ctrl+C pour terminer</translation>
+    </message>
+    <message>
+        <source>No unit can be used: %1</source>
+        <translation>Aucun appareil n’est utilisable&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>--batch, --once, --list and --history exclude each other and --station; --verify goes with --batch or --once, not with --allow-downgrade; --count and --wait take a whole number; only --history takes an argument (a serial number).</source>
+        <translation>--batch, --once, --list et --history s’excluent entre eux ainsi que --station&#xa0;; --verify va avec --batch ou --once, pas avec --allow-downgrade&#xa0;; --count et --wait attendent un nombre entier&#xa0;; seul --history prend un argument (un numéro de série).</translation>
     </message>
 </context>
 <context>
@@ -117,52 +121,6 @@ d’amorçage DFU.
                           version plus ancienne est écrit sans clic, avec un
                           grand verdict et un décompte.
       --beep              Avec --station : un son à chaque verdict.
-</translation>
-    </message>
-    <message>
-        <source>Command line modes (no display needed):
-      --batch             One unit after another until Ctrl+C or SIGTERM.
-      --once              One unit, then exit.
-      --count N           With --batch: end after N units.
-      --wait SECONDS      End when no unit comes within SECONDS (counted
-                          from the start or from the last verdict).
-      --serial S          Write only the unit with serial number S.
-      --allow-downgrade   Also write units that carry a newer revision.
-  Only units of the carried product with an older revision are written;
-  blank, foreign and unreadable units are never written. Standard output
-  has one JSON object per line. A write is never cut short: after Ctrl+C
-  or SIGTERM the unit being written is finished and verified first.
-  Exit codes: 0 every unit verified or already current, 1 bad command
-  line or start-up failure, 2 a write or read-back failed or a written
-  unit was not verified, 3 a unit&apos;s firmware differs after the write,
-  4 a unit was refused, 5 no unit within --wait, 128+N signal N before any
-  unit; the first that applies.
-  -h, --help              Show this help and exit.
-      --version           Show the versions of the program, the embedded
-                          firmware and the carried dfu-util, and exit.
-</source>
-        <translation>Modes en ligne de commande (sans écran) :
-      --batch             Un appareil après l’autre jusqu’à Ctrl+C ou SIGTERM.
-      --once              Un appareil, puis fin.
-      --count N           Avec --batch : terminer après N appareils.
-      --wait SECONDES     Terminer si aucun appareil ne vient en SECONDES
-                          (depuis le début ou depuis le dernier verdict).
-      --serial S          N’écrire que l’appareil de numéro de série S.
-      --allow-downgrade   Écrire aussi les appareils d’une version plus récente.
-  Seuls les appareils du produit embarqué avec une version plus ancienne sont
-  écrits ; les appareils vierges, étrangers et illisibles ne le sont jamais. La
-  sortie standard contient un objet JSON par ligne. Une écriture n’est jamais
-  interrompue : après Ctrl+C ou SIGTERM, l’appareil en cours d’écriture est
-  d’abord terminé et vérifié.
-  Codes de sortie : 0 chaque appareil vérifié ou déjà à jour, 1 ligne de
-  commande incorrecte ou échec du démarrage, 2 une écriture ou une relecture a
-  échoué ou un appareil écrit n’a pas été vérifié, 3 le micrologiciel d’un
-  appareil diffère après l’écriture, 4 un appareil a été refusé, 5 aucun
-  appareil dans le délai de --wait, 128+N signal N avant tout appareil ; le
-  premier qui s’applique.
-  -h, --help              Afficher cette aide et quitter.
-      --version           Afficher les versions du programme, du micrologiciel
-                          embarqué et du dfu-util fourni, et quitter.
 </translation>
     </message>
     <message>
@@ -237,6 +195,110 @@ Micrologiciel embarqué : %2
 Les textes de copyright et de licence se trouvent dans le fichier copyright de sa documentation
 (share/doc/kelvaro-upgrade/copyright).
 </translation>
+    </message>
+    <message>
+        <source>Command line modes (no display needed):
+      --batch             One unit after another until Ctrl+C or SIGTERM.
+      --once              One unit, then exit.
+      --count N           With --batch: end after N units.
+      --wait SECONDS      End when no unit comes within SECONDS (counted
+                          from the start or from the last verdict).
+      --serial S          Write only the unit with serial number S.
+      --allow-downgrade   Also write units that carry a newer revision.
+      --verify            With --batch or --once: read each unit of the
+                          product back and compare it, never write.
+      --station-name NAME The bench&apos;s name in the JSON lines and the
+                          record (default: the host name).
+      --list              One line per DFU device present: serial number,
+                          product, revision, USB port, whether it can be
+                          used and why not. Writes nothing.
+      --history [SERIAL]  The record&apos;s lines of one unit, or of all,
+                          newest last.
+  Only units of the carried product with an older revision are written;
+  blank, foreign and unreadable units are never written. Standard output
+  has one JSON object per line. A write is never cut short: after Ctrl+C
+  or SIGTERM the unit being written is finished and verified first.
+  Exit codes: 0 every unit verified or already current, 1 bad command
+  line or start-up failure, 2 a write or read-back failed or a written
+  unit was not verified, 3 a unit&apos;s firmware differs after the write,
+  4 a unit was refused, 6 units are there but none can be used (no USB
+  permission, an unusable serial number, only foreign devices, the tool
+  cannot run), 5 no unit within --wait, 128+N signal N before any unit;
+  the first that applies. --list and --history print plain lines when
+  standard output is a terminal.
+  -h, --help              Show this help and exit.
+      --version           Show the versions of the program, the embedded
+                          firmware and the carried dfu-util, and exit.
+</source>
+        <translation>Modes en ligne de commande (sans écran) :
+      --batch             Un appareil après l’autre jusqu’à Ctrl+C ou SIGTERM.
+      --once              Un appareil, puis fin.
+      --count N           Avec --batch : terminer après N appareils.
+      --wait SECONDES     Terminer si aucun appareil ne vient en SECONDES
+                          (depuis le début ou depuis le dernier verdict).
+      --serial S          N’écrire que l’appareil de numéro de série S.
+      --allow-downgrade   Écrire aussi les appareils d’une version plus récente.
+      --verify            Avec --batch ou --once : relire et comparer chaque
+                          appareil du produit, sans jamais écrire.
+      --station-name NOM  Le nom du poste dans les lignes JSON et le registre
+                          (par défaut : le nom de la machine).
+      --list              Une ligne par périphérique DFU présent : numéro de
+                          série, produit, version, port USB, s’il est
+                          utilisable et pourquoi pas. N’écrit rien.
+      --history [SÉRIE]   Les lignes du registre d’un appareil, ou de tous,
+                          la plus récente en dernier.
+  Seuls les appareils du produit embarqué avec une version plus ancienne sont
+  écrits ; les appareils vierges, étrangers et illisibles ne le sont jamais. La
+  sortie standard contient un objet JSON par ligne. Une écriture n’est jamais
+  interrompue : après Ctrl+C ou SIGTERM, l’appareil en cours d’écriture est
+  d’abord terminé et vérifié.
+  Codes de sortie : 0 chaque appareil vérifié ou déjà à jour, 1 ligne de
+  commande incorrecte ou échec du démarrage, 2 une écriture ou une relecture a
+  échoué ou un appareil écrit n’a pas été vérifié, 3 le micrologiciel d’un
+  appareil diffère après l’écriture, 4 un appareil a été refusé, 6 des appareils
+  sont là mais aucun n’est utilisable (pas d’autorisation USB, un numéro de
+  série inutilisable, seulement des périphériques étrangers, l’outil ne peut pas
+  être lancé), 5 aucun appareil dans le délai de --wait, 128+N signal N avant
+  tout appareil ; le premier qui s’applique. --list et --history écrivent des
+  lignes simples quand la sortie standard est un terminal.
+  -h, --help              Afficher cette aide et quitter.
+      --version           Afficher les versions du programme, du micrologiciel
+                          embarqué et du dfu-util fourni, et quitter.
+</translation>
+    </message>
+</context>
+<context>
+    <name>History</name>
+    <message>
+        <source>The record has no lines.</source>
+        <translation>Le registre n’a aucune ligne.</translation>
+    </message>
+    <message>
+        <source>The record has no line of unit %1.</source>
+        <translation>Le registre n’a aucune ligne pour l’appareil %1.</translation>
+    </message>
+</context>
+<context>
+    <name>ListMode</name>
+    <message>
+        <source>%1  %2  revision %3  port %4  %5</source>
+        <translation>%1  %2  version %3  port %4  %5</translation>
+    </message>
+    <message>
+        <source>usable</source>
+        <translation>utilisable</translation>
+    </message>
+    <message>
+        <source>not usable: %1</source>
+        <translation>non utilisable&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>No device can be listed: %1</source>
+        <translation>Aucun périphérique ne peut être listé&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>No DFU device found.</source>
+        <translation>Aucun périphérique DFU trouvé.</translation>
     </message>
 </context>
 <context>
@@ -439,6 +501,66 @@ Les textes de copyright et de licence se trouvent dans le fichier copyright de s
     <message>
         <source>its identity could not be read again</source>
         <translation>son identité n’a pas pu être relue</translation>
+    </message>
+    <message>
+        <source>the unit is being handled by another program</source>
+        <translation>l’appareil est pris en charge par un autre programme</translation>
+    </message>
+    <message>
+        <source>its identity cannot be read</source>
+        <translation>son identité ne peut pas être lue</translation>
+    </message>
+    <message>
+        <source>not in DFU mode</source>
+        <translation>pas en mode DFU</translation>
+    </message>
+    <message>
+        <source>its serial number does not identify it</source>
+        <translation>son numéro de série ne l’identifie pas</translation>
+    </message>
+    <message>
+        <source>another unit reports the same serial number</source>
+        <translation>un autre appareil indique le même numéro de série</translation>
+    </message>
+    <message>
+        <source>it does not show the unit&apos;s four memory areas</source>
+        <translation>il ne présente pas les quatre zones de mémoire de l’appareil</translation>
+    </message>
+    <message>
+        <source>no permission to open it over USB</source>
+        <translation>pas d’autorisation de l’ouvrir en USB</translation>
+    </message>
+    <message>
+        <source>the serial number cannot name a lock file</source>
+        <translation>le numéro de série ne peut pas nommer un fichier de verrou</translation>
+    </message>
+    <message>
+        <source>there is no runtime directory for the unit&apos;s lock</source>
+        <translation>il n’y a pas de dossier d’exécution pour le verrou de l’appareil</translation>
+    </message>
+    <message>
+        <source>unit %1 is being handled by another program (process %2)</source>
+        <translation>l’appareil %1 est pris en charge par un autre programme (processus %2)</translation>
+    </message>
+    <message>
+        <source>unit %1 is being handled by another program</source>
+        <translation>l’appareil %1 est pris en charge par un autre programme</translation>
+    </message>
+    <message>
+        <source>the unit&apos;s lock file %1 cannot be opened: %2</source>
+        <translation>le fichier de verrou %1 de l’appareil ne peut pas être ouvert&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>the unit&apos;s lock cannot be taken: %1</source>
+        <translation>le verrou de l’appareil ne peut pas être pris&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>another product: this program carries firmware for the %1</source>
+        <translation>autre produit&#xa0;: ce programme fournit le micrologiciel du %1</translation>
+    </message>
+    <message>
+        <source>not a supported unit (USB id %1, release %2)</source>
+        <translation>pas un appareil pris en charge (ID USB %1, version %2)</translation>
     </message>
 </context>
 <context>
@@ -968,6 +1090,13 @@ Un appareil en mode DFU a été trouvé, mais il n’indique aucun numéro de s�
         <source>Debug mode</source>
         <comment>debug_mode</comment>
         <translation>Mode débogage</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+This program does not touch the unit: %1. It is taken up here once the other program has left it.&lt;/span&gt;</source>
+        <comment>status_unitBusy</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Ce programme ne touche pas à l’appareil&#xa0;: %1. Il le prend en charge ici dès que l’autre programme l’a laissé.&lt;/span&gt;</translation>
     </message>
 </context>
 </TS>

@@ -80,12 +80,16 @@
         <translation>%1 verificate, %2 già aggiornate, %3 non riuscite, %4 diverse, %5 rifiutate</translation>
     </message>
     <message>
-        <source>--batch and --once exclude each other and --station; --count and --wait take a whole number.</source>
-        <translation>--batch e --once si escludono a vicenda e con --station; --count e --wait vogliono un numero intero.</translation>
-    </message>
-    <message>
         <source>Waiting for units (%1 revision %2); Ctrl+C ends</source>
         <translation>In attesa di unità (%1 versione %2); Ctrl+C termina</translation>
+    </message>
+    <message>
+        <source>No unit can be used: %1</source>
+        <translation>Nessuna unità è utilizzabile: %1</translation>
+    </message>
+    <message>
+        <source>--batch, --once, --list and --history exclude each other and --station; --verify goes with --batch or --once, not with --allow-downgrade; --count and --wait take a whole number; only --history takes an argument (a serial number).</source>
+        <translation>--batch, --once, --list e --history si escludono a vicenda e con --station; --verify va con --batch o --once, non con --allow-downgrade; --count e --wait vogliono un numero intero; solo --history accetta un argomento (un numero di serie).</translation>
     </message>
 </context>
 <context>
@@ -117,51 +121,6 @@ avvio DFU.
                           versione più vecchia viene scritta senza clic, con
                           un grande esito e un conteggio.
       --beep              Con --station: un suono a ogni esito.
-</translation>
-    </message>
-    <message>
-        <source>Command line modes (no display needed):
-      --batch             One unit after another until Ctrl+C or SIGTERM.
-      --once              One unit, then exit.
-      --count N           With --batch: end after N units.
-      --wait SECONDS      End when no unit comes within SECONDS (counted
-                          from the start or from the last verdict).
-      --serial S          Write only the unit with serial number S.
-      --allow-downgrade   Also write units that carry a newer revision.
-  Only units of the carried product with an older revision are written;
-  blank, foreign and unreadable units are never written. Standard output
-  has one JSON object per line. A write is never cut short: after Ctrl+C
-  or SIGTERM the unit being written is finished and verified first.
-  Exit codes: 0 every unit verified or already current, 1 bad command
-  line or start-up failure, 2 a write or read-back failed or a written
-  unit was not verified, 3 a unit&apos;s firmware differs after the write,
-  4 a unit was refused, 5 no unit within --wait, 128+N signal N before any
-  unit; the first that applies.
-  -h, --help              Show this help and exit.
-      --version           Show the versions of the program, the embedded
-                          firmware and the carried dfu-util, and exit.
-</source>
-        <translation>Modalità da riga di comando (senza schermo):
-      --batch             Un’unità dopo l’altra fino a Ctrl+C o SIGTERM.
-      --once              Un’unità, poi uscita.
-      --count N           Con --batch: terminare dopo N unità.
-      --wait SECONDI      Terminare se nessuna unità arriva entro SECONDI
-                          (dall’avvio o dall’ultimo esito).
-      --serial S          Scrivere solo l’unità con numero di serie S.
-      --allow-downgrade   Scrivere anche unità con una versione più recente.
-  Vengono scritte solo unità del prodotto incluso con una versione più vecchia;
-  le unità vuote, estranee e illeggibili non vengono mai scritte. L’output
-  standard ha un oggetto JSON per riga. Una scrittura non viene mai interrotta:
-  dopo Ctrl+C o SIGTERM l’unità in scrittura viene prima completata e
-  verificata.
-  Codici di uscita: 0 ogni unità verificata o già aggiornata, 1 riga di comando
-  errata o avvio non riuscito, 2 una scrittura o rilettura non riuscita o
-  un’unità scritta non verificata, 3 il firmware di un’unità differisce dopo la
-  scrittura, 4 un’unità è stata rifiutata, 5 nessuna unità entro --wait, 128+N
-  segnale N prima di qualsiasi unità; vale il primo che si applica.
-  -h, --help              Mostrare questo aiuto e uscire.
-      --version           Mostrare le versioni del programma, del firmware
-                          incluso e del dfu-util incluso, e uscire.
 </translation>
     </message>
     <message>
@@ -236,6 +195,110 @@ Firmware incluso: %2
 I testi di copyright e di licenza sono nel file copyright della sua documentazione
 (share/doc/kelvaro-upgrade/copyright).
 </translation>
+    </message>
+    <message>
+        <source>Command line modes (no display needed):
+      --batch             One unit after another until Ctrl+C or SIGTERM.
+      --once              One unit, then exit.
+      --count N           With --batch: end after N units.
+      --wait SECONDS      End when no unit comes within SECONDS (counted
+                          from the start or from the last verdict).
+      --serial S          Write only the unit with serial number S.
+      --allow-downgrade   Also write units that carry a newer revision.
+      --verify            With --batch or --once: read each unit of the
+                          product back and compare it, never write.
+      --station-name NAME The bench&apos;s name in the JSON lines and the
+                          record (default: the host name).
+      --list              One line per DFU device present: serial number,
+                          product, revision, USB port, whether it can be
+                          used and why not. Writes nothing.
+      --history [SERIAL]  The record&apos;s lines of one unit, or of all,
+                          newest last.
+  Only units of the carried product with an older revision are written;
+  blank, foreign and unreadable units are never written. Standard output
+  has one JSON object per line. A write is never cut short: after Ctrl+C
+  or SIGTERM the unit being written is finished and verified first.
+  Exit codes: 0 every unit verified or already current, 1 bad command
+  line or start-up failure, 2 a write or read-back failed or a written
+  unit was not verified, 3 a unit&apos;s firmware differs after the write,
+  4 a unit was refused, 6 units are there but none can be used (no USB
+  permission, an unusable serial number, only foreign devices, the tool
+  cannot run), 5 no unit within --wait, 128+N signal N before any unit;
+  the first that applies. --list and --history print plain lines when
+  standard output is a terminal.
+  -h, --help              Show this help and exit.
+      --version           Show the versions of the program, the embedded
+                          firmware and the carried dfu-util, and exit.
+</source>
+        <translation>Modalità da riga di comando (senza schermo):
+      --batch             Un’unità dopo l’altra fino a Ctrl+C o SIGTERM.
+      --once              Un’unità, poi uscita.
+      --count N           Con --batch: terminare dopo N unità.
+      --wait SECONDI      Terminare se nessuna unità arriva entro SECONDI
+                          (dall’avvio o dall’ultimo esito).
+      --serial S          Scrivere solo l’unità con numero di serie S.
+      --allow-downgrade   Scrivere anche unità con una versione più recente.
+      --verify            Con --batch o --once: rileggere e confrontare ogni
+                          unità del prodotto, senza mai scrivere.
+      --station-name NOME Il nome della postazione nelle righe JSON e nel
+                          registro (predefinito: il nome dell’host).
+      --list              Una riga per ogni dispositivo DFU presente: numero
+                          di serie, prodotto, versione, porta USB, se è
+                          utilizzabile e perché no. Non scrive nulla.
+      --history [SERIE]   Le righe del registro di un’unità, o di tutte, la
+                          più recente per ultima.
+  Vengono scritte solo unità del prodotto incluso con una versione più vecchia;
+  le unità vuote, estranee e illeggibili non vengono mai scritte. L’output
+  standard ha un oggetto JSON per riga. Una scrittura non viene mai interrotta:
+  dopo Ctrl+C o SIGTERM l’unità in scrittura viene prima completata e
+  verificata.
+  Codici di uscita: 0 ogni unità verificata o già aggiornata, 1 riga di comando
+  errata o avvio non riuscito, 2 una scrittura o rilettura non riuscita o
+  un’unità scritta non verificata, 3 il firmware di un’unità differisce dopo la
+  scrittura, 4 un’unità è stata rifiutata, 6 ci sono unità ma nessuna è
+  utilizzabile (nessun permesso USB, un numero di serie inutilizzabile, solo
+  dispositivi estranei, lo strumento non può essere eseguito), 5 nessuna unità
+  entro --wait, 128+N segnale N prima di qualsiasi unità; vale il primo che si
+  applica. --list e --history scrivono righe semplici quando l’output standard
+  è un terminale.
+  -h, --help              Mostrare questo aiuto e uscire.
+      --version           Mostrare le versioni del programma, del firmware
+                          incluso e del dfu-util incluso, e uscire.
+</translation>
+    </message>
+</context>
+<context>
+    <name>History</name>
+    <message>
+        <source>The record has no lines.</source>
+        <translation>Il registro non ha righe.</translation>
+    </message>
+    <message>
+        <source>The record has no line of unit %1.</source>
+        <translation>Il registro non ha righe dell’unità %1.</translation>
+    </message>
+</context>
+<context>
+    <name>ListMode</name>
+    <message>
+        <source>%1  %2  revision %3  port %4  %5</source>
+        <translation>%1  %2  versione %3  porta %4  %5</translation>
+    </message>
+    <message>
+        <source>usable</source>
+        <translation>utilizzabile</translation>
+    </message>
+    <message>
+        <source>not usable: %1</source>
+        <translation>non utilizzabile: %1</translation>
+    </message>
+    <message>
+        <source>No device can be listed: %1</source>
+        <translation>Nessun dispositivo può essere elencato: %1</translation>
+    </message>
+    <message>
+        <source>No DFU device found.</source>
+        <translation>Nessun dispositivo DFU trovato.</translation>
     </message>
 </context>
 <context>
@@ -438,6 +501,66 @@ I testi di copyright e di licenza sono nel file copyright della sua documentazio
     <message>
         <source>its identity could not be read again</source>
         <translation>non è stato possibile rileggere la sua identità</translation>
+    </message>
+    <message>
+        <source>the unit is being handled by another program</source>
+        <translation>l’unità è gestita da un altro programma</translation>
+    </message>
+    <message>
+        <source>its identity cannot be read</source>
+        <translation>la sua identità non può essere letta</translation>
+    </message>
+    <message>
+        <source>not in DFU mode</source>
+        <translation>non in modalità DFU</translation>
+    </message>
+    <message>
+        <source>its serial number does not identify it</source>
+        <translation>il suo numero di serie non la identifica</translation>
+    </message>
+    <message>
+        <source>another unit reports the same serial number</source>
+        <translation>un’altra unità riporta lo stesso numero di serie</translation>
+    </message>
+    <message>
+        <source>it does not show the unit&apos;s four memory areas</source>
+        <translation>non mostra le quattro aree di memoria dell’unità</translation>
+    </message>
+    <message>
+        <source>no permission to open it over USB</source>
+        <translation>nessun permesso di aprirlo via USB</translation>
+    </message>
+    <message>
+        <source>the serial number cannot name a lock file</source>
+        <translation>il numero di serie non può dare il nome a un file di blocco</translation>
+    </message>
+    <message>
+        <source>there is no runtime directory for the unit&apos;s lock</source>
+        <translation>non c’è una cartella di runtime per il blocco dell’unità</translation>
+    </message>
+    <message>
+        <source>unit %1 is being handled by another program (process %2)</source>
+        <translation>l’unità %1 è gestita da un altro programma (processo %2)</translation>
+    </message>
+    <message>
+        <source>unit %1 is being handled by another program</source>
+        <translation>l’unità %1 è gestita da un altro programma</translation>
+    </message>
+    <message>
+        <source>the unit&apos;s lock file %1 cannot be opened: %2</source>
+        <translation>il file di blocco %1 dell’unità non può essere aperto: %2</translation>
+    </message>
+    <message>
+        <source>the unit&apos;s lock cannot be taken: %1</source>
+        <translation>il blocco dell’unità non può essere acquisito: %1</translation>
+    </message>
+    <message>
+        <source>another product: this program carries firmware for the %1</source>
+        <translation>altro prodotto: questo programma include il firmware per il %1</translation>
+    </message>
+    <message>
+        <source>not a supported unit (USB id %1, release %2)</source>
+        <translation>non è un’unità supportata (ID USB %1, release %2)</translation>
     </message>
 </context>
 <context>
@@ -967,6 +1090,13 @@ A unit in DFU mode was found, but it reports no serial number that identifies it
         <source>Debug mode</source>
         <comment>debug_mode</comment>
         <translation>Modalità debug</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+This program does not touch the unit: %1. It is taken up here once the other program has left it.&lt;/span&gt;</source>
+        <comment>status_unitBusy</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Questo programma non tocca l’unità: %1. La prende in carico qui appena l’altro programma l’ha lasciata.&lt;/span&gt;</translation>
     </message>
 </context>
 </TS>

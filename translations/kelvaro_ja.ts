@@ -80,12 +80,16 @@
         <translation>検証済み %1、最新のまま %2、失敗 %3、不一致 %4、拒否 %5</translation>
     </message>
     <message>
-        <source>--batch and --once exclude each other and --station; --count and --wait take a whole number.</source>
-        <translation>--batch と --once は互いに、また --station とも併用できません。--count と --wait には整数を指定します。</translation>
-    </message>
-    <message>
         <source>Waiting for units (%1 revision %2); Ctrl+C ends</source>
         <translation>ユニットを待っています (%1 バージョン %2)。Ctrl+C で終了</translation>
+    </message>
+    <message>
+        <source>No unit can be used: %1</source>
+        <translation>使えるユニットがありません: %1</translation>
+    </message>
+    <message>
+        <source>--batch, --once, --list and --history exclude each other and --station; --verify goes with --batch or --once, not with --allow-downgrade; --count and --wait take a whole number; only --history takes an argument (a serial number).</source>
+        <translation>--batch、--once、--list、--history は互いに、また --station とも併用できません。--verify は --batch か --once と使い、--allow-downgrade とは使えません。--count と --wait には整数を指定します。引数 (シリアル番号) を取るのは --history だけです。</translation>
     </message>
 </context>
 <context>
@@ -116,50 +120,6 @@ DFU ブートモードで USB 接続された Kelvaro フラッシュユニッ�
       --station           ステーションモード: 古いバージョンの製品ユニットを
                           クリックなしで書き込み、大きな判定と集計を表示する。
       --beep              --station と併用: 判定ごとに音を鳴らす。
-</translation>
-    </message>
-    <message>
-        <source>Command line modes (no display needed):
-      --batch             One unit after another until Ctrl+C or SIGTERM.
-      --once              One unit, then exit.
-      --count N           With --batch: end after N units.
-      --wait SECONDS      End when no unit comes within SECONDS (counted
-                          from the start or from the last verdict).
-      --serial S          Write only the unit with serial number S.
-      --allow-downgrade   Also write units that carry a newer revision.
-  Only units of the carried product with an older revision are written;
-  blank, foreign and unreadable units are never written. Standard output
-  has one JSON object per line. A write is never cut short: after Ctrl+C
-  or SIGTERM the unit being written is finished and verified first.
-  Exit codes: 0 every unit verified or already current, 1 bad command
-  line or start-up failure, 2 a write or read-back failed or a written
-  unit was not verified, 3 a unit&apos;s firmware differs after the write,
-  4 a unit was refused, 5 no unit within --wait, 128+N signal N before any
-  unit; the first that applies.
-  -h, --help              Show this help and exit.
-      --version           Show the versions of the program, the embedded
-                          firmware and the carried dfu-util, and exit.
-</source>
-        <translation>コマンドラインモード (画面不要):
-      --batch             Ctrl+C または SIGTERM まで 1 台ずつ処理する。
-      --once              1 台を処理して終了する。
-      --count N           --batch と併用: N 台で終了する。
-      --wait 秒数         秒数以内にユニットが来なければ終了する
-                          (開始時または最後の判定から数える)。
-      --serial S          シリアル番号 S のユニットだけを書き込む。
-      --allow-downgrade   新しいバージョンを持つユニットも書き込む。
-  書き込むのは、同梱の製品で古いバージョンのユニットだけです。空、他製品、
-  読み取れないユニットは決して書き込みません。標準出力には 1 行に 1 つの
-  JSON オブジェクトを出力します。書き込みは途中で打ち切りません。Ctrl+C
-  または SIGTERM の後も、書き込み中のユニットを先に完了して検証します。
-  終了コード: 0 全ユニットが検証済みまたは最新のまま、1 コマンドラインの誤り
-  または起動失敗、2 書き込みか読み戻しの失敗、または書き込んだユニットが
-  未検証、3 書き込み後にユニットのファームウェアが不一致、4 ユニットを拒否、
-  5 --wait 以内にユニットなし、128+N ユニットの前にシグナル N。最初に該当
-  するものが使われます。
-  -h, --help              このヘルプを表示して終了する。
-      --version           プログラム、組み込みファームウェア、同梱の dfu-util の
-                          バージョンを表示して終了する。
 </translation>
     </message>
     <message>
@@ -234,6 +194,106 @@ The copyright and licence texts are in the copyright file of its documentation
 著作権とライセンスの全文は、ドキュメントの copyright ファイルにあります
 (share/doc/kelvaro-upgrade/copyright)。
 </translation>
+    </message>
+    <message>
+        <source>Command line modes (no display needed):
+      --batch             One unit after another until Ctrl+C or SIGTERM.
+      --once              One unit, then exit.
+      --count N           With --batch: end after N units.
+      --wait SECONDS      End when no unit comes within SECONDS (counted
+                          from the start or from the last verdict).
+      --serial S          Write only the unit with serial number S.
+      --allow-downgrade   Also write units that carry a newer revision.
+      --verify            With --batch or --once: read each unit of the
+                          product back and compare it, never write.
+      --station-name NAME The bench&apos;s name in the JSON lines and the
+                          record (default: the host name).
+      --list              One line per DFU device present: serial number,
+                          product, revision, USB port, whether it can be
+                          used and why not. Writes nothing.
+      --history [SERIAL]  The record&apos;s lines of one unit, or of all,
+                          newest last.
+  Only units of the carried product with an older revision are written;
+  blank, foreign and unreadable units are never written. Standard output
+  has one JSON object per line. A write is never cut short: after Ctrl+C
+  or SIGTERM the unit being written is finished and verified first.
+  Exit codes: 0 every unit verified or already current, 1 bad command
+  line or start-up failure, 2 a write or read-back failed or a written
+  unit was not verified, 3 a unit&apos;s firmware differs after the write,
+  4 a unit was refused, 6 units are there but none can be used (no USB
+  permission, an unusable serial number, only foreign devices, the tool
+  cannot run), 5 no unit within --wait, 128+N signal N before any unit;
+  the first that applies. --list and --history print plain lines when
+  standard output is a terminal.
+  -h, --help              Show this help and exit.
+      --version           Show the versions of the program, the embedded
+                          firmware and the carried dfu-util, and exit.
+</source>
+        <translation>コマンドラインモード (画面不要):
+      --batch             Ctrl+C または SIGTERM まで 1 台ずつ処理する。
+      --once              1 台を処理して終了する。
+      --count N           --batch と併用: N 台で終了する。
+      --wait 秒数         秒数以内にユニットが来なければ終了する
+                          (開始時または最後の判定から数える)。
+      --serial S          シリアル番号 S のユニットだけを書き込む。
+      --allow-downgrade   新しいバージョンを持つユニットも書き込む。
+      --verify            --batch または --once と併用: 製品の各ユニットを
+                          読み戻して比較し、書き込みはしない。
+      --station-name 名前 JSON 行と記録に入るステーション名
+                          (既定: ホスト名)。
+      --list              接続中の DFU デバイスごとに 1 行: シリアル番号、
+                          製品、バージョン、USB ポート、使えるかどうかと
+                          その理由。何も書き込まない。
+      --history [シリアル] 1 台または全ユニットの記録の行 (新しいものが最後)。
+  書き込むのは、同梱の製品で古いバージョンのユニットだけです。空、他製品、
+  読み取れないユニットは決して書き込みません。標準出力には 1 行に 1 つの
+  JSON オブジェクトを出力します。書き込みは途中で打ち切りません。Ctrl+C
+  または SIGTERM の後も、書き込み中のユニットを先に完了して検証します。
+  終了コード: 0 全ユニットが検証済みまたは最新のまま、1 コマンドラインの誤り
+  または起動失敗、2 書き込みか読み戻しの失敗、または書き込んだユニットが
+  未検証、3 書き込み後にユニットのファームウェアが不一致、4 ユニットを拒否、
+  6 ユニットはあるが使えない (USB 権限なし、使えないシリアル番号、他製品の
+  デバイスのみ、ツールを実行できない)、5 --wait 以内にユニットなし、128+N
+  ユニットの前にシグナル N。最初に該当するものが使われます。--list と
+  --history は、標準出力が端末のとき普通の行を出力します。
+  -h, --help              このヘルプを表示して終了する。
+      --version           プログラム、組み込みファームウェア、同梱の dfu-util の
+                          バージョンを表示して終了する。
+</translation>
+    </message>
+</context>
+<context>
+    <name>History</name>
+    <message>
+        <source>The record has no lines.</source>
+        <translation>記録に行がありません。</translation>
+    </message>
+    <message>
+        <source>The record has no line of unit %1.</source>
+        <translation>記録にユニット %1 の行がありません。</translation>
+    </message>
+</context>
+<context>
+    <name>ListMode</name>
+    <message>
+        <source>%1  %2  revision %3  port %4  %5</source>
+        <translation>%1  %2  バージョン %3  ポート %4  %5</translation>
+    </message>
+    <message>
+        <source>usable</source>
+        <translation>使用可能</translation>
+    </message>
+    <message>
+        <source>not usable: %1</source>
+        <translation>使用不可: %1</translation>
+    </message>
+    <message>
+        <source>No device can be listed: %1</source>
+        <translation>デバイスを一覧できません: %1</translation>
+    </message>
+    <message>
+        <source>No DFU device found.</source>
+        <translation>DFU デバイスが見つかりません。</translation>
     </message>
 </context>
 <context>
@@ -436,6 +496,66 @@ The copyright and licence texts are in the copyright file of its documentation
     <message>
         <source>its identity could not be read again</source>
         <translation>識別情報を再度読み取れませんでした</translation>
+    </message>
+    <message>
+        <source>the unit is being handled by another program</source>
+        <translation>ユニットは別のプログラムが処理しています</translation>
+    </message>
+    <message>
+        <source>its identity cannot be read</source>
+        <translation>識別情報を読み取れません</translation>
+    </message>
+    <message>
+        <source>not in DFU mode</source>
+        <translation>DFU モードではありません</translation>
+    </message>
+    <message>
+        <source>its serial number does not identify it</source>
+        <translation>シリアル番号でユニットを識別できません</translation>
+    </message>
+    <message>
+        <source>another unit reports the same serial number</source>
+        <translation>別のユニットが同じシリアル番号を報告しています</translation>
+    </message>
+    <message>
+        <source>it does not show the unit&apos;s four memory areas</source>
+        <translation>ユニットの 4 つのメモリ領域が見えません</translation>
+    </message>
+    <message>
+        <source>no permission to open it over USB</source>
+        <translation>USB で開く権限がありません</translation>
+    </message>
+    <message>
+        <source>the serial number cannot name a lock file</source>
+        <translation>シリアル番号をロックファイル名に使えません</translation>
+    </message>
+    <message>
+        <source>there is no runtime directory for the unit&apos;s lock</source>
+        <translation>ユニットのロック用のランタイムディレクトリがありません</translation>
+    </message>
+    <message>
+        <source>unit %1 is being handled by another program (process %2)</source>
+        <translation>ユニット %1 は別のプログラム (プロセス %2) が処理しています</translation>
+    </message>
+    <message>
+        <source>unit %1 is being handled by another program</source>
+        <translation>ユニット %1 は別のプログラムが処理しています</translation>
+    </message>
+    <message>
+        <source>the unit&apos;s lock file %1 cannot be opened: %2</source>
+        <translation>ユニットのロックファイル %1 を開けません: %2</translation>
+    </message>
+    <message>
+        <source>the unit&apos;s lock cannot be taken: %1</source>
+        <translation>ユニットのロックを取得できません: %1</translation>
+    </message>
+    <message>
+        <source>another product: this program carries firmware for the %1</source>
+        <translation>他の製品: このプログラムは %1 用のファームウェアを持っています</translation>
+    </message>
+    <message>
+        <source>not a supported unit (USB id %1, release %2)</source>
+        <translation>対応ユニットではありません (USB ID %1、リリース %2)</translation>
     </message>
 </context>
 <context>
@@ -964,6 +1084,13 @@ DFU モードのユニットが見つかりましたが、識別できるシリ�
         <source>Debug mode</source>
         <comment>debug_mode</comment>
         <translation>デバッグモード</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+This program does not touch the unit: %1. It is taken up here once the other program has left it.&lt;/span&gt;</source>
+        <comment>status_unitBusy</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+このプログラムはユニットに触れません: %1。もう一方のプログラムが手放したら、ここで引き継ぎます。&lt;/span&gt;</translation>
     </message>
 </context>
 </TS>

@@ -80,12 +80,16 @@
         <translation>已校验 %1，已是最新 %2，失败 %3，不一致 %4，已拒绝 %5</translation>
     </message>
     <message>
-        <source>--batch and --once exclude each other and --station; --count and --wait take a whole number.</source>
-        <translation>--batch 与 --once 互斥，且都不能与 --station 同用；--count 和 --wait 需要整数。</translation>
-    </message>
-    <message>
         <source>Waiting for units (%1 revision %2); Ctrl+C ends</source>
         <translation>正在等待设备（%1 版本 %2）；按 Ctrl+C 结束</translation>
+    </message>
+    <message>
+        <source>No unit can be used: %1</source>
+        <translation>没有可用的设备：%1</translation>
+    </message>
+    <message>
+        <source>--batch, --once, --list and --history exclude each other and --station; --verify goes with --batch or --once, not with --allow-downgrade; --count and --wait take a whole number; only --history takes an argument (a serial number).</source>
+        <translation>--batch、--once、--list 和 --history 互斥，且都不能与 --station 同用；--verify 需与 --batch 或 --once 同用，不能与 --allow-downgrade 同用；--count 和 --wait 需要整数；只有 --history 接受一个参数（序列号）。</translation>
     </message>
 </context>
 <context>
@@ -115,47 +119,6 @@ Upgrades the firmware of a Kelvaro flash unit connected over USB in its DFU boot
       --station           工位模式：本产品中版本较旧的设备无需点击即被写入，
                           并显示醒目的结果和计数。
       --beep              与 --station 同用：每个结果都发出提示音。
-</translation>
-    </message>
-    <message>
-        <source>Command line modes (no display needed):
-      --batch             One unit after another until Ctrl+C or SIGTERM.
-      --once              One unit, then exit.
-      --count N           With --batch: end after N units.
-      --wait SECONDS      End when no unit comes within SECONDS (counted
-                          from the start or from the last verdict).
-      --serial S          Write only the unit with serial number S.
-      --allow-downgrade   Also write units that carry a newer revision.
-  Only units of the carried product with an older revision are written;
-  blank, foreign and unreadable units are never written. Standard output
-  has one JSON object per line. A write is never cut short: after Ctrl+C
-  or SIGTERM the unit being written is finished and verified first.
-  Exit codes: 0 every unit verified or already current, 1 bad command
-  line or start-up failure, 2 a write or read-back failed or a written
-  unit was not verified, 3 a unit&apos;s firmware differs after the write,
-  4 a unit was refused, 5 no unit within --wait, 128+N signal N before any
-  unit; the first that applies.
-  -h, --help              Show this help and exit.
-      --version           Show the versions of the program, the embedded
-                          firmware and the carried dfu-util, and exit.
-</source>
-        <translation>命令行模式（无需显示器）：
-      --batch             逐台处理设备，直到 Ctrl+C 或 SIGTERM。
-      --once              处理一台设备后退出。
-      --count N           与 --batch 同用：处理 N 台设备后结束。
-      --wait 秒数         在“秒数”内没有设备到来时结束
-                          （从启动或上一个结果起计算）。
-      --serial S          只写入序列号为 S 的设备。
-      --allow-downgrade   也写入带有较新版本的设备。
-  只写入随附产品中版本较旧的设备；空白、其他产品和无法读取的设备
-  永远不会被写入。标准输出每行一个 JSON 对象。写入绝不会被中途打断：
-  按 Ctrl+C 或收到 SIGTERM 后，正在写入的设备会先完成写入并校验。
-  退出码：0 所有设备均已校验或已是最新，1 命令行错误或启动失败，
-  2 写入或回读失败，或已写入的设备未校验，3 写入后设备固件不一致，
-  4 有设备被拒绝，5 在 --wait 时间内没有设备，128+N 在任何设备之前
-  收到信号 N；以最先符合的为准。
-  -h, --help              显示此帮助并退出。
-      --version           显示程序、内置固件和随附 dfu-util 的版本并退出。
 </translation>
     </message>
     <message>
@@ -230,6 +193,101 @@ The copyright and licence texts are in the copyright file of its documentation
 版权和许可证全文见其文档中的 copyright 文件
 （share/doc/kelvaro-upgrade/copyright）。
 </translation>
+    </message>
+    <message>
+        <source>Command line modes (no display needed):
+      --batch             One unit after another until Ctrl+C or SIGTERM.
+      --once              One unit, then exit.
+      --count N           With --batch: end after N units.
+      --wait SECONDS      End when no unit comes within SECONDS (counted
+                          from the start or from the last verdict).
+      --serial S          Write only the unit with serial number S.
+      --allow-downgrade   Also write units that carry a newer revision.
+      --verify            With --batch or --once: read each unit of the
+                          product back and compare it, never write.
+      --station-name NAME The bench&apos;s name in the JSON lines and the
+                          record (default: the host name).
+      --list              One line per DFU device present: serial number,
+                          product, revision, USB port, whether it can be
+                          used and why not. Writes nothing.
+      --history [SERIAL]  The record&apos;s lines of one unit, or of all,
+                          newest last.
+  Only units of the carried product with an older revision are written;
+  blank, foreign and unreadable units are never written. Standard output
+  has one JSON object per line. A write is never cut short: after Ctrl+C
+  or SIGTERM the unit being written is finished and verified first.
+  Exit codes: 0 every unit verified or already current, 1 bad command
+  line or start-up failure, 2 a write or read-back failed or a written
+  unit was not verified, 3 a unit&apos;s firmware differs after the write,
+  4 a unit was refused, 6 units are there but none can be used (no USB
+  permission, an unusable serial number, only foreign devices, the tool
+  cannot run), 5 no unit within --wait, 128+N signal N before any unit;
+  the first that applies. --list and --history print plain lines when
+  standard output is a terminal.
+  -h, --help              Show this help and exit.
+      --version           Show the versions of the program, the embedded
+                          firmware and the carried dfu-util, and exit.
+</source>
+        <translation>命令行模式（无需显示器）：
+      --batch             逐台处理设备，直到 Ctrl+C 或 SIGTERM。
+      --once              处理一台设备后退出。
+      --count N           与 --batch 同用：处理 N 台设备后结束。
+      --wait 秒数         在“秒数”内没有设备到来时结束
+                          （从启动或上一个结果起计算）。
+      --serial S          只写入序列号为 S 的设备。
+      --allow-downgrade   也写入带有较新版本的设备。
+      --verify            与 --batch 或 --once 同用：回读并比较本产品的
+                          每台设备，从不写入。
+      --station-name 名称 JSON 行和升级记录中的工位名称（默认：主机名）。
+      --list              每个现有的 DFU 设备一行：序列号、产品、版本、
+                          USB 端口、能否使用以及原因。不写入任何内容。
+      --history [序列号]  一台或所有设备的记录行，最新的在最后。
+  只写入随附产品中版本较旧的设备；空白、其他产品和无法读取的设备
+  永远不会被写入。标准输出每行一个 JSON 对象。写入绝不会被中途打断：
+  按 Ctrl+C 或收到 SIGTERM 后，正在写入的设备会先完成写入并校验。
+  退出码：0 所有设备均已校验或已是最新，1 命令行错误或启动失败，
+  2 写入或回读失败，或已写入的设备未校验，3 写入后设备固件不一致，
+  4 有设备被拒绝，6 有设备但都无法使用（没有 USB 权限、序列号不可用、
+  只有其他设备、工具无法运行），5 在 --wait 时间内没有设备，128+N 在任何
+  设备之前收到信号 N；以最先符合的为准。标准输出是终端时，--list 和
+  --history 输出普通文本行。
+  -h, --help              显示此帮助并退出。
+      --version           显示程序、内置固件和随附 dfu-util 的版本并退出。
+</translation>
+    </message>
+</context>
+<context>
+    <name>History</name>
+    <message>
+        <source>The record has no lines.</source>
+        <translation>记录中没有任何行。</translation>
+    </message>
+    <message>
+        <source>The record has no line of unit %1.</source>
+        <translation>记录中没有设备 %1 的行。</translation>
+    </message>
+</context>
+<context>
+    <name>ListMode</name>
+    <message>
+        <source>%1  %2  revision %3  port %4  %5</source>
+        <translation>%1  %2  版本 %3  端口 %4  %5</translation>
+    </message>
+    <message>
+        <source>usable</source>
+        <translation>可用</translation>
+    </message>
+    <message>
+        <source>not usable: %1</source>
+        <translation>不可用：%1</translation>
+    </message>
+    <message>
+        <source>No device can be listed: %1</source>
+        <translation>无法列出任何设备：%1</translation>
+    </message>
+    <message>
+        <source>No DFU device found.</source>
+        <translation>未找到 DFU 设备。</translation>
     </message>
 </context>
 <context>
@@ -432,6 +490,66 @@ The copyright and licence texts are in the copyright file of its documentation
     <message>
         <source>its identity could not be read again</source>
         <translation>无法再次读取其身份信息</translation>
+    </message>
+    <message>
+        <source>the unit is being handled by another program</source>
+        <translation>设备正由另一个程序处理</translation>
+    </message>
+    <message>
+        <source>its identity cannot be read</source>
+        <translation>无法读取其身份信息</translation>
+    </message>
+    <message>
+        <source>not in DFU mode</source>
+        <translation>不处于 DFU 模式</translation>
+    </message>
+    <message>
+        <source>its serial number does not identify it</source>
+        <translation>其序列号无法识别它</translation>
+    </message>
+    <message>
+        <source>another unit reports the same serial number</source>
+        <translation>另一台设备报告了相同的序列号</translation>
+    </message>
+    <message>
+        <source>it does not show the unit&apos;s four memory areas</source>
+        <translation>它没有显示设备的四个存储区</translation>
+    </message>
+    <message>
+        <source>no permission to open it over USB</source>
+        <translation>没有通过 USB 打开它的权限</translation>
+    </message>
+    <message>
+        <source>the serial number cannot name a lock file</source>
+        <translation>序列号无法用作锁文件名</translation>
+    </message>
+    <message>
+        <source>there is no runtime directory for the unit&apos;s lock</source>
+        <translation>没有用于设备锁的运行时目录</translation>
+    </message>
+    <message>
+        <source>unit %1 is being handled by another program (process %2)</source>
+        <translation>设备 %1 正由另一个程序处理（进程 %2）</translation>
+    </message>
+    <message>
+        <source>unit %1 is being handled by another program</source>
+        <translation>设备 %1 正由另一个程序处理</translation>
+    </message>
+    <message>
+        <source>the unit&apos;s lock file %1 cannot be opened: %2</source>
+        <translation>无法打开设备的锁文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>the unit&apos;s lock cannot be taken: %1</source>
+        <translation>无法获取设备锁：%1</translation>
+    </message>
+    <message>
+        <source>another product: this program carries firmware for the %1</source>
+        <translation>其他产品：本程序随附的是 %1 的固件</translation>
+    </message>
+    <message>
+        <source>not a supported unit (USB id %1, release %2)</source>
+        <translation>不是受支持的设备（USB ID %1，版本 %2）</translation>
     </message>
 </context>
 <context>
@@ -960,6 +1078,13 @@ A unit in DFU mode was found, but it reports no serial number that identifies it
         <source>Debug mode</source>
         <comment>debug_mode</comment>
         <translation>调试模式</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+This program does not touch the unit: %1. It is taken up here once the other program has left it.&lt;/span&gt;</source>
+        <comment>status_unitBusy</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+本程序不会操作该设备：%1。待另一个程序释放它后，将在这里接手。&lt;/span&gt;</translation>
     </message>
 </context>
 </TS>

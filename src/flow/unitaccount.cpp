@@ -72,6 +72,8 @@ const char* problemSentence(ListingProblem problem)
         return "status_toolNotExecutable";
     case ListingProblem::SameSerial:
         return "status_sameSerial";
+    case ListingProblem::UnitBusy:
+        return "status_unitBusy";
     }
     return "status_noDev";
 }
@@ -79,7 +81,7 @@ const char* problemSentence(ListingProblem problem)
 bool problemNamesDevice(ListingProblem problem)
 {
     return problem == ListingProblem::AccessDenied || problem == ListingProblem::ForeignDevice ||
-           problem == ListingProblem::UnusableSerial;
+           problem == ListingProblem::UnusableSerial || problem == ListingProblem::UnitBusy;
 }
 
 // The revision a unit's flash holds, also when its identity block is blank.
@@ -200,6 +202,12 @@ const char* const reasonTemplates[] = {
                       "the unit carries revision %1, newer than %2; --allow-downgrade writes it"),
     QT_TRANSLATE_NOOP("Reason", "read-back failed: %1"),
     QT_TRANSLATE_NOOP("Reason", "write failed: %1"),
+    QT_TRANSLATE_NOOP("Reason", "unit %1 is being handled by another program (process %2)"),
+    QT_TRANSLATE_NOOP("Reason", "unit %1 is being handled by another program"),
+    QT_TRANSLATE_NOOP("Reason", "the unit's lock file %1 cannot be opened: %2"),
+    QT_TRANSLATE_NOOP("Reason", "the unit's lock cannot be taken: %1"),
+    QT_TRANSLATE_NOOP("Reason", "another product: this program carries firmware for the %1"),
+    QT_TRANSLATE_NOOP("Reason", "not a supported unit (USB id %1, release %2)"),
 };
 
 } // namespace
@@ -547,7 +555,7 @@ UnitView UnitAccounts::view() const
     const auto problemSentenceOf = [this, &sentence] {
         const char* id = problemSentence(m_problem);
         if (problemNamesDevice(m_problem))
-            sentence(id, {m_problemDetail});
+            sentence(id, {shownReason(m_problemDetail)});
         else
             sentence(id);
     };

@@ -43,6 +43,7 @@ const SettingsText settingsTexts[] = {
     QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe USB tool does not answer. Unplug the unit, and any other USB device that may hang, then connect the unit again.</span>", "status_noAnswer"),
     QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe DFU tool cannot be started from the temporary directory. Set TMPDIR to a directory that allows programs and start the program again; the log (Ctrl+L) tells why.</span>", "status_toolNotExecutable"),
     QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nTwo units in DFU mode report the same serial number. Disconnect all but one.</span>", "status_sameSerial"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThis program does not touch the unit: %1. It is taken up here once the other program has left it.</span>", "status_unitBusy"),
     QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe identity of the unit could not be read. Disconnect and reconnect the unit.</span>", "status_identityUnreadable"),
     QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe unit changed before the request was carried out; nothing was written. The connected unit is read again.</span>", "status_requestDropped"),
     //: %1: the unit's model; %2: its firmware revision; %3: the revision the program carries
@@ -70,4 +71,4 @@ const SettingsText settingsTexts[] = {
 };
 // clang-format on
 
-const int settingsTextCount = 39;
+const int settingsTextCount = 40;
