@@ -354,6 +354,29 @@ Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokument
         <source>&lt;nobr&gt;File &apos;%1&apos;&lt;br/&gt;could not be written completely.&lt;br/&gt;&lt;br/&gt;The log output could &lt;b&gt;not&lt;/b&gt; be saved!&lt;/nobr&gt;</source>
         <translation>&lt;nobr&gt;Die Datei &apos;%1&apos;&lt;br/&gt;konnte nicht vollständig geschrieben werden.&lt;br/&gt;&lt;br/&gt;Die Protokollausgabe wurde &lt;b&gt;nicht&lt;/b&gt; gespeichert!&lt;/nobr&gt;</translation>
     </message>
+    <message>
+        <source>kelvaro-upgrade log</source>
+        <translation>kelvaro-upgrade – Protokoll</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>Protokoll</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Gerät</translation>
+    </message>
+    <message>
+        <source>Writes the firmware this program carries to the connected unit. Tab moves the focus to it; Space or Enter presses it.</source>
+        <translation>Schreibt die Firmware, die dieses Programm mitführt, auf das angeschlossene Gerät. Tab setzt den Fokus darauf; Leertaste oder Eingabetaste drückt sie.</translation>
+    </message>
 </context>
 <context>
     <name>Reason</name>
@@ -616,10 +639,6 @@ Die ältere Version %3 trotzdem schreiben?</translation>
 <context>
     <name>Startup</name>
     <message>
-        <source>Kelvaro Firmware Upgrade Tool</source>
-        <translation>Kelvaro Firmware-Upgrade-Werkzeug</translation>
-    </message>
-    <message>
         <source>The program cannot start.</source>
         <translation>Das Programm kann nicht starten.</translation>
     </message>
@@ -745,6 +764,14 @@ Die ältere Version %3 trotzdem schreiben?</translation>
     <message>
         <source>Verified %1   Failed %2   Already current %3   Refused %4</source>
         <translation>Geprüft %1   Fehler %2   Aktuell %3   Abgelehnt %4</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Tally</source>
+        <translation>Zählung</translation>
     </message>
 </context>
 <context>

@@ -355,6 +355,29 @@ Los textos de copyright y de licencia están en el archivo copyright de su docum
         <source>&lt;nobr&gt;File &apos;%1&apos;&lt;br/&gt;could not be written completely.&lt;br/&gt;&lt;br/&gt;The log output could &lt;b&gt;not&lt;/b&gt; be saved!&lt;/nobr&gt;</source>
         <translation>&lt;nobr&gt;El archivo &apos;%1&apos;&lt;br/&gt;no se ha podido escribir por completo.&lt;br/&gt;&lt;br/&gt;¡El registro &lt;b&gt;no&lt;/b&gt; se ha podido guardar!&lt;/nobr&gt;</translation>
     </message>
+    <message>
+        <source>kelvaro-upgrade log</source>
+        <translation>kelvaro-upgrade – registro</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>Registro</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Status</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Unidad</translation>
+    </message>
+    <message>
+        <source>Writes the firmware this program carries to the connected unit. Tab moves the focus to it; Space or Enter presses it.</source>
+        <translation>Escribe en la unidad conectada el firmware que incluye este programa. Tab le da el foco; Espacio o Intro lo pulsa.</translation>
+    </message>
 </context>
 <context>
     <name>Reason</name>
@@ -617,10 +640,6 @@ Write the older version %3 anyway?</source>
 <context>
     <name>Startup</name>
     <message>
-        <source>Kelvaro Firmware Upgrade Tool</source>
-        <translation>Herramienta de actualización de firmware Kelvaro</translation>
-    </message>
-    <message>
         <source>The program cannot start.</source>
         <translation>El programa no puede iniciarse.</translation>
     </message>
@@ -746,6 +765,14 @@ Write the older version %3 anyway?</source>
     <message>
         <source>Verified %1   Failed %2   Already current %3   Refused %4</source>
         <translation>Verificadas %1   Fallos %2   Al día %3   Rechazadas %4</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Tally</source>
+        <translation>Recuento</translation>
     </message>
 </context>
 <context>

@@ -355,6 +355,29 @@ Les textes de copyright et de licence se trouvent dans le fichier copyright de s
         <source>&lt;nobr&gt;File &apos;%1&apos;&lt;br/&gt;could not be written completely.&lt;br/&gt;&lt;br/&gt;The log output could &lt;b&gt;not&lt;/b&gt; be saved!&lt;/nobr&gt;</source>
         <translation>&lt;nobr&gt;Le fichier &apos;%1&apos;&lt;br/&gt;n’a pas pu être écrit entièrement.&lt;br/&gt;&lt;br/&gt;Le journal n’a &lt;b&gt;pas&lt;/b&gt; pu être enregistré&#xa0;!&lt;/nobr&gt;</translation>
     </message>
+    <message>
+        <source>kelvaro-upgrade log</source>
+        <translation>kelvaro-upgrade – journal</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>Journal</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Status</source>
+        <translation>État</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Appareil</translation>
+    </message>
+    <message>
+        <source>Writes the firmware this program carries to the connected unit. Tab moves the focus to it; Space or Enter presses it.</source>
+        <translation>Écrit le micrologiciel fourni avec ce programme sur l’appareil connecté. Tab y place le focus&#xa0;; Espace ou Entrée l’active.</translation>
+    </message>
 </context>
 <context>
     <name>Reason</name>
@@ -617,10 +640,6 @@ Write the older version %3 anyway?</source>
 <context>
     <name>Startup</name>
     <message>
-        <source>Kelvaro Firmware Upgrade Tool</source>
-        <translation>Outil de mise à jour du micrologiciel Kelvaro</translation>
-    </message>
-    <message>
         <source>The program cannot start.</source>
         <translation>Le programme ne peut pas démarrer.</translation>
     </message>
@@ -746,6 +765,14 @@ Write the older version %3 anyway?</source>
     <message>
         <source>Verified %1   Failed %2   Already current %3   Refused %4</source>
         <translation>Vérifiés %1   Échecs %2   À jour %3   Refusés %4</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>Tally</source>
+        <translation>Décompte</translation>
     </message>
 </context>
 <context>

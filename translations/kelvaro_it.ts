@@ -355,6 +355,29 @@ I testi di copyright e di licenza sono nel file copyright della sua documentazio
         <source>&lt;nobr&gt;File &apos;%1&apos;&lt;br/&gt;could not be written completely.&lt;br/&gt;&lt;br/&gt;The log output could &lt;b&gt;not&lt;/b&gt; be saved!&lt;/nobr&gt;</source>
         <translation>&lt;nobr&gt;Il file &apos;%1&apos;&lt;br/&gt;non è stato scritto completamente.&lt;br/&gt;&lt;br/&gt;Il registro &lt;b&gt;non&lt;/b&gt; è stato salvato!&lt;/nobr&gt;</translation>
     </message>
+    <message>
+        <source>kelvaro-upgrade log</source>
+        <translation>kelvaro-upgrade – registro</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>Registro</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Status</source>
+        <translation>Stato</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Unità</translation>
+    </message>
+    <message>
+        <source>Writes the firmware this program carries to the connected unit. Tab moves the focus to it; Space or Enter presses it.</source>
+        <translation>Scrive sull’unità collegata il firmware incluso in questo programma. Tab vi sposta il focus; Spazio o Invio lo preme.</translation>
+    </message>
 </context>
 <context>
     <name>Reason</name>
@@ -617,10 +640,6 @@ Scrivere comunque la versione precedente %3?</translation>
 <context>
     <name>Startup</name>
     <message>
-        <source>Kelvaro Firmware Upgrade Tool</source>
-        <translation>Strumento di aggiornamento firmware Kelvaro</translation>
-    </message>
-    <message>
         <source>The program cannot start.</source>
         <translation>Il programma non può avviarsi.</translation>
     </message>
@@ -746,6 +765,14 @@ Scrivere comunque la versione precedente %3?</translation>
     <message>
         <source>Verified %1   Failed %2   Already current %3   Refused %4</source>
         <translation>Verificate %1   Errori %2   Aggiornate %3   Rifiutate %4</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avviso</translation>
+    </message>
+    <message>
+        <source>Tally</source>
+        <translation>Conteggio</translation>
     </message>
 </context>
 <context>

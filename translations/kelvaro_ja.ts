@@ -350,6 +350,29 @@ The copyright and licence texts are in the copyright file of its documentation
         <source>&lt;nobr&gt;File &apos;%1&apos;&lt;br/&gt;could not be written completely.&lt;br/&gt;&lt;br/&gt;The log output could &lt;b&gt;not&lt;/b&gt; be saved!&lt;/nobr&gt;</source>
         <translation>&lt;nobr&gt;ファイル &apos;%1&apos;&lt;br/&gt;を完全に書き込めませんでした。&lt;br/&gt;&lt;br/&gt;ログ出力は保存&lt;b&gt;されませんでした&lt;/b&gt;。&lt;/nobr&gt;</translation>
     </message>
+    <message>
+        <source>kelvaro-upgrade log</source>
+        <translation>kelvaro-upgrade ログ</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>ログ</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Status</source>
+        <translation>状態</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>ユニット</translation>
+    </message>
+    <message>
+        <source>Writes the firmware this program carries to the connected unit. Tab moves the focus to it; Space or Enter presses it.</source>
+        <translation>このプログラムが持つファームウェアを接続中のユニットに書き込みます。Tab でフォーカスを移し、Space または Enter で押します。</translation>
+    </message>
 </context>
 <context>
     <name>Reason</name>
@@ -612,10 +635,6 @@ Write the older version %3 anyway?</source>
 <context>
     <name>Startup</name>
     <message>
-        <source>Kelvaro Firmware Upgrade Tool</source>
-        <translation>Kelvaro ファームウェア更新ツール</translation>
-    </message>
-    <message>
         <source>The program cannot start.</source>
         <translation>プログラムを起動できません。</translation>
     </message>
@@ -741,6 +760,14 @@ Write the older version %3 anyway?</source>
     <message>
         <source>Verified %1   Failed %2   Already current %3   Refused %4</source>
         <translation>検証済み %1   失敗 %2   最新のまま %3   拒否 %4</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Tally</source>
+        <translation>集計</translation>
     </message>
 </context>
 <context>

@@ -344,6 +344,29 @@ The copyright and licence texts are in the copyright file of its documentation
         <source>&lt;nobr&gt;File &apos;%1&apos;&lt;br/&gt;could not be written completely.&lt;br/&gt;&lt;br/&gt;The log output could &lt;b&gt;not&lt;/b&gt; be saved!&lt;/nobr&gt;</source>
         <translation>&lt;nobr&gt;文件“%1”&lt;br/&gt;未能完整写入。&lt;br/&gt;&lt;br/&gt;日志输出&lt;b&gt;未能&lt;/b&gt;保存！&lt;/nobr&gt;</translation>
     </message>
+    <message>
+        <source>kelvaro-upgrade log</source>
+        <translation>kelvaro-upgrade 日志</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>日志</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>Writes the firmware this program carries to the connected unit. Tab moves the focus to it; Space or Enter presses it.</source>
+        <translation>将本程序随附的固件写入已连接的设备。按 Tab 将焦点移到此处；按空格键或回车键按下它。</translation>
+    </message>
 </context>
 <context>
     <name>Reason</name>
@@ -606,10 +629,6 @@ Write the older version %3 anyway?</source>
 <context>
     <name>Startup</name>
     <message>
-        <source>Kelvaro Firmware Upgrade Tool</source>
-        <translation>Kelvaro 固件升级工具</translation>
-    </message>
-    <message>
         <source>The program cannot start.</source>
         <translation>程序无法启动。</translation>
     </message>
@@ -735,6 +754,14 @@ Write the older version %3 anyway?</source>
     <message>
         <source>Verified %1   Failed %2   Already current %3   Refused %4</source>
         <translation>已校验 %1   失败 %2   已是最新 %3   已拒绝 %4</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Tally</source>
+        <translation>计数</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@ KELVARO_PACKAGES=(
     dfu-util fonts-cantarell
     python3
     xvfb xauth xdotool x11-utils libx11-dev
+    libcanberra-dev libcanberra0 sound-theme-freedesktop
 )
 
 # The translations: lupdate/lrelease and their CMake functions (qttools5-dev,
