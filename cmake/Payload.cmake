@@ -104,5 +104,6 @@ target_link_libraries(upgrade_payload PRIVATE Qt::Core)
 add_dependencies(upgrade_payload firmware_payload)
 
 function(kelvaro_link_payload target)
-    target_sources(${target} PRIVATE $<TARGET_OBJECTS:upgrade_payload>)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:upgrade_payload>
+        $<TARGET_OBJECTS:upgrade_translations>)
 endfunction()

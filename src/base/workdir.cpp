@@ -1,5 +1,7 @@
 #include "base/workdir.h"
 
+#include "base/translation.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -270,8 +272,11 @@ QString workingDirectoryFailure()
     QTemporaryDir& dir = workdir::tempDir();
     if (dir.isValid())
         return QString();
-    return QStringLiteral("Cannot create the working directory \"%1\": %2. "
-                          "Set TMPDIR to an existing, writable directory.")
+    return translation::text("Startup",
+                             QT_TRANSLATE_NOOP("Startup",
+                                               "Cannot create the working directory \"%1\": %2. "
+                                               "Set TMPDIR to an existing, writable "
+                                               "directory."))
         .arg(workdir::templatePath(), dir.errorString());
 }
 
@@ -290,14 +295,21 @@ bool prepareWorkingDirectory(QString* failure)
     QString reason;
     if (!extractPayload(ids, true, &reason)) {
         dir.remove();
-        *failure = QStringLiteral("Cannot fill the working directory \"%1\": %2. "
-                                  "Free some space there or set TMPDIR to another directory.")
-                       .arg(dir.path(), reason);
+        *failure =
+            translation::text(
+                "Startup",
+                QT_TRANSLATE_NOOP("Startup", "Cannot fill the working directory \"%1\": %2. Free "
+                                             "some space there or set TMPDIR to "
+                                             "another directory."))
+                .arg(dir.path(), reason);
         return false;
     }
     if (carriesTool() && !makeExecutable(workdir::dfuUtilPath())) {
         dir.remove();
-        *failure = QStringLiteral("Cannot mark \"%1\" executable in the working directory \"%2\".")
+        *failure = translation::text(
+                       "Startup",
+                       QT_TRANSLATE_NOOP("Startup", "Cannot mark \"%1\" executable in the working "
+                                                    "directory \"%2\"."))
                        .arg(workdir::dfuUtilExe, dir.path());
         return false;
     }

@@ -1,6 +1,7 @@
 #include "cli/batchmode.h"
 
 #include "base/shellsignals.h"
+#include "base/translation.h"
 #include "cli/history.h"
 #include "cli/jsonlines.h"
 #include "cli/listmode.h"
@@ -86,6 +87,33 @@ void quietMessageHandler(QtMsgType type, const QMessageLogContext&, const QStrin
     std::fflush(stderr);
 }
 
+// The plain line's words for an event and a phase (the JSON keeps its own).
+QString eventWord(const QString& event)
+{
+    if (event == QLatin1String("verified"))
+        return QCoreApplication::translate("BatchMode", "VERIFIED");
+    if (event == QLatin1String("already_current"))
+        return QCoreApplication::translate("BatchMode", "ALREADY CURRENT");
+    if (event == QLatin1String("refused"))
+        return QCoreApplication::translate("BatchMode", "REFUSED");
+    if (event == QLatin1String("failed"))
+        return QCoreApplication::translate("BatchMode", "FAILED");
+    if (event == QLatin1String("differs"))
+        return QCoreApplication::translate("BatchMode", "DIFFERS");
+    return event.toUpper();
+}
+
+QString phaseWord(const QString& phase)
+{
+    if (phase == QLatin1String("erase"))
+        return QCoreApplication::translate("BatchMode", "erase");
+    if (phase == QLatin1String("write"))
+        return QCoreApplication::translate("BatchMode", "write");
+    if (phase == QLatin1String("read"))
+        return QCoreApplication::translate("BatchMode", "read");
+    return phase;
+}
+
 struct Options
 {
     bool once = false;
@@ -111,7 +139,8 @@ public:
         connect(session, &UpgradeSession::unitRestarting, this, [this] {
             if (const UnitAccount* unit = m_session->accounts()->current())
                 emitJson(QStringLiteral("restarting"), {{QStringLiteral("serial"), unit->serial}});
-            human(QStringLiteral("  restarting; waiting for the unit to come back"));
+            human(QCoreApplication::translate("BatchMode",
+                                              "  restarting; waiting for the unit to come back"));
         });
         // A unit pulled before its verdict: the wait runs again.
         connect(session, &UpgradeSession::noUnit, this, [this] {
@@ -142,12 +171,13 @@ public:
                 finish();
                 return;
             }
-            human(QStringLiteral("Stopping after the unit in hand has its verdict"));
+            human(QCoreApplication::translate("BatchMode",
+                                              "Stopping after the unit in hand has its verdict"));
             return;
         }
         // A second signal: the write in progress still ends; nothing waits for more.
         if (m_session->writing()) {
-            human(QStringLiteral("Stopping when the write has ended"));
+            human(QCoreApplication::translate("BatchMode", "Stopping when the write has ended"));
             m_endAfterWrite = true;
             return;
         }
@@ -195,14 +225,15 @@ private:
         emitJson(QStringLiteral("unit"), {{QStringLiteral("serial"), unit->serial},
                                           {QStringLiteral("product"), unit->product},
                                           {QStringLiteral("revision"), unit->revisionBefore}});
-        human(QStringLiteral("Unit %1: %2, firmware revision %3")
+        human(QCoreApplication::translate("BatchMode", "Unit %1: %2, firmware revision %3")
                   .arg(unit->serial, unit->product, unit->revisionBefore));
         if (!m_session->wanted(unit->serial)) {
             emitJson(
                 QStringLiteral("ignored"),
                 {{QStringLiteral("serial"), unit->serial},
                  {QStringLiteral("reason"), QStringLiteral("not the serial number asked for")}});
-            human(QStringLiteral("  left alone: not unit %1").arg(m_options.serial));
+            human(QCoreApplication::translate("BatchMode", "  left alone: not unit %1")
+                      .arg(m_options.serial));
         }
     }
 
@@ -227,7 +258,8 @@ private:
                  {{QStringLiteral("serial"), unit ? unit->serial : QString()},
                   {QStringLiteral("phase"), phase},
                   {QStringLiteral("percent"), whole}});
-        human(QStringLiteral("  %1 %2 %").arg(phase).arg(whole));
+        human(
+            QCoreApplication::translate("BatchMode", "  %1 %2 %").arg(phaseWord(phase)).arg(whole));
     }
 
     void onListingProblem(int problem, const QString& detail)
@@ -259,7 +291,7 @@ private:
             if (busyPid > 0)
                 refusal << qMakePair(QStringLiteral("pid"), QVariant(busyPid));
             emitJson(QStringLiteral("refused"), refusal);
-            human(QStringLiteral("  REFUSED: %1").arg(detail));
+            human(QStringLiteral("  %1: %2").arg(eventWord(QStringLiteral("refused")), detail));
             m_otherRefusals.insert(busy ? busySerial : QStringLiteral("busy unit"));
             finish();
             return;
@@ -270,7 +302,8 @@ private:
             return;
         }
         emitJson(QStringLiteral("waiting"), fields);
-        human(QStringLiteral("Waiting: %1").arg(reason));
+        human(QCoreApplication::translate("BatchMode", "Waiting: %1")
+                  .arg(UnitAccounts::shownReason(reason)));
     }
 
     // Units are there but none can be used: said, then the end.
@@ -278,7 +311,8 @@ private:
     {
         emitJson(QStringLiteral("unusable"), {{QStringLiteral("reason"), m_lastReason},
                                               {QStringLiteral("detail"), m_lastDetail}});
-        human(QStringLiteral("No unit can be used: %1").arg(m_lastReason));
+        human(QCoreApplication::translate("BatchMode", "No unit can be used: %1")
+                  .arg(UnitAccounts::shownReason(m_lastReason)));
         m_unusable = true;
         finish();
     }
@@ -308,7 +342,8 @@ private:
             return;
         }
         emitJson(QStringLiteral("no_unit"), {{QStringLiteral("waited"), m_options.waitSeconds}});
-        human(QStringLiteral("No unit within %1 s").arg(m_options.waitSeconds));
+        human(QCoreApplication::translate("BatchMode", "No unit within %1 s")
+                  .arg(m_options.waitSeconds));
         m_noUnit = true;
         finish();
     }
@@ -334,8 +369,9 @@ private:
             fields << qMakePair(QStringLiteral("duration_ms"), QVariant(since.elapsed()));
         m_announced.remove(unit.serial);
         emitJson(event, fields);
-        human(reason.isEmpty() ? QStringLiteral("  %1").arg(event.toUpper())
-                               : QStringLiteral("  %1: %2").arg(event.toUpper(), reason));
+        human(reason.isEmpty() ? QStringLiteral("  %1").arg(eventWord(event))
+                               : QStringLiteral("  %1: %2")
+                                     .arg(eventWord(event), UnitAccounts::shownReason(reason)));
         m_progressPhase.clear();
         m_progressPercent = -1;
         const bool enough =
@@ -370,11 +406,12 @@ private:
                      {{QStringLiteral("serial"), unit.serial},
                       {QStringLiteral("from"), unit.revisionBefore},
                       {QStringLiteral("to"), m_session->carried().revision}});
-            human(QStringLiteral("  writing revision %1").arg(m_session->carried().revision));
+            human(QCoreApplication::translate("BatchMode", "  writing revision %1")
+                      .arg(m_session->carried().revision));
             break;
         case UnitOutcome::Restarting:
             emitJson(QString::fromLatin1(words.event), {{QStringLiteral("serial"), unit.serial}});
-            human(QStringLiteral("  written"));
+            human(QCoreApplication::translate("BatchMode", "  written"));
             break;
         default:
             break;
@@ -425,7 +462,9 @@ private:
                 QStringLiteral("reason"),
                 QVariant(QStringLiteral("no unit within %1 s").arg(m_options.waitSeconds)));
         emitJson(QStringLiteral("summary"), fields);
-        human(QStringLiteral("%1 verified, %2 already current, %3 failed, %4 differ, %5 refused")
+        human(QCoreApplication::translate(
+                  "BatchMode", "%1 verified, %2 already current, %3 failed, %4 differ, %5 "
+                               "refused")
                   .arg(tally.count(VerdictClass::Pass))
                   .arg(tally.count(VerdictClass::AlreadyCurrent))
                   .arg(tally.count(VerdictClass::Fail))
@@ -486,6 +525,7 @@ int runCommandLineMode(int& argc, char** argv)
     std::fflush(stdout);
     separateStandardOutput();
     QCoreApplication app(argc, argv);
+    translation::install();
     qInstallMessageHandler(quietMessageHandler);
 
     // The same options as the window; an unknown one ends the program (exit 1).
@@ -514,12 +554,16 @@ int runCommandLineMode(int& argc, char** argv)
         parser.isSet(QStringLiteral("station")) ||
         (options.verify && (list || history || options.allowDowngrade)) ||
         parser.positionalArguments().size() > (history ? 1 : 0)) {
-        std::fprintf(stderr,
-                     "%s: --batch, --once, --list and --history exclude each other and "
-                     "--station; --verify goes with --batch or --once, not with "
-                     "--allow-downgrade; --count and --wait take a whole number; only "
-                     "--history takes an argument (a serial number).\n",
-                     qPrintable(QCoreApplication::applicationName()));
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                     QCoreApplication::translate(
+                         "BatchMode", "--batch, --once, --list and --history exclude each "
+                                      "other and --station; --verify goes with "
+                                      "--batch or --once, not with "
+                                      "--allow-downgrade; --count and --wait take a "
+                                      "whole number; only --history takes an "
+                                      "argument (a serial number).")
+                         .toLocal8Bit()
+                         .constData());
         return batch_exit::usage;
     }
     if (history) {
@@ -583,7 +627,8 @@ int runCommandLineMode(int& argc, char** argv)
                   {QStringLiteral("format"), jsonFormatVersion},
                   {QStringLiteral("station"), bench::name},
                   {QStringLiteral("verify"), options.verify}});
-        human(QStringLiteral("Waiting for units (%1 revision %2); Ctrl+C ends")
+        human(QCoreApplication::translate("BatchMode",
+                                          "Waiting for units (%1 revision %2); Ctrl+C ends")
                   .arg(typeShortName(desired.product.type), desired.revision));
         session.start();
         code = QCoreApplication::exec();

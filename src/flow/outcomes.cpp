@@ -1,38 +1,40 @@
 #include "flow/outcomes.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // clang-format off
 const OutcomeWords outcomeTable[] = {
     {UnitOutcome::Connected,          VerdictClass::Working,        nullptr,           nullptr,                                                             nullptr,                        "status_devConn", "n", false, UnitView::Bar::Follow},
     {UnitOutcome::Upgradable,         VerdictClass::Working,        nullptr,           nullptr,                                                             nullptr,                        "status_devRev", "nr", true, UnitView::Bar::Follow},
-    {UnitOutcome::Downgrade,          VerdictClass::NotWritten,     "refused",         "the unit carries revision %2, newer than %3", nullptr,         "status_downgrade", "nrc", true, UnitView::Bar::Follow},
-    {UnitOutcome::Blank,              VerdictClass::NotWritten,     "refused",         "blank identity",                                                    "refused: blank identity",      "status_blank", "r", false, UnitView::Bar::Follow},
-    {UnitOutcome::OtherProduct,       VerdictClass::NotThisProduct, "refused",         "other product",                                                     "refused: other product",       "status_otherProduct", "np", false, UnitView::Bar::Follow},
-    {UnitOutcome::Unreadable,         VerdictClass::NotWritten,     "refused",         "identity unreadable",                                               "refused: identity unreadable", "status_identityUnreadable", "", false, UnitView::Bar::Hidden},
+    {UnitOutcome::Downgrade,          VerdictClass::NotWritten,     "refused",         "the unit carries revision %2, newer than %3; --allow-downgrade writes it", nullptr,         "status_downgrade", "nrc", true, UnitView::Bar::Follow},
+    {UnitOutcome::Blank,              VerdictClass::NotWritten,     "refused",         QT_TRANSLATE_NOOP("Reason", "blank identity"),                                                    "refused: blank identity",      "status_blank", "r", false, UnitView::Bar::Follow},
+    {UnitOutcome::OtherProduct,       VerdictClass::NotThisProduct, "refused",         QT_TRANSLATE_NOOP("Reason", "other product"),                                                     "refused: other product",       "status_otherProduct", "np", false, UnitView::Bar::Follow},
+    {UnitOutcome::Unreadable,         VerdictClass::NotWritten,     "refused",         QT_TRANSLATE_NOOP("Reason", "identity unreadable"),                                               "refused: identity unreadable", "status_identityUnreadable", "", false, UnitView::Bar::Hidden},
     {UnitOutcome::Verifying,          VerdictClass::Working,        nullptr,           nullptr,                                                             nullptr,                        "status_devRev", "nr", false, UnitView::Bar::Follow},
     {UnitOutcome::Writing,            VerdictClass::Working,        "writing",         nullptr,                                                             nullptr,                        "status_devRev", "nr", false, UnitView::Bar::Follow},
     {UnitOutcome::Restarting,         VerdictClass::Working,        "written",         nullptr,                                                             "written, not yet verified",    "status_restarting", "", false, UnitView::Bar::Follow},
-    {UnitOutcome::WrittenNotVerified, VerdictClass::Fail,           "failed",          "written, but the unit did not come back in DFU mode to be verified", "written, not yet verified",  "status_writtenNotVerified", "s", false, UnitView::Bar::Hidden},
+    {UnitOutcome::WrittenNotVerified, VerdictClass::Fail,           "failed",          QT_TRANSLATE_NOOP("Reason", "written, but the unit did not come back in DFU mode to be verified"), "written, not yet verified",  "status_writtenNotVerified", "s", false, UnitView::Bar::Hidden},
     {UnitOutcome::Verified,           VerdictClass::Pass,           "verified",        nullptr,                                                             "verified",                     "status_devRev", "nr", false, UnitView::Bar::Done},
     {UnitOutcome::AlreadyCurrent,     VerdictClass::AlreadyCurrent, "already_current", nullptr,                                                             "already current",              "status_devRev", "nr", false, UnitView::Bar::Done},
-    {UnitOutcome::Differs,            VerdictClass::Differs,        "differs",         "the firmware read back differs from the carried image",             "differs",                      "status_differs", "ns", true, UnitView::Bar::Hidden},
-    {UnitOutcome::ReadBackFailed,     VerdictClass::Fail,           "failed",          "read-back failed: %1",                                              "read-back failed: %1",         "status_readBackFailed", "sw", false, UnitView::Bar::Hidden},
-    {UnitOutcome::WriteFailed,        VerdictClass::Fail,           "failed",          "write failed: %1",                                                  "write failed: %1",             "status_writeFailed", "w", true, UnitView::Bar::Hidden},
+    {UnitOutcome::Differs,            VerdictClass::Differs,        "differs",         QT_TRANSLATE_NOOP("Reason", "the firmware read back differs from the carried image"),             "differs",                      "status_differs", "ns", true, UnitView::Bar::Hidden},
+    {UnitOutcome::ReadBackFailed,     VerdictClass::Fail,           "failed",          QT_TRANSLATE_NOOP("Reason", "read-back failed: %1"),                                              "read-back failed: %1",         "status_readBackFailed", "sw", false, UnitView::Bar::Hidden},
+    {UnitOutcome::WriteFailed,        VerdictClass::Fail,           "failed",          QT_TRANSLATE_NOOP("Reason", "write failed: %1"),                                                  "write failed: %1",             "status_writeFailed", "w", true, UnitView::Bar::Hidden},
     {UnitOutcome::WriteRefused,       VerdictClass::NotWritten,     "refused",         "%1",                                                                "refused: %1",                  "status_writeRefused", "w", false, UnitView::Bar::Hidden},
 };
 
 const ListingWords listingTable[] = {
     {ListingProblem::None,              "status_noDev",             nullptr,                                                                    false},
-    {ListingProblem::MultipleUnits,     "status_multipleUnits",     "several units are connected; none is touched until only one is",         false},
-    {ListingProblem::AccessDenied,      "status_accessDenied",      "a unit cannot be opened (no permission to use it over USB)",             true},
-    {ListingProblem::ForeignDevice,     "status_foreignDevice",     "a DFU device that is not a supported unit is connected",                 true},
-    {ListingProblem::ToolFailed,        "status_toolFailed",        "the DFU tool could not list the devices",                                false},
-    {ListingProblem::NoAnswer,          "status_noAnswer",          "the DFU tool did not answer in time",                                    false},
-    {ListingProblem::ToolNotExecutable, "status_toolNotExecutable", "the DFU tool may not be run (no permission to execute it)",              false},
-    {ListingProblem::SameSerial,        "status_sameSerial",        "several units report the same serial number; none is touched",           false},
-    {ListingProblem::UnusableSerial,    "status_unusableSerial",    "a unit's serial number does not identify it",                            true},
-    {ListingProblem::UnitBusy,          "status_unitBusy",          "the unit is being handled by another program",                           true},
+    {ListingProblem::MultipleUnits,     "status_multipleUnits",     QT_TRANSLATE_NOOP("Reason", "several units are connected; none is touched until only one is"),         false},
+    {ListingProblem::AccessDenied,      "status_accessDenied",      QT_TRANSLATE_NOOP("Reason", "a unit cannot be opened (no permission to use it over USB)"),             true},
+    {ListingProblem::ForeignDevice,     "status_foreignDevice",     QT_TRANSLATE_NOOP("Reason", "a DFU device that is not a supported unit is connected"),                 true},
+    {ListingProblem::ToolFailed,        "status_toolFailed",        QT_TRANSLATE_NOOP("Reason", "the DFU tool could not list the devices"),                                false},
+    {ListingProblem::NoAnswer,          "status_noAnswer",          QT_TRANSLATE_NOOP("Reason", "the DFU tool did not answer in time"),                                    false},
+    {ListingProblem::ToolNotExecutable, "status_toolNotExecutable", QT_TRANSLATE_NOOP("Reason", "the DFU tool may not be run (no permission to execute it)"),              false},
+    {ListingProblem::SameSerial,        "status_sameSerial",        QT_TRANSLATE_NOOP("Reason", "several units report the same serial number; none is touched"),           false},
+    {ListingProblem::UnusableSerial,    "status_unusableSerial",    QT_TRANSLATE_NOOP("Reason", "a unit's serial number does not identify it"),                            true},
+    {ListingProblem::UnitBusy,          "status_unitBusy",          QT_TRANSLATE_NOOP("Reason", "the unit is being handled by another program"),                           true},
 };
 // clang-format on
 

@@ -592,8 +592,8 @@ void createLabels(const AppConfig& config, MainWindow* window, bool simulatorMod
         const bool serial = info.id == QLatin1String("record_info");
         if (!info.create) {
             if (info.id == QLatin1String("8b2") && window->installButton) {
-                window->installButton->setText(info.text);
-                window->installButton->setAccessibleName(info.text);
+                window->installButton->setText(translatedText(info));
+                window->installButton->setAccessibleName(translatedText(info));
                 continue;
             }
             if (!(info.id == QLatin1String("sim_mode") && simulatorMode) && !serial)
@@ -602,11 +602,11 @@ void createLabels(const AppConfig& config, MainWindow* window, bool simulatorMod
         if (info.text.isEmpty())
             continue;
 
-        QString text = info.text;
+        QString text = translatedText(info);
         if (info.id == QLatin1String("2"))
-            text = info.text.arg(typeFullName(config.productType));
+            text = translatedText(info).arg(typeFullName(config.productType));
         else if (info.id == QLatin1String("4"))
-            text = info.text.arg(config.revision);
+            text = translatedText(info).arg(config.revision);
         auto* label = new QLabel(text, window);
         label->setWordWrap(true);
 

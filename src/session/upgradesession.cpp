@@ -318,7 +318,8 @@ void UpgradeSession::connectEngine()
             [accounts](const QString& words) { accounts->identityUnreadable(words); });
     connect(worker, &SM_A::sig_RequestDropped, accounts, [accounts] {
         accounts->writeRefused(
-            QStringLiteral("the unit changed before the request was carried out"));
+            QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the unit changed before the request was "
+                                                       "carried out")));
     });
     connect(worker, &SM_A::sig_WriteRefused, accounts, [accounts](const QString& reason) {
         qInfo().noquote() << "Write refused:" << reason;

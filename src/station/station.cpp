@@ -31,19 +31,26 @@ Look lookFor(StationVerdict::Kind kind)
 {
     switch (kind) {
     case StationVerdict::Kind::Waiting:
-        return {"CONNECT A UNIT", "", QColor(70, 70, 70), Qt::NoBrush, Qt::DotLine};
+        return {QT_TRANSLATE_NOOP("StationVerdict", "CONNECT A UNIT"), "", QColor(70, 70, 70),
+                Qt::NoBrush, Qt::DotLine};
     case StationVerdict::Kind::Working:
-        return {"WORKING", "\u2026", QColor(70, 70, 90), Qt::NoBrush, Qt::DashLine};
+        return {QT_TRANSLATE_NOOP("StationVerdict", "WORKING"), "\u2026", QColor(70, 70, 90),
+                Qt::NoBrush, Qt::DashLine};
     case StationVerdict::Kind::Pass:
-        return {"PASS", "\u2714", QColor(20, 130, 40), Qt::NoBrush, Qt::SolidLine};
+        return {QT_TRANSLATE_NOOP("StationVerdict", "PASS"), "\u2714", QColor(20, 130, 40),
+                Qt::NoBrush, Qt::SolidLine};
     case StationVerdict::Kind::Fail:
-        return {"FAIL", "\u2716", QColor(190, 20, 20), Qt::DiagCrossPattern, Qt::SolidLine};
+        return {QT_TRANSLATE_NOOP("StationVerdict", "FAIL"), "\u2716", QColor(190, 20, 20),
+                Qt::DiagCrossPattern, Qt::SolidLine};
     case StationVerdict::Kind::AlreadyCurrent:
-        return {"ALREADY CURRENT", "=", QColor(30, 80, 170), Qt::HorPattern, Qt::SolidLine};
+        return {QT_TRANSLATE_NOOP("StationVerdict", "ALREADY CURRENT"), "=", QColor(30, 80, 170),
+                Qt::HorPattern, Qt::SolidLine};
     case StationVerdict::Kind::NotThisProduct:
-        return {"NOT THIS PRODUCT", "\u2298", QColor(200, 120, 0), Qt::BDiagPattern, Qt::DashLine};
+        return {QT_TRANSLATE_NOOP("StationVerdict", "NOT THIS PRODUCT"), "\u2298",
+                QColor(200, 120, 0), Qt::BDiagPattern, Qt::DashLine};
     case StationVerdict::Kind::NotWritten:
-        return {"NOT WRITTEN", "!", QColor(200, 120, 0), Qt::VerPattern, Qt::DashLine};
+        return {QT_TRANSLATE_NOOP("StationVerdict", "NOT WRITTEN"), "!", QColor(200, 120, 0),
+                Qt::VerPattern, Qt::DashLine};
     }
     return {"", "", QColor(), Qt::NoBrush, Qt::SolidLine};
 }
@@ -89,7 +96,7 @@ StationVerdict::StationVerdict(QWidget* parent) : QWidget(parent)
 
 QString StationVerdict::word(Kind kind)
 {
-    return QString::fromUtf8(lookFor(kind).word);
+    return tr(lookFor(kind).word);
 }
 
 void StationVerdict::showVerdict(Kind kind, const QString& serial, const QString& detail)
@@ -280,16 +287,18 @@ void StationMode::onAnnounced(const UnitAccount& announced)
 {
     const UnitAccount* unit = &announced;
     if (!unit->written)
-        m_verdict->showVerdict(
-            StationVerdict::Kind::Working, unit->serial,
-            QStringLiteral("%1, revision %2").arg(unit->product, unit->revisionBefore));
+        m_verdict->showVerdict(StationVerdict::Kind::Working, unit->serial,
+                               tr("%1, revision %2").arg(unit->product, unit->revisionBefore));
     const bool again = m_verifiedSession.contains(unit->serial);
     const bool inRecord = m_verifiedBefore.contains(unit->serial);
     if (!unit->written && (again || inRecord)) {
         m_warning->setText(
-            QStringLiteral("\u26A0 Unit %1 was already verified %2. Is this the same unit again?")
-                .arg(unit->serial, again ? QStringLiteral("in this session")
-                                         : QStringLiteral("before (see the record)")));
+            QStringLiteral("\u26A0 ") +
+            (again ? tr("Unit %1 was already verified in this session. Is this the same unit "
+                        "again?")
+                   : tr("Unit %1 was already verified before (see the record). Is this the same "
+                        "unit again?"))
+                .arg(unit->serial));
         m_warning->show();
         qInfo().noquote() << "Station: serial" << unit->serial << "comes back after a verify";
     } else if (!unit->written) {
@@ -315,9 +324,9 @@ void StationMode::onAccountsChanged()
     const QString serial =
         m_verdict->serial().isEmpty() ? QStringLiteral("-") : m_verdict->serial();
     const QString last = isVerdict(kind)
-                             ? QStringLiteral("last unit %1: %2 (%3)")
+                             ? tr("last unit %1: %2 (%3)")
                                    .arg(serial, StationVerdict::word(kind), m_verdict->detail())
-                             : QStringLiteral("last unit %1 left before a verdict").arg(serial);
+                             : tr("last unit %1 left before a verdict").arg(serial);
     m_verdict->showVerdict(Kind::Waiting, QString(), last);
 }
 
@@ -329,17 +338,16 @@ void StationMode::onOutcome(const UnitAccount& account)
     case UnitOutcome::Upgradable:
         // The session writes it without a click.
         m_verdict->showVerdict(Kind::Working, account.serial,
-                               QStringLiteral("revision %1: writing").arg(account.revisionBefore));
+                               tr("revision %1: writing").arg(account.revisionBefore));
         break;
     case UnitOutcome::Writing:
     case UnitOutcome::Restarting:
     case UnitOutcome::Verifying:
         m_verdict->showVerdict(Kind::Working, account.serial,
-                               account.outcome == UnitOutcome::Verifying
-                                   ? QStringLiteral("reading back")
+                               account.outcome == UnitOutcome::Verifying ? tr("reading back")
                                : account.outcome == UnitOutcome::Writing
-                                   ? QStringLiteral("writing: do not unplug")
-                                   : QStringLiteral("restarting: do not unplug"));
+                                   ? tr("writing: do not unplug")
+                                   : tr("restarting: do not unplug"));
         break;
     default: {
         // A verdict: its class and its words from the one table.
@@ -349,13 +357,14 @@ void StationMode::onOutcome(const UnitAccount& account)
         QString detail;
         switch (verdictClass) {
         case VerdictClass::Pass:
-            detail = QStringLiteral("revision %1").arg(account.revisionAfter);
+            detail = tr("revision %1").arg(account.revisionAfter);
             break;
         case VerdictClass::AlreadyCurrent:
-            detail = QStringLiteral("revision %1, not written").arg(account.revisionBefore);
+            detail = tr("revision %1, not written").arg(account.revisionBefore);
             break;
         default:
-            detail = outcomeReason(account, m_session->carried().revision);
+            detail =
+                UnitAccounts::shownReason(outcomeReason(account, m_session->carried().revision));
             break;
         }
         verdict(account, kindOf(verdictClass), detail);
@@ -372,7 +381,7 @@ void StationMode::verdict(const UnitAccount& account, StationVerdict::Kind kind,
     if (kind == StationVerdict::Kind::Pass)
         m_verifiedSession.insert(account.serial);
     updateTally();
-    qInfo().noquote() << "Station verdict:" << StationVerdict::word(kind) << account.serial;
+    qInfo().noquote() << "Station verdict:" << lookFor(kind).word << account.serial;
     if (m_beep && isVerdict(kind)) {
         // A sound of the desktop's theme that tells a pass from a fail; one that cannot
         // be played is logged and nothing else.
@@ -391,7 +400,7 @@ void StationMode::updateTally()
 {
     // The session's tally: every unit's latest verdict.
     const VerdictTally& tally = m_session->tally();
-    m_tally->setText(QStringLiteral("Verified %1   Failed %2   Already current %3   Refused %4")
+    m_tally->setText(tr("Verified %1   Failed %2   Already current %3   Refused %4")
                          .arg(tally.count(VerdictClass::Pass))
                          .arg(tally.count(VerdictClass::Fail) + tally.count(VerdictClass::Differs))
                          .arg(tally.count(VerdictClass::AlreadyCurrent))

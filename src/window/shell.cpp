@@ -32,6 +32,30 @@
 
 namespace {
 
+// The bar's phrases.
+enum class BarText
+{
+    Writing,
+    Reading,
+    Done,
+    Differs,
+};
+
+QString barText(BarText text)
+{
+    switch (text) {
+    case BarText::Writing:
+        return QCoreApplication::translate("Shell", "Upgrading firmware");
+    case BarText::Reading:
+        return QCoreApplication::translate("Shell", "Uploading & verifying");
+    case BarText::Done:
+        return QCoreApplication::translate("Shell", "Done. Disconnect USB cable.");
+    case BarText::Differs:
+        return QCoreApplication::translate("Shell", "FW differs");
+    }
+    return QString();
+}
+
 // The display connection is lost (the toolkit then ends the process by exit()), or the
 // process ends by exit() before the shutdown otherwise. A running write goes on without
 // the program (its tool runs in its own process group); the working directory is removed
@@ -46,8 +70,11 @@ void endedWithoutShutdown()
             running << session;
     if (running.isEmpty())
         return;
-    std::fprintf(stderr, "kelvaro-upgrade: the program is ending without its window "
-                         "(the display connection was lost?).\n");
+    std::fprintf(stderr, "kelvaro-upgrade: %s\n",
+                 QCoreApplication::translate("Shell", "the program is ending without its window "
+                                                      "(the display connection was lost?).")
+                     .toLocal8Bit()
+                     .constData());
     bool writing = false;
     bool simulated = false;
     for (UpgradeSession* session : running) {
@@ -60,19 +87,28 @@ void endedWithoutShutdown()
         writing = true;
         simulated = simulated || session->options().simulator;
         const QString serial = session->writingSerial();
-        std::fprintf(stderr,
-                     "kelvaro-upgrade: the firmware write of unit %s goes on without the "
-                     "program; the unit was NOT verified. Keep it connected for a minute, then "
-                     "start the program again with the unit in DFU mode to verify it.\n",
-                     serial.isEmpty() ? "(serial unknown)" : serial.toLocal8Bit().constData());
+        std::fprintf(
+            stderr, "kelvaro-upgrade: %s\n",
+            QCoreApplication::translate("Shell",
+                                        "the firmware write of unit %1 goes on without the "
+                                        "program; the unit was NOT verified. Keep it connected "
+                                        "for a minute, then start the program again with the "
+                                        "unit in DFU mode to verify it.")
+                .arg(serial.isEmpty() ? QCoreApplication::translate("Shell", "(serial unknown)")
+                                      : serial)
+                .toLocal8Bit()
+                .constData());
     }
     QTemporaryDir& dir = workdir::tempDir();
     if (writing && simulated) {
         // The simulator reads the image while it writes (dfu-util reads it whole first).
-        std::fprintf(stderr,
-                     "kelvaro-upgrade: the working directory %s is left to the write; "
-                     "remove it once the write has ended.\n",
-                     QFile::encodeName(dir.path()).constData());
+        std::fprintf(stderr, "kelvaro-upgrade: %s\n",
+                     QCoreApplication::translate("Shell",
+                                                 "the working directory %1 is left to the write; "
+                                                 "remove it once the write has ended.")
+                         .arg(dir.path())
+                         .toLocal8Bit()
+                         .constData());
     } else if (dir.isValid()) {
         // dfu-util reads the image whole before it opens the unit: a write that has only
         // just been started gets the moment it needs for that.
@@ -165,14 +201,14 @@ struct WindowShell::Impl
             run = Run::None;
             bar->timer->stop();
             bar->setValue(bar->maximum());
-            bar->setFormat("Done. Disconnect USB cable.");
+            bar->setFormat(barText(BarText::Done));
             break;
         case UnitView::Bar::Hidden:
             run = Run::None;
             bar->timer->stop();
             if (unit && unit->outcome == UnitOutcome::Differs) {
                 bar->setValue(bar->minimum());
-                bar->setFormat("FW differs");
+                bar->setFormat(barText(BarText::Differs));
             }
             bar->hide();
             break;
@@ -198,13 +234,13 @@ struct WindowShell::Impl
         run = Run::Write;
         // No click while the unit is written (the bar covers the button anyway).
         window()->disableDownload();
-        window()->progressBar->startAutoProgress("Upgrading firmware", 90.0);
+        window()->progressBar->startAutoProgress(barText(BarText::Writing), 90.0);
     }
 
     void startVerifyProgress()
     {
         run = Run::Read;
-        window()->progressBar->startAutoProgress("Uploading & verifying", 0.5);
+        window()->progressBar->startAutoProgress(barText(BarText::Reading), 0.5);
     }
 
     void showToolProgress()
@@ -236,7 +272,7 @@ struct WindowShell::Impl
         run = Run::None;
         ProgressBar* bar = window()->progressBar;
         bar->timer->stop();
-        bar->setFormat("Upgrading firmware");
+        bar->setFormat(barText(BarText::Writing));
         bar->setValue(bar->maximum());
         bar->show();
     }
@@ -251,14 +287,15 @@ struct WindowShell::Impl
         if (unit && accounts->view().confirmWrite) {
             const QString serial = unit->serial;
             const QString question =
-                QStringLiteral("The unit %1 carries firmware version %2, which is newer than "
-                               "version %3 that this program carries.\n\nWrite the older "
-                               "version %3 anyway?")
+                QCoreApplication::translate("Shell",
+                                            "The unit %1 carries firmware version %2, which is "
+                                            "newer than version %3 that this program "
+                                            "carries.\n\nWrite the older version %3 anyway?")
                     .arg(serial, unit->revisionBefore, appConfig.revision);
             qInfo().noquote() << "Asking before a downgrade of unit" << serial;
-            const auto answer =
-                QMessageBox::question(window(), QStringLiteral("Downgrade?"), question,
-                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            const auto answer = QMessageBox::question(
+                window(), QCoreApplication::translate("Shell", "Downgrade?"), question,
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
             // The unit may have changed while the question was open.
             const UnitAccounts* after = session()->accounts();
             const UnitAccount* now = after ? after->current() : nullptr;
@@ -356,7 +393,8 @@ WindowShell::WindowShell(const ShellOptions& given) : d(std::make_unique<Impl>()
         endAtStartUp(QString::fromLocal8Bit(error.what()));
     }
     if (settings.labelText(QStringLiteral("status_noDev")).isEmpty())
-        endAtStartUp(QStringLiteral("The window's settings have no text \"status_noDev\"."));
+        endAtStartUp(QCoreApplication::translate("Shell", "The window's settings have no text "
+                                                          "\"status_noDev\"."));
     QString failure;
     if (!session->waitForCarriedImage(&failure))
         endAtStartUp(failure);

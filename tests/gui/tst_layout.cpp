@@ -4,6 +4,8 @@
 // pseudo-language makes every text 40 % longer with accented letters, as translations
 // into longer languages do; a shipped language adds its rows through its translator.
 
+#include "base/translation.h"
+#include "flow/unitaccount.h"
 #include "gui/fonts.h"
 #include "gui/mainwindow.h"
 #include "gui/progressbar.h"
@@ -17,7 +19,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QTranslator>
 #include <QtTest>
 
 #include <functional>
@@ -32,6 +33,7 @@ struct Language
 {
     QString name;
     Translate translate;
+    QString code; // a shipped language's translation, installed for its rows; empty: none
 };
 
 // Letters with accents above and below, as in the languages that need the most height.
@@ -79,32 +81,29 @@ QString pseudo(const QString& text)
     return out;
 }
 
-// A shipped language: its translator, loaded from the translations folder, gives each
-// settings text (looked up in the context the program uses for them), falling back to
-// the English text. Returns no language when its file is not there.
 std::vector<Language> shippedLanguages()
 {
+    // The program's own translations: the settings texts are translated where the window
+    // looks them up; the reasons and the bar's phrase as the program translates them.
     std::vector<Language> languages;
-#ifdef KELVARO_TRANSLATIONS_DIR
-    const QDir dir(QStringLiteral(KELVARO_TRANSLATIONS_DIR));
-    for (const QString& file : dir.entryList({QStringLiteral("*.qm")}, QDir::Files)) {
-        auto translator = std::make_shared<QTranslator>();
-        if (!translator->load(dir.filePath(file)))
-            continue;
-        languages.push_back({file.section('.', 0, 0), [translator](const QString& text) {
-                                 const QString t =
-                                     translator->translate("settings", text.toUtf8().constData());
-                                 return t.isEmpty() ? text : t;
-                             }});
-    }
-#endif
+    for (const QString& code : translation::shippedLanguages())
+        languages.push_back({code,
+                             [](const QString& text) {
+                                 const QString reason = UnitAccounts::shownReason(text);
+                                 if (reason != text)
+                                     return reason;
+                                 const QByteArray source = text.toUtf8();
+                                 return QCoreApplication::translate("Shell", source.constData());
+                             },
+                             code});
     return languages;
 }
 
 std::vector<Language> languages()
 {
-    std::vector<Language> all{{QStringLiteral("English"), [](const QString& t) { return t; }},
-                              {QStringLiteral("pseudo-language"), pseudo}};
+    std::vector<Language> all{
+        {QStringLiteral("English"), [](const QString& t) { return t; }, QString()},
+        {QStringLiteral("pseudo-language"), pseudo, QString()}};
     for (const Language& shipped : shippedLanguages())
         all.push_back(shipped);
     return all;
@@ -321,6 +320,7 @@ private slots:
         QFETCH(QStringList, ids);
         QFETCH(bool, startSize);
         const Language lang = languages()[size_t(language)];
+        QVERIFY(translation::installLanguage(lang.code));
         const AppConfig config = configIn(lang);
         std::unique_ptr<MainWindow> w(createMainWindow(config, nullptr, true));
         w->show();
