@@ -196,7 +196,8 @@ private:
 
     bool wanted(const QString& serial) const
     {
-        return m_options.serial.isEmpty() || serial == m_options.serial;
+        return m_options.serial.isEmpty() ||
+               serial.compare(m_options.serial, Qt::CaseInsensitive) == 0;
     }
 
     // The wait for a unit counts from the start and from each verdict; a unit asked
@@ -281,8 +282,19 @@ private:
             reason = QStringLiteral("the DFU tool did not answer in time");
             break;
         case ListingProblem::ToolNotExecutable:
-            reason = QStringLiteral("the DFU tool may not be run (no permission to execute it)");
-            break;
+            // Nothing can be done with any unit: the run ends with its own code.
+            emitJson(QStringLiteral("cannot_run_tool"),
+                     {{QStringLiteral("reason"),
+                       QStringLiteral("the DFU tool may not be run from the temporary "
+                                      "directory (mounted noexec?): set TMPDIR to a directory "
+                                      "that allows programs")},
+                      {QStringLiteral("detail"), detail}});
+            human(QStringLiteral("The DFU tool may not be run from the temporary directory: set "
+                                 "TMPDIR to a directory that allows programs"));
+            m_toolNotExecutable = true;
+            if (!unitInHand())
+                finish();
+            return;
         case ListingProblem::SameSerial:
             reason = QStringLiteral("several units report the same serial number; none is "
                                     "touched");
@@ -337,10 +349,9 @@ private:
             const UnitAccount* unit = m_accounts->current();
             if (!unit || unit->serial != serial)
                 return;
-            const bool upgradable = unit->outcome == UnitOutcome::Upgradable;
-            const bool downgrade =
-                unit->outcome == UnitOutcome::Downgrade && m_options.allowDowngrade;
-            if (!upgradable && !downgrade)
+            // The write rule made it Upgradable (a newer unit too with
+            // --allow-downgrade); the flow asks the rule again on the click.
+            if (unit->outcome != UnitOutcome::Upgradable)
                 return;
             m_flow->do_download();
         });
@@ -368,7 +379,7 @@ private:
         m_progressPercent = -1;
         const bool enough =
             m_options.once || (m_options.count > 0 && m_verdicts.size() >= m_options.count);
-        if (m_signal != 0 || enough) {
+        if (m_signal != 0 || enough || m_toolNotExecutable) {
             finish();
             return;
         }
@@ -386,13 +397,21 @@ private:
             click(unit.serial);
             break;
         case UnitOutcome::Downgrade:
-            if (m_options.allowDowngrade)
-                click(unit.serial);
+            // What the window would ask to confirm is never written here, except a
+            // newer revision with --allow-downgrade (then the rule said Upgradable).
+            if (!unit.reason.isEmpty())
+                verdict(unit, Verdict::Refused, QStringLiteral("refused"), unit.reason);
             else
                 verdict(unit, Verdict::Refused, QStringLiteral("refused"),
                         QStringLiteral("the unit carries revision %1, newer than %2; "
                                        "--allow-downgrade writes it")
                             .arg(unit.revisionBefore, desiredFwInfo().revision));
+            break;
+        case UnitOutcome::NotWritten:
+            verdict(unit, Verdict::Refused, QStringLiteral("refused"), unit.reason);
+            break;
+        case UnitOutcome::ChangedAfterWrite:
+            verdict(unit, Verdict::Failed, QStringLiteral("failed"), unit.reason);
             break;
         case UnitOutcome::Blank:
             verdict(unit, Verdict::Refused, QStringLiteral("refused"),
@@ -459,6 +478,8 @@ private:
             return batch_exit::differs;
         if (all.contains(Verdict::Refused))
             return batch_exit::refused;
+        if (m_toolNotExecutable)
+            return batch_exit::toolNotExecutable;
         if (all.isEmpty() && m_noUnit)
             return batch_exit::noUnit;
         if (all.isEmpty() && m_signal != 0)
@@ -502,6 +523,7 @@ private:
     bool m_clickPending = false;
     bool m_endAfterWrite = false;
     bool m_noUnit = false;
+    bool m_toolNotExecutable = false;
     bool m_finished = false;
     QString m_progressPhase;
     int m_progressPercent = -1;
@@ -539,32 +561,23 @@ int runCommandLineMode(int& argc, char** argv)
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quietMessageHandler);
 
-    // The same options as the window; an unknown one ends the program (exit 1).
-    parseCommandLine(app);
-    QCommandLineParser parser;
-    parser.addOptions({QCommandLineOption(QStringList{"s", "use-simulator"}),
-                       QCommandLineOption(QStringList{"S", "no-use-simulator"}),
-                       QCommandLineOption(QStringList{"l", "use-log-window"})});
-    parser.addOptions(modeOptions());
-    parser.parse(app.arguments());
-    Options options;
-    options.once = parser.isSet(QStringLiteral("once"));
-    options.allowDowngrade = parser.isSet(QStringLiteral("allow-downgrade"));
-    options.serial = parser.value(QStringLiteral("serial")).trimmed();
-    bool ok = true;
-    if (parser.isSet(QStringLiteral("count")))
-        options.count = parser.value(QStringLiteral("count")).toInt(&ok);
-    if (ok && parser.isSet(QStringLiteral("wait")))
-        options.waitSeconds = parser.value(QStringLiteral("wait")).toInt(&ok);
-    if (!ok || options.count < 0 || options.waitSeconds < 0 ||
-        (parser.isSet(QStringLiteral("batch")) && options.once) ||
-        parser.isSet(QStringLiteral("station"))) {
-        std::fprintf(stderr,
-                     "%s: --batch and --once exclude each other and --station; --count "
-                     "and --wait take a whole number.\n",
-                     qPrintable(QCoreApplication::applicationName()));
+    // The same options as the window, checked as a whole; a fault ends the program
+    // (exit 1), one line for each.
+    const QStringList faults = readProgramOptions(app.arguments(), nullptr);
+    if (!faults.isEmpty()) {
+        for (const QString& fault : faults)
+            std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                         qPrintable(fault));
         return batch_exit::usage;
     }
+    parseCommandLine(app);
+    const ProgramOptions& given = programOptions();
+    Options options;
+    options.once = given.once;
+    options.allowDowngrade = given.allowDowngrade;
+    options.serial = given.serial;
+    options.count = given.count;
+    options.waitSeconds = given.waitSeconds;
 
     session_log::start(session_log::defaultDirectory());
     qInfo() << "Command line mode:" << (options.once ? "--once" : "--batch") << "count"
@@ -597,6 +610,8 @@ int runCommandLineMode(int& argc, char** argv)
     addWorkerDebugConnections(worker);
     auto* flow = new SM_B(worker, desired.product.type, desired.revision);
     flow->addDebugConnections();
+    flow->writePolicy.serialFilter = options.serial;
+    flow->writePolicy.newerAllowed = options.allowDowngrade;
     bool restartOk = false;
     const int restartWaitMs = qEnvironmentVariableIntValue("KELVARO_RESTART_WAIT_MS", &restartOk);
     if (restartOk && restartWaitMs > 0)

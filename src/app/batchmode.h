@@ -12,13 +12,14 @@
 
 // Exit codes of the command line modes.
 namespace batch_exit {
-constexpr int allGood = 0; // every unit verified or already current
-constexpr int usage = 1;   // the command line or the start-up failed
-constexpr int failed = 2;  // a write or its read-back failed, or a unit was not verified
-constexpr int differs = 3; // a unit's firmware read back different
-constexpr int refused = 4; // a unit was left alone (other product, blank, unreadable,
-                           // newer without --allow-downgrade, several units connected)
-constexpr int noUnit = 5;  // no unit came within --wait seconds
+constexpr int allGood = 0;           // every unit verified or already current
+constexpr int usage = 1;             // the command line or the start-up failed
+constexpr int failed = 2;            // a write or its read-back failed, or a unit was not verified
+constexpr int differs = 3;           // a unit's firmware read back different
+constexpr int refused = 4;           // a unit was left alone (other product, blank, unreadable,
+                                     // newer without --allow-downgrade, several units connected)
+constexpr int noUnit = 5;            // no unit came within --wait seconds
+constexpr int toolNotExecutable = 6; // the DFU tool may not be run (TMPDIR mounted noexec)
 } // namespace batch_exit
 
 // True when the arguments ask for --batch or --once (no parsing beyond that).

@@ -17,8 +17,28 @@ void connectAccounts(SM_A* worker, SM_B* flow, UnitAccounts* accounts)
     QObject::connect(flow, &SM_B::sig_DeviceConnected, accounts,
                      [flow, accounts] { accounts->unitAnnounced(flow->connectedDevice); });
     QObject::connect(flow->B1, &QState::entered, accounts, [accounts] { accounts->unitGone(); });
-    QObject::connect(flow->B2, &QState::entered, accounts,
-                     [accounts] { accounts->unitJudged(UnitOutcome::Upgradable); });
+    accounts->writeDecisionNow = [flow] { return flow->writeDecisionNow(); };
+    // Offered as the write rule says: written, or written after a confirmation.
+    QObject::connect(flow->B2, &QState::entered, accounts, [flow, accounts] {
+        const WriteDecision decision = flow->writeDecisionNow();
+        if (decision.write())
+            accounts->unitJudged(UnitOutcome::Upgradable);
+        else if (decision.kind == WriteDecision::Kind::Confirm)
+            accounts->unitJudged(UnitOutcome::Downgrade, decision.reason == WriteReason::Newer
+                                                             ? QString()
+                                                             : writeReasonWords(decision.reason));
+        else
+            accounts->unitJudged(UnitOutcome::NotWritten, writeReasonWords(decision.reason));
+    });
+    QObject::connect(flow->B15, &QState::entered, accounts, [flow, accounts] {
+        accounts->unitJudged(UnitOutcome::NotWritten,
+                             writeReasonWords(flow->writeDecisionNow().reason));
+    });
+    QObject::connect(flow, &SM_B::sig_UnitChanged, accounts, [accounts](const QString& product) {
+        accounts->unitJudged(
+            UnitOutcome::ChangedAfterWrite,
+            QStringLiteral("the unit changed after the write (it now reads as a %1)").arg(product));
+    });
     QObject::connect(flow->B4, &QState::entered, accounts,
                      [accounts] { accounts->unitJudged(UnitOutcome::Verifying); });
     QObject::connect(flow->B8, &QState::entered, accounts,

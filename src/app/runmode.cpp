@@ -2,6 +2,7 @@
 
 #include "device/selftest.h"
 #include "device/simulatorbackend.h"
+#include "flow/writerule.h"
 #include "info/fwinfo.h"
 #include "info/productinfo.h"
 
@@ -25,55 +26,126 @@ bool beep = false;
 
 namespace {
 
-// --help (-h) and --version.
-QList<QCommandLineOption> infoOptions()
+ProgramOptions parsedOptions;
+
+// One option of the program: its names (the short one first), the name of its value
+// (empty: a flag), its help text (lines after the first are continued under it), and
+// where it is shown in the help.
+struct OptionEntry
 {
-    return {QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}),
-            QCommandLineOption(QStringLiteral("version"))};
+    QStringList names;
+    QString valueName;
+    QString help;
+    enum Section
+    {
+        Window,
+        CommandLine,
+        Info,
+    } section;
+};
+
+const QList<OptionEntry>& optionTable()
+{
+    using S = OptionEntry;
+    static const QList<OptionEntry> table{
+        {{"s", "use-simulator"}, "", "Use simulated device interaction.", S::Window},
+        {{"S", "no-use-simulator"}, "", "Disable use of simulated device interaction.", S::Window},
+        {{"l", "use-log-window"}, "", "Enable use of log window (open it with Ctrl-l)", S::Window},
+        {{"station"},
+         "",
+         "Station mode: an older unit of the product is\nwritten without a click, with a large "
+         "verdict\nand a tally.",
+         S::Window},
+        {{"beep"}, "", "With --station: a sound at each verdict.", S::Window},
+        {{"serial"},
+         "S",
+         "Write only the unit with serial number S\n(hexadecimal digits, any case); any mode.",
+         S::Window},
+        {{"batch"}, "", "One unit after another until Ctrl+C or SIGTERM.", S::CommandLine},
+        {{"once"}, "", "One unit, then exit.", S::CommandLine},
+        {{"count"}, "N", "With --batch: end after N units (N >= 1).", S::CommandLine},
+        {{"wait"},
+         "SECONDS",
+         "End when no unit comes within SECONDS (>= 1,\ncounted from the start or from the "
+         "last\nverdict); without it, wait for ever.",
+         S::CommandLine},
+        {{"allow-downgrade"}, "", "Also write units that carry a newer revision.", S::CommandLine},
+        {{"h", "help"}, "", "Show this help and exit.", S::Info},
+        {{"version"},
+         "",
+         "Show the versions of the program, the embedded\nfirmware and the carried dfu-util, "
+         "and exit.",
+         S::Info},
+    };
+    return table;
+}
+
+QCommandLineOption toOption(const OptionEntry& entry)
+{
+    QCommandLineOption option(entry.names, entry.help);
+    if (!entry.valueName.isEmpty())
+        option.setValueName(entry.valueName);
+    return option;
+}
+
+QList<QCommandLineOption> allOptions()
+{
+    QList<QCommandLineOption> options;
+    for (const OptionEntry& entry : optionTable())
+        options << toOption(entry);
+    return options;
+}
+
+// The help lines of one section, in the table's order.
+QString optionLines(OptionEntry::Section section)
+{
+    QString text;
+    for (const OptionEntry& entry : optionTable()) {
+        if (entry.section != section)
+            continue;
+        QString names = entry.names.size() > 1
+                            ? QStringLiteral("  -%1, --%2").arg(entry.names[0], entry.names[1])
+                            : QStringLiteral("      --%1").arg(entry.names[0]);
+        if (!entry.valueName.isEmpty())
+            names += QLatin1Char(' ') + entry.valueName;
+        const QStringList help = entry.help.split(QLatin1Char('\n'));
+        text += names.leftJustified(25) + QLatin1Char(' ') + help.first() + QLatin1Char('\n');
+        for (const QString& more : help.mid(1))
+            text += QString(26, QLatin1Char(' ')) + more + QLatin1Char('\n');
+    }
+    return text;
 }
 
 QString usageText(const QString& programName)
 {
-    return QStringLiteral(
-               "Usage: %1 [options]\n"
-               "Upgrades the firmware of a Kelvaro flash unit connected over USB in its DFU "
-               "boot mode.\n"
-               "\n"
-               "Options:\n"
-               "  -s, --use-simulator     Use simulated device interaction.\n"
-               "  -S, --no-use-simulator  Disable use of simulated device interaction.\n"
-               "  -l, --use-log-window    Enable use of log window (open it with Ctrl-l)\n"
-               "      --station           Station mode: an older unit of the product is\n"
-               "                          written without a click, with a large verdict\n"
-               "                          and a tally.\n"
-               "      --beep              With --station: a sound at each verdict.\n"
-               "\n"
-               "Command line modes (no display needed):\n"
-               "      --batch             One unit after another until Ctrl+C or SIGTERM.\n"
-               "      --once              One unit, then exit.\n"
-               "      --count N           With --batch: end after N units.\n"
-               "      --wait SECONDS      End when no unit comes within SECONDS (counted\n"
-               "                          from the start or from the last verdict).\n"
-               "      --serial S          Write only the unit with serial number S.\n"
-               "      --allow-downgrade   Also write units that carry a newer revision.\n"
+    return QStringLiteral("Usage: %1 [options]\n"
+                          "Upgrades the firmware of a Kelvaro flash unit connected over USB in "
+                          "its DFU boot mode.\n"
+                          "\n"
+                          "Options:\n")
+               .arg(programName) +
+           optionLines(OptionEntry::Window) +
+           QStringLiteral("\n"
+                          "Command line modes (no display needed):\n") +
+           optionLines(OptionEntry::CommandLine) +
+           QStringLiteral(
                "  Only units of the carried product with an older revision are written;\n"
-               "  blank, foreign and unreadable units are never written. Standard output\n"
-               "  has one JSON object per line. A write is never cut short: after Ctrl+C\n"
-               "  or SIGTERM the unit being written is finished and verified first.\n"
+               "  blank, foreign and unreadable units, and units whose firmware cannot be\n"
+               "  read, are never written. Standard output has one JSON object per line.\n"
+               "  A write is never cut short: after Ctrl+C or SIGTERM the unit being\n"
+               "  written is finished and verified first.\n"
                "  Exit codes: 0 every unit verified or already current, 1 bad command\n"
                "  line or start-up failure, 2 a write or read-back failed or a written\n"
                "  unit was not verified, 3 a unit's firmware differs after the write,\n"
-               "  4 a unit was refused, 5 no unit within --wait, 128+N signal N before any\n"
-               "  unit; the first that applies.\n"
-               "  -h, --help              Show this help and exit.\n"
-               "      --version           Show the versions of the program, the embedded\n"
-               "                          firmware and the carried dfu-util, and exit.\n"
-               "\n"
-               "Keys in the main window:\n"
-               "  Escape or Q  halt the device handling (the window stays open)\n"
-               "  A            toggle the install button\n"
-               "  Ctrl+L       show or hide the log window\n")
-        .arg(programName);
+               "  4 a unit was refused, 5 no unit within --wait, 6 the DFU tool may not\n"
+               "  be run from the temporary directory, 128+N signal N before any unit;\n"
+               "  the first that applies.\n") +
+           optionLines(OptionEntry::Info) +
+           QStringLiteral("\n"
+                          "Keys in the main window:\n"
+                          "  Escape or Q  halt the device handling (the window stays open)\n"
+                          "  A            toggle the install button\n"
+                          "  Ctrl+L       show or hide the log window\n");
 }
 
 QString versionText()
@@ -96,14 +168,95 @@ QString versionText()
 
 QList<QCommandLineOption> modeOptions()
 {
-    return {QCommandLineOption(QStringLiteral("station")),
-            QCommandLineOption(QStringLiteral("beep")),
-            QCommandLineOption(QStringLiteral("batch")),
-            QCommandLineOption(QStringLiteral("once")),
-            QCommandLineOption(QStringLiteral("count"), QString(), QStringLiteral("N")),
-            QCommandLineOption(QStringLiteral("wait"), QString(), QStringLiteral("SECONDS")),
-            QCommandLineOption(QStringLiteral("serial"), QString(), QStringLiteral("S")),
-            QCommandLineOption(QStringLiteral("allow-downgrade"))};
+    QList<QCommandLineOption> options;
+    for (const OptionEntry& entry : optionTable())
+        if (entry.section != OptionEntry::Info && entry.names.size() == 1)
+            options << toOption(entry);
+    return options;
+}
+
+const ProgramOptions& programOptions()
+{
+    return parsedOptions;
+}
+
+QStringList readProgramOptions(const QStringList& arguments, ProgramOptions* options)
+{
+    QCommandLineParser parser;
+    parser.addOptions(allOptions());
+    if (!parser.parse(arguments))
+        return {parser.errorText()};
+
+    ProgramOptions o;
+    const auto set = [&parser](const char* name) { return parser.isSet(QLatin1String(name)); };
+    o.useSimulator = set("use-simulator");
+    o.noUseSimulator = set("no-use-simulator");
+    o.useLogWindow = set("use-log-window");
+    o.station = set("station");
+    o.beep = set("beep");
+    o.batch = set("batch");
+    o.once = set("once");
+    o.allowDowngrade = set("allow-downgrade");
+    o.help = set("help");
+    o.version = set("version");
+
+    QStringList faults;
+    const bool commandLineMode = o.batch || o.once;
+    // A whole number of at least 1, or a fault that names the option and its value.
+    const auto positive = [&](const char* name, int* target) {
+        const QString value = parser.value(QLatin1String(name));
+        bool ok = false;
+        const int n = value.trimmed().toInt(&ok);
+        if (!ok)
+            faults << QStringLiteral("--%1 \"%2\": not a whole number.")
+                          .arg(QLatin1String(name), value);
+        else if (n < 1)
+            faults << QStringLiteral("--%1 %2: give at least 1 (leave --%1 out for no limit).")
+                          .arg(QLatin1String(name))
+                          .arg(n);
+        else
+            *target = n;
+    };
+    if (o.batch && o.once)
+        faults << QStringLiteral("--batch and --once: give one of them, not both.");
+    if (o.station && commandLineMode)
+        faults << QStringLiteral("--station: the window's station mode does not go with %1.")
+                      .arg(o.batch ? QStringLiteral("--batch") : QStringLiteral("--once"));
+    if (o.beep && !o.station)
+        faults << QStringLiteral("--beep: only with --station.");
+    if (set("count")) {
+        positive("count", &o.count);
+        const QString value = parser.value(QStringLiteral("count"));
+        if (o.once)
+            faults << QStringLiteral("--count %1: --once handles one unit; --batch --count %1 "
+                                     "handles several.")
+                          .arg(value);
+        else if (!o.batch)
+            faults << QStringLiteral("--count %1: only with --batch.").arg(value);
+    }
+    if (set("wait")) {
+        positive("wait", &o.waitSeconds);
+        if (!commandLineMode)
+            faults << QStringLiteral("--wait %1: only with --batch or --once.")
+                          .arg(parser.value(QStringLiteral("wait")));
+    }
+    if (o.allowDowngrade && !commandLineMode)
+        faults << QStringLiteral("--allow-downgrade: only with --batch or --once (the window "
+                                 "asks before each downgrade).");
+    if (set("serial")) {
+        o.serialGiven = true;
+        o.serial = parser.value(QStringLiteral("serial"));
+        if (o.serial.isEmpty())
+            faults << QStringLiteral("--serial \"\": give the serial number of a unit "
+                                     "(hexadecimal digits).");
+        else if (!isUnitSerial(o.serial))
+            faults << QStringLiteral("--serial \"%1\": a serial number is made of hexadecimal "
+                                     "digits (0-9, A-F) only.")
+                          .arg(o.serial);
+    }
+    if (options)
+        *options = o;
+    return faults;
 }
 
 void parseCommandLine(QCoreApplication& app)
@@ -114,56 +267,39 @@ void parseCommandLine(QCoreApplication& app)
 void parseCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    const QCommandLineOption useSimulator(
-        QStringList{QStringLiteral("s"), QStringLiteral("use-simulator")},
-        QStringLiteral("Use simulated device interaction."));
-    const QCommandLineOption noUseSimulator(
-        QStringList{QStringLiteral("S"), QStringLiteral("no-use-simulator")},
-        QStringLiteral("Disable use of simulated device interaction."));
-    const QCommandLineOption useLogWindow(
-        QStringList{QStringLiteral("l"), QStringLiteral("use-log-window")},
-        QStringLiteral("Enable use of log window (open it with Ctrl-l)"));
-    parser.addOptions({useSimulator, noUseSimulator, useLogWindow});
-    // Answered by answerInfoOptions() before; declared so that errors name only unknown options.
-    parser.addOptions(infoOptions());
-    parser.addOptions(modeOptions());
-
+    parser.addOptions(allOptions());
     // Reports an unknown option (or a value given to a flag) and exits with a failure status.
     parser.process(arguments);
+    ProgramOptions options;
+    readProgramOptions(arguments, &options);
+    parsedOptions = options;
 
-    const bool noSimSet = parser.isSet(noUseSimulator);
-    const bool simSet = parser.isSet(useSimulator);
     qDebug().nospace() << "Initial value of 'simulator::use'=" << simulator::use
-                       << ", isSet('-s')=" << simSet << ", isSet('-S')=" << noSimSet;
+                       << ", isSet('-s')=" << options.useSimulator
+                       << ", isSet('-S')=" << options.noUseSimulator;
 
-    if (simSet)
+    if (options.useSimulator)
         simulator::use = true;
-    if (noSimSet)
+    if (options.noUseSimulator)
         simulator::use = false;
-    if (parser.isSet(useLogWindow))
+    if (options.useLogWindow)
         log_window::use = true;
-    station::use = parser.isSet(QStringLiteral("station"));
-    station::beep = station::use && parser.isSet(QStringLiteral("beep"));
+    station::use = options.station;
+    station::beep = station::use && options.beep;
 }
 
 int answerInfoOptions(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    const QList<QCommandLineOption> info = infoOptions();
-    parser.addOptions(info);
-    // The program's own flags are declared too, so that "-l --help" or "-sh" ask for help.
-    parser.addOptions({QCommandLineOption(QStringList{"s", "use-simulator"}),
-                       QCommandLineOption(QStringList{"S", "no-use-simulator"}),
-                       QCommandLineOption(QStringList{"l", "use-log-window"})});
-    parser.addOptions(modeOptions());
+    parser.addOptions(allOptions());
     if (!parser.parse(arguments))
         return -1;
 
     QString text;
-    if (parser.isSet(info.at(0)))
+    if (parser.isSet(QStringLiteral("help")))
         text = usageText(arguments.isEmpty() ? QStringLiteral("kelvaro-upgrade")
                                              : QFileInfo(arguments.first()).fileName());
-    else if (parser.isSet(info.at(1)))
+    else if (parser.isSet(QStringLiteral("version")))
         text = versionText();
     else
         return -1;

@@ -104,16 +104,14 @@ int rejectUnknownOptions(const QStringList& arguments)
         }
         own << argument;
     }
-    QCommandLineParser parser;
-    parser.addOptions({QCommandLineOption(QStringList{"s", "use-simulator"}),
-                       QCommandLineOption(QStringList{"S", "no-use-simulator"}),
-                       QCommandLineOption(QStringList{"l", "use-log-window"}),
-                       QCommandLineOption(QStringList{"h", "help"}),
-                       QCommandLineOption(QStringLiteral("version"))});
-    parser.addOptions(modeOptions());
-    if (parser.parse(own))
+    // Unknown options, values that are not what an option takes, options without
+    // their mode: one line for each fault.
+    const QStringList faults = readProgramOptions(own, nullptr);
+    if (faults.isEmpty())
         return -1;
-    writeError(parser.errorText() + QStringLiteral(" Try --help."));
+    for (int i = 0; i < faults.size(); ++i)
+        writeError(i + 1 < faults.size() ? faults.at(i)
+                                         : faults.at(i) + QStringLiteral(" Try --help."));
     return 1;
 }
 

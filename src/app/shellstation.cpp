@@ -313,7 +313,11 @@ void StationMode::onOutcome(const UnitAccount& account)
                 QStringLiteral("written, not verified: put it into DFU mode again"));
         break;
     case UnitOutcome::WriteRefused:
+    case UnitOutcome::NotWritten:
         verdict(account, Kind::NotWritten, account.reason);
+        break;
+    case UnitOutcome::ChangedAfterWrite:
+        verdict(account, Kind::Fail, account.reason);
         break;
     case UnitOutcome::OtherProduct:
         verdict(account, Kind::NotThisProduct,
@@ -321,8 +325,10 @@ void StationMode::onOutcome(const UnitAccount& account)
         break;
     case UnitOutcome::Downgrade:
         verdict(account, Kind::NotWritten,
-                QStringLiteral("carries a newer revision (%1): left alone")
-                    .arg(account.revisionBefore));
+                account.reason.isEmpty()
+                    ? QStringLiteral("carries a newer revision (%1): left alone")
+                          .arg(account.revisionBefore)
+                    : QStringLiteral("%1: left alone").arg(account.reason));
         break;
     case UnitOutcome::Blank:
         verdict(account, Kind::NotWritten, QStringLiteral("blank identity: left alone"));

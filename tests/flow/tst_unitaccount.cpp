@@ -31,7 +31,7 @@ void feed(UnitAccounts& accounts, const QString& events)
             accounts.unitJudged(UnitOutcome::Upgradable);
         } else if (word == "newer") {
             accounts.unitAnnounced(unit(serial1, 30, "25"));
-            accounts.unitJudged(UnitOutcome::Upgradable);
+            accounts.unitJudged(UnitOutcome::Downgrade); // as the write rule judges it
         } else if (word == "same") {
             accounts.unitAnnounced(unit(serial1, 30, "24"));
             accounts.unitJudged(UnitOutcome::Verifying);

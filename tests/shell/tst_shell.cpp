@@ -639,7 +639,7 @@ int downgradeIsConfirmedFirst(MessageCapture& capture, bool confirm)
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
     CHILD_VERIFY(asked);
     CHILD_VERIFY(indexOfPrefix(capture.texts(),
-                               confirm ? "Downgrade confirmed" : "Downgrade not confirmed") >= 0);
+                               confirm ? "Write confirmed" : "Write not confirmed") >= 0);
     if (confirm) {
         CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
         return 0;
