@@ -50,17 +50,27 @@ QString jsonValue(const QVariant& value)
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
-void emitJson(const QString& event, const Fields& fields)
+// After the summary nothing more is written: it is the last line.
+bool jsonClosed = false;
+
+QString jsonLine(const QString& event, const Fields& fields)
 {
     QString line = QStringLiteral("{\"event\":") + jsonValue(event);
     for (const auto& field : fields)
         line +=
             QLatin1Char(',') + jsonValue(field.first) + QLatin1Char(':') + jsonValue(field.second);
-    line += QStringLiteral("}\n");
+    return line + QStringLiteral("}\n");
+}
+
+void emitJson(const QString& event, const Fields& fields)
+{
+    const QString line = jsonLine(event, fields);
     const QByteArray bytes = line.toUtf8();
     qInfo().noquote() << "JSON" << line.trimmed();
-    if (jsonFd < 0)
+    if (jsonFd < 0 || jsonClosed)
         return;
+    if (event == QLatin1String("summary"))
+        jsonClosed = true;
     qint64 done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(jsonFd, bytes.constData() + done, size_t(bytes.size() - done));
@@ -123,8 +133,10 @@ enum class Verdict
 class BatchRun : public QObject
 {
 public:
-    BatchRun(const Options& options, SM_A* worker, SM_B* flow, UnitAccounts* accounts)
-        : m_options(options), m_worker(worker), m_flow(flow), m_accounts(accounts)
+    BatchRun(const Options& options, SM_A* worker, SM_B* flow, UnitAccounts* accounts,
+             QString recordPath, QString digest)
+        : m_options(options), m_worker(worker), m_flow(flow), m_accounts(accounts),
+          m_recordPath(std::move(recordPath)), m_digest(std::move(digest))
     {
         connect(accounts, &UnitAccounts::outcomeReached, this,
                 [this](const UnitAccount& account) { onOutcome(account); });
@@ -379,6 +391,8 @@ private:
         m_progressPercent = -1;
         const bool enough =
             m_options.once || (m_options.count > 0 && m_verdicts.size() >= m_options.count);
+        if (m_finishing)
+            return;
         if (m_signal != 0 || enough || m_toolNotExecutable) {
             finish();
             return;
@@ -392,6 +406,25 @@ private:
             return;
         if (!wanted(unit.serial) && unit.outcome != UnitOutcome::Unreadable)
             return;
+        // A crash during the write still names the unit, records it and ends the JSON
+        // lines with its failure.
+        if (unit.outcome == UnitOutcome::Writing) {
+            WriteNote note = writeNoteFor(unit, m_recordPath, m_digest);
+            note.jsonFd = jsonFd;
+            note.jsonLines =
+                jsonLine(QStringLiteral("failed"),
+                         {{QStringLiteral("serial"), unit.serial},
+                          {QStringLiteral("product"), unit.product},
+                          {QStringLiteral("revision_before"), unit.revisionBefore},
+                          {QStringLiteral("revision_after"), QString()},
+                          {QStringLiteral("reason"),
+                           QStringLiteral("the program ended during the write; the unit was "
+                                          "not verified")}})
+                    .toUtf8();
+            armWriteNote(note);
+        } else {
+            disarmWriteNote();
+        }
         switch (unit.outcome) {
         case UnitOutcome::Upgradable:
             click(unit.serial);
@@ -491,6 +524,22 @@ private:
     {
         if (m_finished)
             return;
+        // A unit in hand without its verdict (a second signal ended the wait for it)
+        // is reported before the summary: written but not verified.
+        const UnitAccount* unit = m_accounts->current();
+        if (unit && unit->written &&
+            (unit->outcome == UnitOutcome::Writing || unit->outcome == UnitOutcome::Restarting ||
+             unit->outcome == UnitOutcome::Verifying || unit->outcome == UnitOutcome::Connected)) {
+            const UnitAccount copy = *unit;
+            m_finishing = true;
+            verdict(copy, Verdict::Failed, QStringLiteral("failed"),
+                    copy.outcome == UnitOutcome::Writing
+                        ? QStringLiteral("the program was stopped during the write; the unit "
+                                         "was not verified")
+                        : QStringLiteral("written, but not verified: the program was stopped "
+                                         "before its read-back"));
+            m_finishing = false;
+        }
         m_finished = true;
         m_waitTimer.stop();
         const QList<Verdict> all = m_verdicts.values();
@@ -524,6 +573,9 @@ private:
     bool m_endAfterWrite = false;
     bool m_noUnit = false;
     bool m_toolNotExecutable = false;
+    bool m_finishing = false;
+    const QString m_recordPath;
+    const QString m_digest;
     bool m_finished = false;
     QString m_progressPhase;
     int m_progressPercent = -1;
@@ -595,6 +647,8 @@ int runCommandLineMode(int& argc, char** argv)
         session_log::stop();
         return batch_exit::usage;
     }
+    // A crash or an abort still removes the working directory.
+    removeOnFatalSignals(workdir::tempDir().path(), workdir::fileNames.values());
     toolExecutionTest();
 
     const FwInfo desired = desiredFwInfo();
@@ -626,7 +680,7 @@ int runCommandLineMode(int& argc, char** argv)
 
     int code = batch_exit::allGood;
     {
-        BatchRun run(options, worker, flow, accounts);
+        BatchRun run(options, worker, flow, accounts, record.path(), digest);
         TerminationSignals signalWatcher;
         QObject::connect(&signalWatcher, &TerminationSignals::received, &run,
                          [&run](int number) { run.terminationSignal(number); });
@@ -651,6 +705,7 @@ int runCommandLineMode(int& argc, char** argv)
         QCoreApplication::sendPostedEvents(accounts);
         for (const QString& line : accounts->unverifiedAtEnd())
             qWarning().noquote() << line;
+        disarmWriteNote();
     }
     delete flow;
     delete worker;

@@ -693,6 +693,14 @@ void startUp(const ShellOptions& options)
             writeHasEnded();
     });
     QObject::connect(accounts, &UnitAccounts::changed, window, render);
+    // A crash during a write still names the unit and records it.
+    QObject::connect(accounts, &UnitAccounts::outcomeReached, window,
+                     [](const UnitAccount& account) {
+                         if (account.outcome == UnitOutcome::Writing && unitRecord)
+                             armWriteNote(writeNoteFor(account, unitRecord->path(), imageDigest));
+                         else
+                             disarmWriteNote();
+                     });
     QObject::connect(accounts, &UnitAccounts::outcome, window, appendRecord);
     if (station::use)
         new StationMode(window, accounts, sm_B, unitRecord->path(), station::beep);

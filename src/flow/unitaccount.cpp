@@ -4,6 +4,7 @@
 #include "info/productinfo.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 #include <QVector>
 
 namespace {
@@ -142,6 +143,12 @@ QString UnitAccounts::plainReadFailure(const QString& toolWords)
     };
     if (w.startsWith(QLatin1String("the unit came back")))
         return w;
+    // A short read-back says how much arrived.
+    static const QRegularExpression arrived(QStringLiteral("(\\d+) of (\\d+) bytes arrived"));
+    const QRegularExpressionMatch part = arrived.match(w);
+    if (part.hasMatch())
+        return QStringLiteral("only part of the firmware arrived (%1 of %2 bytes)")
+            .arg(part.captured(1), part.captured(2));
     if (has("No space") || has("working folder") || has("Cannot write") || has("write to file"))
         return QStringLiteral("the working folder has no room for it (is the disk full?)");
     if (has("could not be run") || has("did not end normally"))
