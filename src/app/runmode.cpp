@@ -1,5 +1,6 @@
 #include "app/runmode.h"
 
+#include "base/workdir.h"
 #include "device/selftest.h"
 #include "device/simulatorbackend.h"
 #include "flow/writerule.h"
@@ -137,15 +138,28 @@ QString usageText(const QString& programName)
                "  Exit codes: 0 every unit verified or already current, 1 bad command\n"
                "  line or start-up failure, 2 a write or read-back failed or a written\n"
                "  unit was not verified, 3 a unit's firmware differs after the write,\n"
-               "  4 a unit was refused, 5 no unit within --wait, 6 the DFU tool may not\n"
-               "  be run from the temporary directory, 128+N signal N before any unit;\n"
-               "  the first that applies.\n") +
+               "  4 a unit was refused, 5 no unit within --wait, 6 the DFU tool may not
+"
+               "  be run from the temporary directory, 128+N signal N before any unit;
+"
+               "  the first that applies.
+") +
            optionLines(OptionEntry::Info) +
-           QStringLiteral("\n"
-                          "Keys in the main window:\n"
-                          "  Escape or Q  halt the device handling (the window stays open)\n"
-                          "  A            toggle the install button\n"
-                          "  Ctrl+L       show or hide the log window\n");
+           QStringLiteral("
+"
+                          "Keys in the main window:
+"
+                          "  Escape or Q  halt the device handling (the window stays open)
+"
+                          "  A            toggle the install button
+"
+                          "  Ctrl+L       show or hide the log window
+"
+                          "
+"
+                          "Report bugs at %1
+")
+               .arg(QStringLiteral(KELVARO_BUG_URL));
 }
 
 QString versionText()
@@ -157,11 +171,29 @@ QString versionText()
                                                            firmware.name, firmware.revision)
                                                 : QStringLiteral("no firmware information found");
     // The build checks that the carried tool prints exactly this banner.
+    const QString carriedTool = expectedToolBanner.section(QLatin1Char('\n'), 0, 0);
+    QStringList proven;
+    for (const QString& banner : provenToolBanners())
+        proven << banner.section(QLatin1Char('\n'), 0, 0);
+    const QString toolLine =
+        carriesTool() ? QStringLiteral("Carried tool: %1\n").arg(carriedTool)
+                      : QStringLiteral("DFU tool: %1, the system's (not carried); proven with %2\n")
+                            .arg(systemToolPath(), proven.join(QStringLiteral(" and ")));
+    const QString toolLicence =
+        carriesTool() ? QStringLiteral("  %1 (carried): GPL-2.0-or-later\n").arg(carriedTool)
+                      : QStringLiteral("  dfu-util (not carried, run from %1): GPL-2.0-or-later\n")
+                            .arg(systemToolPath());
     return QStringLiteral("kelvaro-upgrade %1\n"
                           "Embedded firmware: %2\n"
-                          "Carried tool: %3\n")
-        .arg(QStringLiteral(KELVARO_VERSION), firmwareLine,
-             expectedToolBanner.section(QLatin1Char('\n'), 0, 0));
+                          "%3"
+                          "Licences:\n"
+                          "  kelvaro-upgrade's own code: not stated yet by its maintainers\n"
+                          "%4"
+                          "  Cantarell fonts (carried as KelvaroSans): OFL-1.1\n"
+                          "The copyright and licence texts are in the copyright file of its "
+                          "documentation\n"
+                          "(share/doc/kelvaro-upgrade/copyright).\n")
+        .arg(QStringLiteral(KELVARO_VERSION), firmwareLine, toolLine, toolLicence);
 }
 
 } // namespace
@@ -310,14 +342,10 @@ int answerInfoOptions(const QStringList& arguments)
 
 void logRunModeLine()
 {
-    if (simulator::use) {
+    // A program without a simulator (an installed one) ends right after this line, saying why.
+    if (simulator::use)
         qInfo() << "Will use simulator (i.e. option 'use_simulator).";
-        const QString script = simulatorPath(QStringLiteral("dfu-util_simulator.sh"));
-        if (!QFileInfo(script).isExecutable())
-            qWarning().noquote() << "The simulator is part of the source tree only; this "
-                                    "program was not started from its build, so"
-                                 << script << "is missing and no unit will be found.";
-    } else
+    else
         qInfo() << "Will use real device (i.e. no option 'use_simulator'.)";
 }
 
