@@ -138,27 +138,17 @@ QString usageText(const QString& programName)
                "  Exit codes: 0 every unit verified or already current, 1 bad command\n"
                "  line or start-up failure, 2 a write or read-back failed or a written\n"
                "  unit was not verified, 3 a unit's firmware differs after the write,\n"
-               "  4 a unit was refused, 5 no unit within --wait, 6 the DFU tool may not
-"
-               "  be run from the temporary directory, 128+N signal N before any unit;
-"
-               "  the first that applies.
-") +
+               "  4 a unit was refused, 5 no unit within --wait, 6 the DFU tool may not\n"
+               "  be run from the temporary directory, 128+N signal N before any unit;\n"
+               "  the first that applies.\n") +
            optionLines(OptionEntry::Info) +
-           QStringLiteral("
-"
-                          "Keys in the main window:
-"
-                          "  Escape or Q  halt the device handling (the window stays open)
-"
-                          "  A            toggle the install button
-"
-                          "  Ctrl+L       show or hide the log window
-"
-                          "
-"
-                          "Report bugs at %1
-")
+           QStringLiteral("\n"
+                          "Keys in the main window:\n"
+                          "  Escape or Q  halt the device handling (the window stays open)\n"
+                          "  A            toggle the install button\n"
+                          "  Ctrl+L       show or hide the log window\n"
+                          "\n"
+                          "Report bugs at %1\n")
                .arg(QStringLiteral(KELVARO_BUG_URL));
 }
 

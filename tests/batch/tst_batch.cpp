@@ -4,6 +4,7 @@
 
 #include "firmwareimages.h"
 #include "modelfixture.h"
+#include "tmpfsmount.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -84,7 +85,7 @@ public:
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         // Its working directory where the test sees whether it is left behind.
-        env.insert(QStringLiteral("TMPDIR"), m_tmp.path());
+        env.insert(QStringLiteral("TMPDIR"), m_tmpdir.isEmpty() ? m_tmp.path() : m_tmpdir);
         m_process.setProcessEnvironment(env);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
                          [this] { m_stdout += m_process.readAllStandardOutput(); });
@@ -159,6 +160,12 @@ public:
         return QDir(m_tmp.path()).entryList({QStringLiteral("upgrade_*")}, QDir::AllEntries);
     }
     QString tmpPath() const { return m_tmp.path(); }
+    // TMPDIR on a file system that allows no programs; false when it cannot be mounted.
+    bool useNoexecTmpdir()
+    {
+        m_tmpdir = m_tmp.path() + QStringLiteral("/noexec");
+        return m_noexec.mount(m_tmpdir, QStringLiteral("noexec,size=64m"));
+    }
     // The run's session log as written so far.
     QString sessionLog() const
     {
@@ -180,6 +187,8 @@ private:
     ModelFixture m_model;
     bool m_simulator = true;
     QTemporaryDir m_tmp;
+    TmpfsMount m_noexec;
+    QString m_tmpdir;
     QProcess m_process;
     QByteArray m_stdout;
     bool m_ok = false;
@@ -203,6 +212,7 @@ private slots:
     void eachIdentificationStandsAlone();
     void signalsDuringAWrite_data();
     void signalsDuringAWrite();
+    void aTmpdirWithoutProgramsHasItsOwnExitCode();
 };
 
 // Older, then current, then another product, each plugged after the last one's verdict.
@@ -560,6 +570,25 @@ void TestBatch::signalsDuringAWrite()
     // The write itself ran to its end.
     if (written)
         QTRY_COMPARE_WITH_TIMEOUT(run.flash(), embeddedImage(), 30000);
+}
+
+// The carried tool cannot run from a TMPDIR mounted noexec: said as such, with its own
+// exit code, not as "no unit".
+void TestBatch::aTmpdirWithoutProgramsHasItsOwnExitCode()
+{
+    BatchRun run(ModelFixture::Tool::DfuUtil);
+    QVERIFY(run.ok());
+    if (!run.useNoexecTmpdir())
+        QSKIP("needs the right to mount a file system");
+    const QByteArray before = run.flash();
+    run.start({"--once", "--wait", "20"});
+    QVERIFY(run.waitForExit());
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(run.exitCode() == 6, qPrintable(run.standardError()));
+    QVERIFY(!run.last("cannot_run_tool").isEmpty());
+    QVERIFY(run.last("no_unit").isEmpty());
+    QCOMPARE(run.last("summary").value("exit_code").toInt(), 6);
+    QCOMPARE(run.flash(), before);
 }
 
 QTEST_GUILESS_MAIN(TestBatch)
