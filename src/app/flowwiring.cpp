@@ -96,6 +96,7 @@ UnitRecordEntry recordEntry(const OutcomeLine& line, const QString& imageDigest)
     entry.result = line.result;
     entry.program = QStringLiteral(KELVARO_VERSION);
     entry.image = imageDigest;
+    entry.station = bench::name;
     return entry;
 }
 

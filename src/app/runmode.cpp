@@ -11,6 +11,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QSysInfo>
 
 #include <cstdio>
 
@@ -24,132 +25,77 @@ namespace station {
 bool use = false;
 bool beep = false;
 } // namespace station
+namespace bench {
+QString name;
+}
 
 namespace {
 
-ProgramOptions parsedOptions;
-
-// One option of the program: its names (the short one first), the name of its value
-// (empty: a flag), its help text (lines after the first are continued under it), and
-// where it is shown in the help.
-struct OptionEntry
+// --help (-h) and --version.
+QList<QCommandLineOption> infoOptions()
 {
-    QStringList names;
-    QString valueName;
-    QString help;
-    enum Section
-    {
-        Window,
-        CommandLine,
-        Info,
-    } section;
-};
-
-const QList<OptionEntry>& optionTable()
-{
-    using S = OptionEntry;
-    static const QList<OptionEntry> table{
-        {{"s", "use-simulator"}, "", "Use simulated device interaction.", S::Window},
-        {{"S", "no-use-simulator"}, "", "Disable use of simulated device interaction.", S::Window},
-        {{"l", "use-log-window"}, "", "Enable use of log window (open it with Ctrl-l)", S::Window},
-        {{"station"},
-         "",
-         "Station mode: an older unit of the product is\nwritten without a click, with a large "
-         "verdict\nand a tally.",
-         S::Window},
-        {{"beep"}, "", "With --station: a sound at each verdict.", S::Window},
-        {{"serial"},
-         "S",
-         "Write only the unit with serial number S\n(hexadecimal digits, any case); any mode.",
-         S::Window},
-        {{"batch"}, "", "One unit after another until Ctrl+C or SIGTERM.", S::CommandLine},
-        {{"once"}, "", "One unit, then exit.", S::CommandLine},
-        {{"count"}, "N", "With --batch: end after N units (N >= 1).", S::CommandLine},
-        {{"wait"},
-         "SECONDS",
-         "End when no unit comes within SECONDS (>= 1,\ncounted from the start or from the "
-         "last\nverdict); without it, wait for ever.",
-         S::CommandLine},
-        {{"allow-downgrade"}, "", "Also write units that carry a newer revision.", S::CommandLine},
-        {{"h", "help"}, "", "Show this help and exit.", S::Info},
-        {{"version"},
-         "",
-         "Show the versions of the program, the embedded\nfirmware and the carried dfu-util, "
-         "and exit.",
-         S::Info},
-    };
-    return table;
-}
-
-QCommandLineOption toOption(const OptionEntry& entry)
-{
-    QCommandLineOption option(entry.names, entry.help);
-    if (!entry.valueName.isEmpty())
-        option.setValueName(entry.valueName);
-    return option;
-}
-
-QList<QCommandLineOption> allOptions()
-{
-    QList<QCommandLineOption> options;
-    for (const OptionEntry& entry : optionTable())
-        options << toOption(entry);
-    return options;
-}
-
-// The help lines of one section, in the table's order.
-QString optionLines(OptionEntry::Section section)
-{
-    QString text;
-    for (const OptionEntry& entry : optionTable()) {
-        if (entry.section != section)
-            continue;
-        QString names = entry.names.size() > 1
-                            ? QStringLiteral("  -%1, --%2").arg(entry.names[0], entry.names[1])
-                            : QStringLiteral("      --%1").arg(entry.names[0]);
-        if (!entry.valueName.isEmpty())
-            names += QLatin1Char(' ') + entry.valueName;
-        const QStringList help = entry.help.split(QLatin1Char('\n'));
-        text += names.leftJustified(25) + QLatin1Char(' ') + help.first() + QLatin1Char('\n');
-        for (const QString& more : help.mid(1))
-            text += QString(26, QLatin1Char(' ')) + more + QLatin1Char('\n');
-    }
-    return text;
+    return {QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}),
+            QCommandLineOption(QStringLiteral("version"))};
 }
 
 QString usageText(const QString& programName)
 {
-    return QStringLiteral("Usage: %1 [options]\n"
-                          "Upgrades the firmware of a Kelvaro flash unit connected over USB in "
-                          "its DFU boot mode.\n"
-                          "\n"
-                          "Options:\n")
-               .arg(programName) +
-           optionLines(OptionEntry::Window) +
-           QStringLiteral("\n"
-                          "Command line modes (no display needed):\n") +
-           optionLines(OptionEntry::CommandLine) +
-           QStringLiteral(
+    return QStringLiteral(
+               "Usage: %1 [options]\n"
+               "Upgrades the firmware of a Kelvaro flash unit connected over USB in its DFU "
+               "boot mode.\n"
+               "\n"
+               "Options:\n"
+               "  -s, --use-simulator     Use simulated device interaction.\n"
+               "  -S, --no-use-simulator  Disable use of simulated device interaction.\n"
+               "  -l, --use-log-window    Enable use of log window (open it with Ctrl-l)\n"
+               "      --station           Station mode: an older unit of the product is\n"
+               "                          written without a click, with a large verdict\n"
+               "                          and a tally.\n"
+               "      --beep              With --station: a sound at each verdict.\n"
+               "\n"
+               "Command line modes (no display needed):\n"
+               "      --batch             One unit after another until Ctrl+C or SIGTERM.\n"
+               "      --once              One unit, then exit.\n"
+               "      --count N           With --batch: end after N units.\n"
+               "      --wait SECONDS      End when no unit comes within SECONDS (counted\n"
+               "                          from the start or from the last verdict).\n"
+               "      --serial S          Write only the unit with serial number S\n"
+               "                          (hexadecimal digits, any case); any mode.\n"
+               "      --allow-downgrade   Also write units that carry a newer revision.\n"
+               "      --verify            With --batch or --once: read each unit of the\n"
+               "                          product back and compare it, never write.\n"
+               "      --station-name NAME The bench's name in the JSON lines and the\n"
+               "                          record (default: the host name).\n"
+               "      --list              One line per DFU device present: serial number,\n"
+               "                          product, revision, USB port, whether it can be\n"
+               "                          used and why not. Writes nothing.\n"
+               "      --history [SERIAL]  The record's lines of one unit, or of all,\n"
+               "                          newest last.\n"
                "  Only units of the carried product with an older revision are written;\n"
-               "  blank, foreign and unreadable units, and units whose firmware cannot be\n"
-               "  read, are never written. Standard output has one JSON object per line.\n"
-               "  A write is never cut short: after Ctrl+C or SIGTERM the unit being\n"
-               "  written is finished and verified first.\n"
+               "  blank, foreign and unreadable units, and units whose firmware cannot\n"
+               "  be read, are never written. Standard output\n"
+               "  has one JSON object per line. A write is never cut short: after Ctrl+C\n"
+               "  or SIGTERM the unit being written is finished and verified first.\n"
                "  Exit codes: 0 every unit verified or already current, 1 bad command\n"
                "  line or start-up failure, 2 a write or read-back failed or a written\n"
                "  unit was not verified, 3 a unit's firmware differs after the write,\n"
-               "  4 a unit was refused, 5 no unit within --wait, 6 the DFU tool may not\n"
-               "  be run from the temporary directory, 128+N signal N before any unit;\n"
-               "  the first that applies.\n") +
-           optionLines(OptionEntry::Info) +
-           QStringLiteral("\n"
-                          "Keys in the main window:\n"
-                          "  Escape or Q  halt the device handling (the window stays open)\n"
-                          "  A            toggle the install button\n"
-                          "  Ctrl+L       show or hide the log window\n"
-                          "\n"
-                          "Report bugs at %1\n")
-               .arg(QStringLiteral(KELVARO_BUG_URL));
+               "  4 a unit was refused, 6 units are there but none can be used (no USB\n"
+               "  permission, an unusable serial number, only foreign devices, the tool\n"
+               "  cannot run), 5 no unit within --wait, 128+N signal N before any unit;\n"
+               "  the first that applies. --list and --history print plain lines when\n"
+               "  standard output is a terminal.\n"
+               "  -h, --help              Show this help and exit.\n"
+               "      --version           Show the versions of the program, the embedded\n"
+               "                          firmware and the carried dfu-util, and exit.\n"
+               "\n"
+               "Keys in the main window:\n"
+               "  Escape or Q  halt the device handling (the window stays open)\n"
+               "  A            toggle the install button\n"
+               "  Ctrl+L       show or hide the log window\n"
+               "\n"
+               "Report bugs at %2\n")
+        .arg(programName, QStringLiteral(KELVARO_BUG_URL));
 }
 
 QString versionText()
@@ -190,12 +136,23 @@ QString versionText()
 
 QList<QCommandLineOption> modeOptions()
 {
-    QList<QCommandLineOption> options;
-    for (const OptionEntry& entry : optionTable())
-        if (entry.section != OptionEntry::Info && entry.names.size() == 1)
-            options << toOption(entry);
-    return options;
+    return {QCommandLineOption(QStringLiteral("station")),
+            QCommandLineOption(QStringLiteral("beep")),
+            QCommandLineOption(QStringLiteral("batch")),
+            QCommandLineOption(QStringLiteral("once")),
+            QCommandLineOption(QStringLiteral("count"), QString(), QStringLiteral("N")),
+            QCommandLineOption(QStringLiteral("wait"), QString(), QStringLiteral("SECONDS")),
+            QCommandLineOption(QStringLiteral("serial"), QString(), QStringLiteral("S")),
+            QCommandLineOption(QStringLiteral("allow-downgrade")),
+            QCommandLineOption(QStringLiteral("verify")),
+            QCommandLineOption(QStringLiteral("list")),
+            QCommandLineOption(QStringLiteral("history")),
+            QCommandLineOption(QStringLiteral("station-name"), QString(), QStringLiteral("NAME"))};
 }
+
+namespace {
+ProgramOptions parsedOptions;
+} // namespace
 
 const ProgramOptions& programOptions()
 {
@@ -205,22 +162,24 @@ const ProgramOptions& programOptions()
 QStringList readProgramOptions(const QStringList& arguments, ProgramOptions* options)
 {
     QCommandLineParser parser;
-    parser.addOptions(allOptions());
+    parser.addOptions({QCommandLineOption(QStringList{"s", "use-simulator"}),
+                       QCommandLineOption(QStringList{"S", "no-use-simulator"}),
+                       QCommandLineOption(QStringList{"l", "use-log-window"})});
+    parser.addOptions(infoOptions());
+    parser.addOptions(modeOptions());
     if (!parser.parse(arguments))
         return {parser.errorText()};
 
     ProgramOptions o;
     const auto set = [&parser](const char* name) { return parser.isSet(QLatin1String(name)); };
-    o.useSimulator = set("use-simulator");
-    o.noUseSimulator = set("no-use-simulator");
-    o.useLogWindow = set("use-log-window");
     o.station = set("station");
     o.beep = set("beep");
     o.batch = set("batch");
     o.once = set("once");
+    o.list = set("list");
+    o.history = set("history");
+    o.verify = set("verify");
     o.allowDowngrade = set("allow-downgrade");
-    o.help = set("help");
-    o.version = set("version");
 
     QStringList faults;
     const bool commandLineMode = o.batch || o.once;
@@ -239,8 +198,6 @@ QStringList readProgramOptions(const QStringList& arguments, ProgramOptions* opt
         else
             *target = n;
     };
-    if (o.batch && o.once)
-        faults << QStringLiteral("--batch and --once: give one of them, not both.");
     if (o.station && commandLineMode)
         faults << QStringLiteral("--station: the window's station mode does not go with %1.")
                       .arg(o.batch ? QStringLiteral("--batch") : QStringLiteral("--once"));
@@ -289,39 +246,60 @@ void parseCommandLine(QCoreApplication& app)
 void parseCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.addOptions(allOptions());
+    const QCommandLineOption useSimulator(
+        QStringList{QStringLiteral("s"), QStringLiteral("use-simulator")},
+        QStringLiteral("Use simulated device interaction."));
+    const QCommandLineOption noUseSimulator(
+        QStringList{QStringLiteral("S"), QStringLiteral("no-use-simulator")},
+        QStringLiteral("Disable use of simulated device interaction."));
+    const QCommandLineOption useLogWindow(
+        QStringList{QStringLiteral("l"), QStringLiteral("use-log-window")},
+        QStringLiteral("Enable use of log window (open it with Ctrl-l)"));
+    parser.addOptions({useSimulator, noUseSimulator, useLogWindow});
+    // Answered by answerInfoOptions() before; declared so that errors name only unknown options.
+    parser.addOptions(infoOptions());
+    parser.addOptions(modeOptions());
+
     // Reports an unknown option (or a value given to a flag) and exits with a failure status.
     parser.process(arguments);
-    ProgramOptions options;
-    readProgramOptions(arguments, &options);
-    parsedOptions = options;
 
+    const bool noSimSet = parser.isSet(noUseSimulator);
+    const bool simSet = parser.isSet(useSimulator);
     qDebug().nospace() << "Initial value of 'simulator::use'=" << simulator::use
-                       << ", isSet('-s')=" << options.useSimulator
-                       << ", isSet('-S')=" << options.noUseSimulator;
+                       << ", isSet('-s')=" << simSet << ", isSet('-S')=" << noSimSet;
 
-    if (options.useSimulator)
+    if (simSet)
         simulator::use = true;
-    if (options.noUseSimulator)
+    if (noSimSet)
         simulator::use = false;
-    if (options.useLogWindow)
+    if (parser.isSet(useLogWindow))
         log_window::use = true;
-    station::use = options.station;
-    station::beep = station::use && options.beep;
+    station::use = parser.isSet(QStringLiteral("station"));
+    station::beep = station::use && parser.isSet(QStringLiteral("beep"));
+    readProgramOptions(arguments, &parsedOptions);
+    bench::name = parser.value(QStringLiteral("station-name")).simplified();
+    if (bench::name.isEmpty())
+        bench::name = QSysInfo::machineHostName();
 }
 
 int answerInfoOptions(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.addOptions(allOptions());
+    const QList<QCommandLineOption> info = infoOptions();
+    parser.addOptions(info);
+    // The program's own flags are declared too, so that "-l --help" or "-sh" ask for help.
+    parser.addOptions({QCommandLineOption(QStringList{"s", "use-simulator"}),
+                       QCommandLineOption(QStringList{"S", "no-use-simulator"}),
+                       QCommandLineOption(QStringList{"l", "use-log-window"})});
+    parser.addOptions(modeOptions());
     if (!parser.parse(arguments))
         return -1;
 
     QString text;
-    if (parser.isSet(QStringLiteral("help")))
+    if (parser.isSet(info.at(0)))
         text = usageText(arguments.isEmpty() ? QStringLiteral("kelvaro-upgrade")
                                              : QFileInfo(arguments.first()).fileName());
-    else if (parser.isSet(QStringLiteral("version")))
+    else if (parser.isSet(info.at(1)))
         text = versionText();
     else
         return -1;

@@ -21,36 +21,40 @@ extern bool use;
 extern bool beep;
 } // namespace station
 
-// Every option of the program, as the command line gives it. Each option is declared
-// once (runmode.cpp, optionTable) with its help text, and read once into this.
+// The bench's name, in the start line of the command line modes and in every record
+// line: --station-name NAME, else the host name.
+namespace bench {
+extern QString name;
+}
+
+// The options the program's modes take, as the command line gives them, checked as a
+// whole (readProgramOptions).
 struct ProgramOptions
 {
-    bool useSimulator = false;   // -s
-    bool noUseSimulator = false; // -S
-    bool useLogWindow = false;   // -l
     bool station = false;
     bool beep = false;
     bool batch = false;
     bool once = false;
+    bool list = false;
+    bool history = false;
+    bool verify = false;
     int count = 0;       // --count N: 0 when not given (no limit)
     int waitSeconds = 0; // --wait SECONDS: 0 when not given (wait for ever)
     bool serialGiven = false;
     QString serial; // --serial S: the only unit that may be written
     bool allowDowngrade = false;
-    bool help = false;
-    bool version = false;
 };
 
 // The options as parseCommandLine() read them.
 const ProgramOptions& programOptions();
 
-// Reads the arguments (the first is the program's name) into `options`. Returns the
-// faults, one line each, naming the option and its value: options the parser does not
-// know, values that are not what an option takes, options without their mode. Empty
-// when the command line is good.
+// Reads the arguments (the first is the program's name) into `options` (may be null).
+// Returns the faults, one line each, naming the option and its value: options the
+// parser does not know, values that are not what an option takes, options without
+// their mode. Empty when the command line is good.
 QStringList readProgramOptions(const QStringList& arguments, ProgramOptions* options);
 
-// The options that take a value or are not the window's own flags, declared by every
+// The options of the command line modes and of the station mode, declared by every
 // parser of the program so that any mode accepts them all.
 QList<QCommandLineOption> modeOptions();
 

@@ -148,6 +148,8 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
         t->setTargetState(B3);
     };
     writeOnClick(B2);
+    // A unit with another revision read back and compared, not written (--verify).
+    B2->addTransition(this, &SM_B::sig_DoVerify, B4);
     B2->addTransition(worker, &SM_A::sig_NoDevConn, B1);
     // The write never started (the unit left, or the worker dropped the request).
     B3->addTransition(worker, &SM_A::sig_NoDevConn, B1);
@@ -331,6 +333,11 @@ WriteDecision SM_B::announcedDecision() const
 WriteDecision SM_B::writeDecisionNow() const
 {
     return decisionFor(connectedDevice, flashIncomplete, false, false);
+}
+
+void SM_B::do_verify()
+{
+    emit sig_DoVerify();
 }
 
 bool SM_B::device_has_valid_type(uint8_t type) const

@@ -78,6 +78,7 @@ signals:
     void sig_UpgradePossible();
     void sig_DifferingRevision();
     void sig_DoDownload();
+    void sig_DoVerify();
     void sig_UploadingVerifying();
     void sig_FwMatches();
     void sig_FwDiffers();
@@ -106,6 +107,8 @@ public slots:
     // unit with this consent (confirmed: the user said yes to the question the rule
     // asked; blankAsked: the A key offered the button for a blank unit).
     void requestWrite(bool confirmed, bool blankAsked);
+    // In B2 (another revision): read the unit back and compare it instead of writing.
+    void do_verify();
 
 private:
     // Takes the record carried by sig_DevConn into connectedDevice, logs it and
