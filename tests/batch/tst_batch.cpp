@@ -130,9 +130,11 @@ private:
 class BatchRun : public Program
 {
 public:
-    BatchRun()
-        : m_model(ModelFixture::Tool::Simulator, QStringLiteral("older_revision"),
-                  ModelFixture::ChildProcess | ModelFixture::RealisticTimings)
+    // The simulator, or the carried dfu-util itself over the emulated boot loader.
+    explicit BatchRun(ModelFixture::Tool tool = ModelFixture::Tool::Simulator)
+        : m_model(tool, QStringLiteral("older_revision"),
+                  ModelFixture::ChildProcess | ModelFixture::RealisticTimings),
+          m_simulator(tool == ModelFixture::Tool::Simulator)
     {
         // A short write (long enough for progress lines), quickly back after the restart.
         m_ok = m_model.isReady() && state().set("download_ms", "1500") &&
@@ -179,7 +181,7 @@ public:
         // Its working directory where the test sees whether it is left behind.
         QProcessEnvironment env = m_model.environment();
         env.insert(QStringLiteral("TMPDIR"), m_tmp.path());
-        Program::start(env, arguments);
+        Program::start(env, arguments, m_simulator);
     }
     // The program's working directories left in its TMPDIR (start()'s, or tmpPath()).
     QStringList workingDirectories() const
@@ -215,6 +217,7 @@ public:
 
 private:
     ModelFixture m_model;
+    bool m_simulator = true;
     QTemporaryDir m_tmp;
     bool m_ok = false;
 };
@@ -847,10 +850,10 @@ void TestBatch::signalsDuringAWrite()
 
     // The carried tool reads the image whole before it writes: nothing holds on to the
     // working directory.
-    BatchRun run;
+    BatchRun run(ModelFixture::Tool::DfuUtil);
     QVERIFY(run.ok());
     QVERIFY(run.state().set("download_ms", "4000"));
-    run.startWithTheCarriedTool({"--batch"}, run.tmpPath());
+    run.start({"--batch"});
     QVERIFY(QTest::qWaitFor([&] { return run.last("progress").value("phase") == "write"; }, 30000));
     for (int i = 0; i < times; ++i) {
         QCOMPARE(::kill(pid_t(run.pid()), number), 0);
