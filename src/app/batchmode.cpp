@@ -48,10 +48,17 @@ bool humanOutput = false; // standard error is a terminal
 
 using Fields = JsonFields;
 
+// After the summary nothing more is written: it is the last line.
+bool jsonClosed = false;
+
 void emitJson(const QString& event, const Fields& fields)
 {
     const QByteArray bytes = jsonLine(event, fields);
     qInfo().noquote() << "JSON" << QString::fromUtf8(bytes).trimmed();
+    if (jsonClosed)
+        return;
+    if (event == QLatin1String("summary"))
+        jsonClosed = true;
     writeAll(jsonFd, bytes);
 }
 
@@ -156,8 +163,10 @@ enum class Verdict
 class BatchRun : public QObject
 {
 public:
-    BatchRun(const Options& options, SM_A* worker, SM_B* flow, UnitAccounts* accounts)
-        : m_options(options), m_worker(worker), m_flow(flow), m_accounts(accounts)
+    BatchRun(const Options& options, SM_A* worker, SM_B* flow, UnitAccounts* accounts,
+             QString recordPath, QString digest)
+        : m_options(options), m_worker(worker), m_flow(flow), m_accounts(accounts),
+          m_recordPath(std::move(recordPath)), m_digest(std::move(digest))
     {
         connect(accounts, &UnitAccounts::outcomeReached, this,
                 [this](const UnitAccount& account) { onOutcome(account); });
@@ -233,7 +242,8 @@ private:
 
     bool wanted(const QString& serial) const
     {
-        return m_options.serial.isEmpty() || serial == m_options.serial;
+        return m_options.serial.isEmpty() ||
+               serial.compare(m_options.serial, Qt::CaseInsensitive) == 0;
     }
 
     // The wait for a unit counts from the start and from each verdict; a unit asked
@@ -436,14 +446,14 @@ private:
             if (!unit || unit->serial != serial)
                 return;
             const bool upgradable = unit->outcome == UnitOutcome::Upgradable;
-            const bool downgrade =
-                unit->outcome == UnitOutcome::Downgrade && m_options.allowDowngrade;
             if (m_options.verify) {
                 if (upgradable || unit->outcome == UnitOutcome::Downgrade)
                     m_flow->do_verify();
                 return;
             }
-            if (!upgradable && !downgrade)
+            // The write rule made it Upgradable (a newer unit too with
+            // --allow-downgrade); the flow asks the rule again on the click.
+            if (!upgradable)
                 return;
             m_flow->do_download();
         });
@@ -475,6 +485,8 @@ private:
             m_verdicts.insert(key, verdict);
         m_progressPhase.clear();
         m_progressPercent = -1;
+        if (m_finishing)
+            return;
         const bool enough =
             m_options.once || (m_options.count > 0 && m_verdicts.size() >= m_options.count);
         if (m_signal != 0 || enough) {
@@ -490,18 +502,45 @@ private:
             return;
         if (!wanted(unit.serial) && unit.outcome != UnitOutcome::Unreadable)
             return;
+        // A crash during the write still names the unit, records it and ends the JSON
+        // lines with its failure.
+        if (unit.outcome == UnitOutcome::Writing) {
+            WriteNote note = writeNoteFor(unit, m_recordPath, m_digest);
+            note.jsonFd = jsonFd;
+            note.jsonLines = jsonLine(
+                QStringLiteral("failed"),
+                {{QStringLiteral("serial"), unit.serial},
+                 {QStringLiteral("product"), unit.product},
+                 {QStringLiteral("revision_before"), unit.revisionBefore},
+                 {QStringLiteral("revision_after"), QString()},
+                 {QStringLiteral("reason"), QStringLiteral("the program ended during the write; "
+                                                           "the unit was not verified")}});
+            armWriteNote(note);
+        } else {
+            disarmWriteNote();
+        }
         switch (unit.outcome) {
         case UnitOutcome::Upgradable:
             click(unit.serial);
             break;
         case UnitOutcome::Downgrade:
-            if (m_options.allowDowngrade || m_options.verify)
+            // What the window would ask to confirm is never written here (a newer unit
+            // with --allow-downgrade is Upgradable by the write rule).
+            if (m_options.verify)
                 click(unit.serial);
+            else if (!unit.reason.isEmpty())
+                verdict(unit, Verdict::Refused, QStringLiteral("refused"), unit.reason);
             else
                 verdict(unit, Verdict::Refused, QStringLiteral("refused"),
                         QStringLiteral("the unit carries revision %1, newer than %2; "
                                        "--allow-downgrade writes it")
                             .arg(unit.revisionBefore, desiredFwInfo().revision));
+            break;
+        case UnitOutcome::NotWritten:
+            verdict(unit, Verdict::Refused, QStringLiteral("refused"), unit.reason);
+            break;
+        case UnitOutcome::ChangedAfterWrite:
+            verdict(unit, Verdict::Failed, QStringLiteral("failed"), unit.reason);
             break;
         case UnitOutcome::Blank:
             verdict(unit, Verdict::Refused, QStringLiteral("refused"),
@@ -588,6 +627,22 @@ private:
     {
         if (m_finished)
             return;
+        // A unit in hand without its verdict (a second signal ended the wait for it)
+        // is reported before the summary: written but not verified.
+        const UnitAccount* unit = m_accounts->current();
+        if (unit && unit->written &&
+            (unit->outcome == UnitOutcome::Writing || unit->outcome == UnitOutcome::Restarting ||
+             unit->outcome == UnitOutcome::Verifying || unit->outcome == UnitOutcome::Connected)) {
+            const UnitAccount copy = *unit;
+            m_finishing = true;
+            verdict(copy, Verdict::Failed, QStringLiteral("failed"),
+                    copy.outcome == UnitOutcome::Writing
+                        ? QStringLiteral("the program was stopped during the write; the unit "
+                                         "was not verified")
+                        : QStringLiteral("written, but not verified: the program was stopped "
+                                         "before its read-back"));
+            m_finishing = false;
+        }
         m_finished = true;
         m_waitTimer.stop();
         const QList<Verdict> all = m_verdicts.values();
@@ -631,6 +686,9 @@ private:
     bool m_noUnit = false;
     bool m_unusable = false;
     bool m_finished = false;
+    bool m_finishing = false;
+    const QString m_recordPath;
+    const QString m_digest;
     QString m_lastReason;
     QString m_lastDetail;
     QHash<QString, QElapsedTimer> m_announced; // since each unit's announcement
@@ -674,7 +732,15 @@ int runCommandLineMode(int& argc, char** argv)
     translation::install();
     qInstallMessageHandler(quietMessageHandler);
 
-    // The same options as the window; an unknown one ends the program (exit 1).
+    // The same options as the window, checked as a whole; a fault ends the program
+    // (exit 1), one line for each.
+    const QStringList faults = readProgramOptions(app.arguments(), nullptr);
+    if (!faults.isEmpty()) {
+        for (const QString& fault : faults)
+            std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                         qPrintable(fault));
+        return batch_exit::usage;
+    }
     parseCommandLine(app);
     QCommandLineParser parser;
     parser.addOptions({QCommandLineOption(QStringList{"s", "use-simulator"}),
@@ -685,7 +751,7 @@ int runCommandLineMode(int& argc, char** argv)
     Options options;
     options.once = parser.isSet(QStringLiteral("once"));
     options.allowDowngrade = parser.isSet(QStringLiteral("allow-downgrade"));
-    options.serial = parser.value(QStringLiteral("serial")).trimmed();
+    options.serial = parser.value(QStringLiteral("serial"));
     options.verify = parser.isSet(QStringLiteral("verify"));
     const bool list = parser.isSet(QStringLiteral("list"));
     const bool history = parser.isSet(QStringLiteral("history"));
@@ -745,6 +811,8 @@ int runCommandLineMode(int& argc, char** argv)
         session_log::stop();
         return batch_exit::usage;
     }
+    // A crash or an abort still removes the working directory.
+    removeOnFatalSignals(workdir::tempDir().path(), workdir::fileNames.values());
     toolExecutionTest();
     const QString lockDirectory = UnitLock::defaultDirectory();
     qInfo() << "Unit locks:" << lockDirectory;
@@ -771,6 +839,8 @@ int runCommandLineMode(int& argc, char** argv)
     addWorkerDebugConnections(worker);
     auto* flow = new SM_B(worker, desired.product.type, desired.revision);
     flow->addDebugConnections();
+    flow->writePolicy.serialFilter = options.serial;
+    flow->writePolicy.newerAllowed = options.allowDowngrade;
     bool restartOk = false;
     const int restartWaitMs = qEnvironmentVariableIntValue("KELVARO_RESTART_WAIT_MS", &restartOk);
     if (restartOk && restartWaitMs > 0)
@@ -785,7 +855,7 @@ int runCommandLineMode(int& argc, char** argv)
 
     int code = batch_exit::allGood;
     {
-        BatchRun run(options, worker, flow, accounts);
+        BatchRun run(options, worker, flow, accounts, record.path(), digest);
         TerminationSignals signalWatcher;
         QObject::connect(&signalWatcher, &TerminationSignals::received, &run,
                          [&run](int number) { run.terminationSignal(number); });
@@ -814,6 +884,7 @@ int runCommandLineMode(int& argc, char** argv)
         QCoreApplication::sendPostedEvents(accounts);
         for (const QString& line : accounts->unverifiedAtEnd())
             qWarning().noquote() << line;
+        disarmWriteNote();
     }
     delete flow;
     delete worker;

@@ -1,6 +1,7 @@
 #include "app/flowwiring.h"
 
 #include "app/runmode.h"
+
 #include "base/workdir.h"
 #include "device/discovery.h"
 #include "flow/sm_b.h"
@@ -10,7 +11,9 @@
 
 #include <QCryptographicHash>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 void connectAccounts(SM_A* worker, SM_B* flow, UnitAccounts* accounts)
 {
@@ -18,8 +21,28 @@ void connectAccounts(SM_A* worker, SM_B* flow, UnitAccounts* accounts)
     QObject::connect(flow, &SM_B::sig_DeviceConnected, accounts,
                      [flow, accounts] { accounts->unitAnnounced(flow->connectedDevice); });
     QObject::connect(flow->B1, &QState::entered, accounts, [accounts] { accounts->unitGone(); });
-    QObject::connect(flow->B2, &QState::entered, accounts,
-                     [accounts] { accounts->unitJudged(UnitOutcome::Upgradable); });
+    accounts->writeDecisionNow = [flow] { return flow->writeDecisionNow(); };
+    // Offered as the write rule says: written, or written after a confirmation.
+    QObject::connect(flow->B2, &QState::entered, accounts, [flow, accounts] {
+        const WriteDecision decision = flow->writeDecisionNow();
+        if (decision.write())
+            accounts->unitJudged(UnitOutcome::Upgradable);
+        else if (decision.kind == WriteDecision::Kind::Confirm)
+            accounts->unitJudged(UnitOutcome::Downgrade, decision.reason == WriteReason::Newer
+                                                             ? QString()
+                                                             : writeReasonWords(decision.reason));
+        else
+            accounts->unitJudged(UnitOutcome::NotWritten, writeReasonWords(decision.reason));
+    });
+    QObject::connect(flow->B15, &QState::entered, accounts, [flow, accounts] {
+        accounts->unitJudged(UnitOutcome::NotWritten,
+                             writeReasonWords(flow->writeDecisionNow().reason));
+    });
+    QObject::connect(flow, &SM_B::sig_UnitChanged, accounts, [accounts](const QString& product) {
+        accounts->unitJudged(
+            UnitOutcome::ChangedAfterWrite,
+            QStringLiteral("the unit changed after the write (it now reads as a %1)").arg(product));
+    });
     QObject::connect(flow->B4, &QState::entered, accounts,
                      [accounts] { accounts->unitJudged(UnitOutcome::Verifying); });
     QObject::connect(flow->B8, &QState::entered, accounts,
@@ -85,4 +108,36 @@ QString carriedImageDigest()
     if (!image.open(QIODevice::ReadOnly) || !hash.addData(&image))
         return QString();
     return QString::fromLatin1(hash.result().toHex().left(12));
+}
+
+WriteNote writeNoteFor(const UnitAccount& unit, const QString& recordPath,
+                       const QString& imageDigest)
+{
+    const QString serial = unit.serial.isEmpty() ? QStringLiteral("(serial unknown)") : unit.serial;
+    WriteNote note;
+    note.standardError =
+        QStringLiteral(" ended the program during the firmware write of unit %1: the write goes "
+                       "on without the program and the unit was NOT verified. Keep it connected "
+                       "for a minute, then start the program again with the unit in DFU mode to "
+                       "verify it.\n")
+            .arg(serial)
+            .toLocal8Bit();
+    if (!recordPath.isEmpty()) {
+        UnitRecordEntry entry;
+        entry.serial = unit.serial;
+        entry.product = unit.product;
+        entry.revisionBefore = unit.revisionBefore;
+        entry.result = QStringLiteral("not verified: the program ended during the write");
+        entry.program = QStringLiteral(KELVARO_VERSION);
+        entry.image = imageDigest;
+        // The time comes first; the handler writes it, into a directory made now.
+        QDir().mkpath(QFileInfo(recordPath).absolutePath());
+        note.recordPath = QFile::encodeName(recordPath);
+        note.recordHeader = (UnitRecord::header() + QLatin1Char('\n')).toUtf8();
+        const QString line = UnitRecord::line(entry);
+        note.recordRest = (line.mid(line.indexOf(QLatin1Char('\t'))) + QLatin1Char('\n')).toUtf8();
+    }
+    // The simulator reads the image while it writes.
+    note.keepDirectory = simulator::use;
+    return note;
 }

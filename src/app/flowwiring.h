@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/shellsignals.h"
+
 class QString;
 class SM_A;
+struct UnitAccount;
 class SM_B;
 class UnitAccounts;
 struct OutcomeLine;
@@ -19,3 +22,9 @@ UnitRecordEntry recordEntry(const OutcomeLine& line, const QString& imageDigest)
 // The start of the carried image's SHA-256 in hex, as record lines name it; empty
 // when the image cannot be read.
 QString carriedImageDigest();
+
+// What a crash or an abort during the write of this unit leaves (see armWriteNote): the
+// unit named on standard error, and its record line "not verified: the program ended
+// during the write".
+WriteNote writeNoteFor(const UnitAccount& unit, const QString& recordPath,
+                       const QString& imageDigest);

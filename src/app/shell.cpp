@@ -292,34 +292,46 @@ void showUnitRestarting()
     bar->show();
 }
 
-// A click on the install button: a downgrade is written only when the user says so.
+// A click on the install button: the write rule decides; what it asks to confirm is
+// written only when the user says so. The button of a blank unit is offered only by
+// the A key, so a click there asks for the blank unit's write.
 void installClicked()
 {
     if (!accounts || !sm_B)
         return;
     const UnitAccount* unit = accounts->current();
-    if (unit && accounts->view().confirmWrite) {
+    const WriteDecision decision = sm_B->writeDecisionNow();
+    const bool blankAsked = sm_B->connectedDevice.otp.blank;
+    bool confirmed = false;
+    if (unit && decision.kind == WriteDecision::Kind::Confirm) {
         const QString serial = unit->serial;
         const QString question =
-            QCoreApplication::translate("Shell",
-                                        "The unit %1 carries firmware version %2, which is newer "
-                                        "than version %3 that this program carries.\n\nWrite "
-                                        "the older version %3 anyway?")
-                .arg(serial, unit->revisionBefore, appConfig.revision);
-        qInfo().noquote() << "Asking before a downgrade of unit" << serial;
+            decision.reason == WriteReason::Newer
+                ? QCoreApplication::translate(
+                      "Shell", "The unit %1 carries firmware version %2, which is newer than "
+                               "version %3 that this program carries.\n\nWrite the older "
+                               "version %3 anyway?")
+                      .arg(serial, unit->revisionBefore, appConfig.revision)
+                : QCoreApplication::translate("Shell",
+                                              "The unit %1: %2.\n\nWrite version %3 anyway?")
+                      .arg(serial, UnitAccounts::shownReason(writeReasonWords(decision.reason)),
+                           appConfig.revision);
+        qInfo().noquote() << "Asking before the write of unit" << serial << ":"
+                          << writeReasonWords(decision.reason);
         const auto answer =
-            QMessageBox::question(mainWindow, QCoreApplication::translate("Shell", "Downgrade?"),
+            QMessageBox::question(mainWindow, QCoreApplication::translate("Shell", "Write anyway?"),
                                   question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         // The unit may have changed while the question was open.
         const UnitAccount* now = accounts->current();
         if (answer != QMessageBox::Yes || !now || now->serial != serial ||
-            !accounts->view().confirmWrite) {
-            qInfo() << "Downgrade not confirmed";
+            !(sm_B->writeDecisionNow() == decision)) {
+            qInfo() << "Write not confirmed";
             return;
         }
-        qInfo() << "Downgrade confirmed";
+        qInfo() << "Write confirmed";
+        confirmed = true;
     }
-    sm_B->do_download();
+    sm_B->requestWrite(confirmed, blankAsked);
 }
 
 void resetMessageHandler()
@@ -641,6 +653,7 @@ void startUp(const ShellOptions& options)
     sm_B = new SM_B(sm_A, appConfig.productType, appConfig.revision);
     sm_B->addDebugConnections();
     sm_B->restartTimeoutMs = options.restartWaitMs;
+    sm_B->writePolicy.serialFilter = programOptions().serial;
 
     delete accounts;
     accounts = new UnitAccounts(appConfig.revision, typeShortName(appConfig.productType));
@@ -690,6 +703,14 @@ void startUp(const ShellOptions& options)
             writeHasEnded();
     });
     QObject::connect(accounts, &UnitAccounts::changed, window, render);
+    // A crash during a write still names the unit and records it.
+    QObject::connect(accounts, &UnitAccounts::outcomeReached, window,
+                     [](const UnitAccount& account) {
+                         if (account.outcome == UnitOutcome::Writing && unitRecord)
+                             armWriteNote(writeNoteFor(account, unitRecord->path(), imageDigest));
+                         else
+                             disarmWriteNote();
+                     });
     QObject::connect(accounts, &UnitAccounts::outcome, window, appendRecord);
     if (station::use)
         new StationMode(window, accounts, sm_B, unitRecord->path(), station::beep);

@@ -362,14 +362,20 @@ void StationMode::onOutcome(const UnitAccount& account)
         verdict(account, Kind::Fail, tr("written, not verified: put it into DFU mode again"));
         break;
     case UnitOutcome::WriteRefused:
+    case UnitOutcome::NotWritten:
         verdict(account, Kind::NotWritten, UnitAccounts::shownReason(account.reason));
+        break;
+    case UnitOutcome::ChangedAfterWrite:
+        verdict(account, Kind::Fail, account.reason);
         break;
     case UnitOutcome::OtherProduct:
         verdict(account, Kind::NotThisProduct, tr("%1: left alone").arg(account.product));
         break;
     case UnitOutcome::Downgrade:
         verdict(account, Kind::NotWritten,
-                tr("carries a newer revision (%1): left alone").arg(account.revisionBefore));
+                account.reason.isEmpty()
+                    ? tr("carries a newer revision (%1): left alone").arg(account.revisionBefore)
+                    : tr("%1: left alone").arg(UnitAccounts::shownReason(account.reason)));
         break;
     case UnitOutcome::Blank:
         verdict(account, Kind::NotWritten, tr("blank identity: left alone"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/discovery.h"
+#include "flow/writerule.h"
 #include "info/fwinfo.h"
 
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // What the program knows about one unit, from its announcement to its last outcome.
@@ -31,6 +33,9 @@ enum class UnitOutcome
     ReadBackFailed,     // the read-back itself failed
     WriteFailed,        // the write failed
     WriteRefused,       // the write was not started: the unit changed before it
+    NotWritten,         // the write rule leaves it alone (not the serial asked for,
+                        // firmware unreadable); the reason says why
+    ChangedAfterWrite,  // written; came back as another product, so not verified
 };
 
 struct UnitAccount
@@ -92,7 +97,9 @@ public:
     // --- events ---
     void listingProblem(ListingProblem problem, const QString& detail);
     void unitAnnounced(const DeviceInfo& unit);
-    void unitJudged(UnitOutcome outcome); // Upgradable/Downgrade/Blank/OtherProduct/Verifying
+    // Upgradable/Downgrade/Blank/OtherProduct/Verifying/NotWritten/ChangedAfterWrite;
+    // the reason in plain words where the outcome needs one.
+    void unitJudged(UnitOutcome outcome, const QString& reason = QString());
     void unitGone();
     // The worker no longer knows a unit (it starts a new search).
     void workerLostUnit();
@@ -113,6 +120,11 @@ public:
     void ending(bool writeRunning);
     // The program's last word on units written but not verified (for standard error).
     QStringList unverifiedAtEnd() const;
+
+    // The write rule on the unit on screen, as the flow has it: the button is never
+    // offered for a unit it refuses, and a click is confirmed where it asks for it.
+    // Unset: each outcome's own row decides.
+    std::function<WriteDecision()> writeDecisionNow;
 
     // --- derived ---
     UnitView view() const;
