@@ -5,9 +5,11 @@
 #include <QSocketNotifier>
 
 #ifdef Q_OS_UNIX
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,7 +21,7 @@ namespace {
 // [0] is written by the handler, [1] is read in the event loop.
 int signalPipe[2] = {-1, -1};
 
-const int watchedSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+const int watchedSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
 
 // The working directory's paths, made before any fatal signal can come: the handler
 // only unlinks and removes (both async-signal-safe).
@@ -31,6 +33,8 @@ char cleanupDirectory[maxPathBytes];
 volatile sig_atomic_t cleanupArmed = 0;
 
 // Signals that end the process by default and that nothing else here handles.
+// SIGUSR1, SIGUSR2 and SIGALRM are among them until the termination signals are
+// watched (TerminationSignals), which then takes them over.
 const int fatalSignals[] = {
     SIGSEGV,   SIGBUS,  SIGILL,  SIGFPE,  SIGABRT, SIGTRAP,
     SIGSYS,    SIGXCPU, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM,
@@ -43,10 +47,133 @@ const int fatalSignals[] = {
 };
 struct sigaction previousFatalActions[sizeof fatalSignals / sizeof fatalSignals[0]];
 
+// The write note (see armWriteNote), in fixed buffers.
+constexpr size_t maxNoteBytes = 8192;
+char noteError[maxNoteBytes];
+size_t noteErrorSize = 0;
+char noteRecordPath[maxPathBytes];
+char noteRecordHeader[1024];
+size_t noteRecordHeaderSize = 0;
+char noteRecordRest[maxNoteBytes];
+size_t noteRecordRestSize = 0;
+char noteJson[maxNoteBytes];
+size_t noteJsonSize = 0;
+int noteJsonFd = -1;
+volatile sig_atomic_t noteKeepsDirectory = 0;
+volatile sig_atomic_t noteArmed = 0;
+
+void writeAll(int fd, const char* bytes, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        bytes += n;
+        size -= size_t(n);
+    }
+}
+
+// Writes n as decimal digits into out (at least `width` of them); returns their count.
+size_t decimal(char* out, long long n, size_t width)
+{
+    char digits[24];
+    size_t count = 0;
+    do {
+        digits[count++] = char('0' + n % 10);
+        n /= 10;
+    } while (n > 0 && count < sizeof digits);
+    while (count < width && count < sizeof digits)
+        digits[count++] = '0';
+    for (size_t i = 0; i < count; ++i)
+        out[i] = digits[count - 1 - i];
+    return count;
+}
+
+// The time now as the record writes it (2026-12-19T18:07:44Z), without the C library's
+// time conversions (they are not async-signal-safe).
+size_t utcNow(char* out)
+{
+    timespec now = {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    long long seconds = now.tv_sec;
+    long long days = seconds / 86400;
+    long long rest = seconds % 86400;
+    // Days since 1970-01-01 to a civil date (H. Hinnant's algorithm).
+    days += 719468;
+    const long long era = days / 146097;
+    const long long doe = days - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long long year = yoe + era * 400;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const long long day = doy - (153 * mp + 2) / 5 + 1;
+    const long long month = mp < 10 ? mp + 3 : mp - 9;
+    if (month <= 2)
+        ++year;
+    size_t n = 0;
+    n += decimal(out + n, year, 4);
+    out[n++] = '-';
+    n += decimal(out + n, month, 2);
+    out[n++] = '-';
+    n += decimal(out + n, day, 2);
+    out[n++] = 'T';
+    n += decimal(out + n, rest / 3600, 2);
+    out[n++] = ':';
+    n += decimal(out + n, rest / 60 % 60, 2);
+    out[n++] = ':';
+    n += decimal(out + n, rest % 60, 2);
+    out[n++] = 'Z';
+    return n;
+}
+
+// What the program leaves when it ends during a write: said on standard error, in the
+// record and on the JSON output.
+void writeTheNote(int number)
+{
+    static const char prefix[] = "kelvaro-upgrade: signal ";
+    writeAll(STDERR_FILENO, prefix, sizeof prefix - 1);
+    char digits[24];
+    writeAll(STDERR_FILENO, digits, decimal(digits, number, 1));
+    writeAll(STDERR_FILENO, noteError, noteErrorSize);
+    if (noteRecordPath[0] != '\0') {
+        int fd = ::open(noteRecordPath, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            writeAll(fd, noteRecordHeader, noteRecordHeaderSize);
+        else
+            fd = ::open(noteRecordPath, O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (fd >= 0) {
+            char line[maxNoteBytes + 64];
+            size_t n = utcNow(line);
+            if (noteRecordRestSize + n <= sizeof line) {
+                for (size_t i = 0; i < noteRecordRestSize; ++i)
+                    line[n + i] = noteRecordRest[i];
+                n += noteRecordRestSize;
+                writeAll(fd, line, n);
+            }
+            ::close(fd);
+        }
+    }
+    if (noteJsonFd >= 0)
+        writeAll(noteJsonFd, noteJson, noteJsonSize);
+}
+
 extern "C" void removeWorkingDirectoryAndGoOn(int number, siginfo_t* info, void*)
 {
     const int saved = errno;
-    if (cleanupArmed) {
+    bool keepDirectory = false;
+    if (noteArmed) {
+        noteArmed = 0;
+        writeTheNote(number);
+        keepDirectory = noteKeepsDirectory != 0;
+        // The tool reads the image whole before it opens the unit; a write that has
+        // only just begun gets the moment it needs for that.
+        timespec second = {1, 0};
+        while (::nanosleep(&second, &second) != 0 && errno == EINTR) {
+        }
+    }
+    if (cleanupArmed && !keepDirectory) {
         cleanupArmed = 0;
         for (int i = 0; i < cleanupFileCount; ++i)
             ::unlink(cleanupFiles[i]);
@@ -135,6 +262,51 @@ void TerminationSignals::readSignal()
     while (::read(signalPipe[1], &byte, 1) == 1)
         emit received(byte);
     m_notifier->setEnabled(true);
+#endif
+}
+
+namespace {
+
+bool copyNote(char* target, size_t capacity, size_t* size, const QByteArray& bytes)
+{
+    if (static_cast<size_t>(bytes.size()) >= capacity)
+        return false;
+    std::memcpy(target, bytes.constData(), static_cast<size_t>(bytes.size()));
+    target[bytes.size()] = '\0';
+    if (size)
+        *size = static_cast<size_t>(bytes.size());
+    return true;
+}
+
+} // namespace
+
+void armWriteNote(const WriteNote& note)
+{
+#ifdef Q_OS_UNIX
+    noteArmed = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    noteRecordPath[0] = '\0';
+    if (!copyNote(noteError, sizeof noteError, &noteErrorSize, note.standardError))
+        noteErrorSize = 0;
+    if (!copyNote(noteRecordHeader, sizeof noteRecordHeader, &noteRecordHeaderSize,
+                  note.recordHeader) ||
+        !copyNote(noteRecordRest, sizeof noteRecordRest, &noteRecordRestSize, note.recordRest) ||
+        !copyNote(noteRecordPath, sizeof noteRecordPath, nullptr, note.recordPath))
+        noteRecordPath[0] = '\0';
+    noteJsonFd =
+        copyNote(noteJson, sizeof noteJson, &noteJsonSize, note.jsonLines) ? note.jsonFd : -1;
+    noteKeepsDirectory = note.keepDirectory ? 1 : 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    noteArmed = 1;
+#else
+    Q_UNUSED(note);
+#endif
+}
+
+void disarmWriteNote()
+{
+#ifdef Q_OS_UNIX
+    noteArmed = 0;
 #endif
 }
 

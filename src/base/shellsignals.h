@@ -5,7 +5,9 @@
 
 class QSocketNotifier;
 
-// Turns SIGTERM, SIGINT, SIGHUP and SIGQUIT into a Qt signal in the GUI thread. The
+// Turns SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2 and SIGALRM (every signal
+// that ends a program by default and that a program can handle in order) into a Qt
+// signal in the GUI thread. The
 // process-wide handler only writes the signal's number into a socket pair; a
 // QSocketNotifier reads it back in the event loop, where the program can end in
 // order (the way Qt's documentation describes for Unix signals).
@@ -30,7 +32,27 @@ private:
     bool m_watching = false;
 };
 
-// When a signal that nothing else handles ends the process (a crash, an abort,
-// SIGUSR1, ...), the handler removes these files of the directory and the
-// directory, then the signal takes its usual course. Only SIGKILL leaves them.
+// When a signal that nothing else handles ends the process (a crash, an abort, ...),
+// the handler removes these files of the directory and the directory, then the
+// signal takes its usual course. Only SIGKILL leaves them.
 void removeOnFatalSignals(const QString& directory, const QStringList& fileNames);
+
+// What such a signal leaves behind when it comes while a unit is written: prepared
+// when the write begins, written by the handler with async-signal-safe calls only.
+// The handler writes standardError to standard error, appends the time (UTC) and
+// recordRest to the record file (with recordHeader first when it makes the file),
+// writes jsonLines to jsonFd (when >= 0), and gives the tool a second to have read
+// the image before it removes the working directory. keepDirectory: the tool reads
+// the image while it writes (the simulator); the directory is left to it.
+struct WriteNote
+{
+    QByteArray standardError;
+    QByteArray recordPath;
+    QByteArray recordHeader;
+    QByteArray recordRest;
+    int jsonFd = -1;
+    QByteArray jsonLines;
+    bool keepDirectory = false;
+};
+void armWriteNote(const WriteNote& note);
+void disarmWriteNote();

@@ -2,6 +2,7 @@
 
 #include "base/shellsignals.h"
 #include "base/translation.h"
+#include "base/workdir.h"
 #include "cli/history.h"
 #include "cli/jsonlines.h"
 #include "cli/listmode.h"
@@ -42,10 +43,17 @@ bool humanOutput = false; // standard error is a terminal
 
 using Fields = JsonFields;
 
+// After the summary nothing more is written: it is the last line.
+bool jsonClosed = false;
+
 void emitJson(const QString& event, const Fields& fields)
 {
     const QByteArray bytes = jsonLine(event, fields);
     qInfo().noquote() << "JSON" << QString::fromUtf8(bytes).trimmed();
+    if (jsonClosed)
+        return;
+    if (event == QLatin1String("summary"))
+        jsonClosed = true;
     writeAll(jsonFd, bytes);
 }
 
@@ -318,7 +326,10 @@ private:
     }
 
     // No verdict about any unit (the session's or one of this run's own).
-    bool noVerdicts() const { return m_session->tally().isEmpty() && m_otherRefusals.isEmpty(); }
+    bool noVerdicts() const
+    {
+        return m_session->tally().isEmpty() && m_otherRefusals.isEmpty() && !m_stoppedInHand;
+    }
 
     void onWaitElapsed()
     {
@@ -356,7 +367,21 @@ private:
         const bool verifiedNow = m_session->verdictOf(unit) == VerdictClass::Pass;
         const QString event = QString::fromLatin1(
             verifiedNow ? outcomeWords(UnitOutcome::Verified).event : words.event);
-        const QString reason = outcomeReason(unit, m_session->carried().revision);
+        emitVerdict(unit, event, outcomeReason(unit, m_session->carried().revision));
+        if (m_finishing)
+            return;
+        const bool enough =
+            m_options.once || (m_options.count > 0 && m_session->tally().size() >= m_options.count);
+        if (m_signal != 0 || enough) {
+            finish();
+            return;
+        }
+        restartWaitTimer();
+    }
+
+    // A verdict's JSON line and its line on a terminal.
+    void emitVerdict(const UnitAccount& unit, const QString& event, const QString& reason)
+    {
         Fields fields{{QStringLiteral("serial"), unit.serial},
                       {QStringLiteral("product"), unit.product},
                       {QStringLiteral("revision_before"), unit.revisionBefore},
@@ -374,19 +399,29 @@ private:
                                      .arg(eventWord(event), UnitAccounts::shownReason(reason)));
         m_progressPhase.clear();
         m_progressPercent = -1;
-        const bool enough =
-            m_options.once || (m_options.count > 0 && m_session->tally().size() >= m_options.count);
-        if (m_signal != 0 || enough) {
-            finish();
-            return;
-        }
-        restartWaitTimer();
     }
 
     void onOutcome(const UnitAccount& unit)
     {
-        if (m_finished)
+        if (m_finished || m_finishing)
             return;
+        // A crash during the write still names the unit, records it and ends the JSON
+        // lines with its failure.
+        if (unit.outcome == UnitOutcome::Writing) {
+            WriteNote note = m_session->writeNoteFor(unit);
+            note.jsonFd = jsonFd;
+            note.jsonLines = jsonLine(
+                QStringLiteral("failed"),
+                {{QStringLiteral("serial"), unit.serial},
+                 {QStringLiteral("product"), unit.product},
+                 {QStringLiteral("revision_before"), unit.revisionBefore},
+                 {QStringLiteral("revision_after"), QString()},
+                 {QStringLiteral("reason"), QStringLiteral("the program ended during the write; "
+                                                           "the unit was not verified")}});
+            armWriteNote(note);
+        } else {
+            disarmWriteNote();
+        }
         const OutcomeWords& words = outcomeWords(unit.outcome);
         if (isVerdict(m_session->verdictOf(unit))) {
             verdict(unit, words);
@@ -421,7 +456,7 @@ private:
     int exitCode() const
     {
         const VerdictTally& tally = m_session->tally();
-        if (tally.count(VerdictClass::Fail) > 0)
+        if (tally.count(VerdictClass::Fail) > 0 || m_stoppedInHand)
             return batch_exit::failed;
         if (tally.count(VerdictClass::Differs) > 0)
             return batch_exit::differs;
@@ -440,6 +475,24 @@ private:
     {
         if (m_finished)
             return;
+        // A unit in hand without its verdict (a second signal ended the wait for it)
+        // is reported before the summary: written but not verified.
+        const UnitAccount* unit =
+            m_session->accounts() ? m_session->accounts()->current() : nullptr;
+        if (unit && unit->written &&
+            (unit->outcome == UnitOutcome::Writing || unit->outcome == UnitOutcome::Restarting ||
+             unit->outcome == UnitOutcome::Verifying || unit->outcome == UnitOutcome::Connected)) {
+            const UnitAccount copy = *unit;
+            m_finishing = true;
+            emitVerdict(copy, QStringLiteral("failed"),
+                        copy.outcome == UnitOutcome::Writing
+                            ? QStringLiteral("the program was stopped during the write; the unit "
+                                             "was not verified")
+                            : QStringLiteral("written, but not verified: the program was stopped "
+                                             "before its read-back"));
+            m_finishing = false;
+            m_stoppedInHand = true;
+        }
         m_finished = true;
         m_waitTimer.stop();
         // No write begins from here on (one in progress ends first).
@@ -480,6 +533,8 @@ private:
     // another program holds.
     QSet<QString> m_otherRefusals;
     bool m_unusable = false;
+    bool m_finishing = false;
+    bool m_stoppedInHand = false; // a unit in hand was reported failed at the end
     QString m_lastReason;
     QString m_lastDetail;
     QHash<QString, QElapsedTimer> m_announced; // since each unit's announcement
@@ -528,7 +583,15 @@ int runCommandLineMode(int& argc, char** argv)
     translation::install();
     qInstallMessageHandler(quietMessageHandler);
 
-    // The same options as the window; an unknown one ends the program (exit 1).
+    // The same options as the window, checked as a whole; a fault ends the program
+    // (exit 1), one line for each.
+    const QStringList faults = readProgramOptions(app.arguments(), nullptr);
+    if (!faults.isEmpty()) {
+        for (const QString& fault : faults)
+            std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                         qPrintable(fault));
+        return batch_exit::usage;
+    }
     parseCommandLine(app);
     QCommandLineParser parser;
     parser.addOptions({QCommandLineOption(QStringList{"s", "use-simulator"}),
@@ -539,7 +602,7 @@ int runCommandLineMode(int& argc, char** argv)
     Options options;
     options.once = parser.isSet(QStringLiteral("once"));
     options.allowDowngrade = parser.isSet(QStringLiteral("allow-downgrade"));
-    options.serial = parser.value(QStringLiteral("serial")).trimmed();
+    options.serial = parser.value(QStringLiteral("serial"));
     options.verify = parser.isSet(QStringLiteral("verify"));
     const bool list = parser.isSet(QStringLiteral("list"));
     const bool history = parser.isSet(QStringLiteral("history"));
@@ -577,6 +640,7 @@ int runCommandLineMode(int& argc, char** argv)
     sessionOptions.serialFilter = options.serial;
     sessionOptions.allowDowngrade = options.allowDowngrade;
     sessionOptions.automaticWrite = true;
+    sessionOptions.ignoreOtherUnits = true;
     sessionOptions.verifyOnly = options.verify;
     sessionOptions.stationName = bench::name;
     sessionOptions.unitLockDirectory = UnitLock::defaultDirectory();
@@ -597,6 +661,8 @@ int runCommandLineMode(int& argc, char** argv)
                      qPrintable(failure));
         return batch_exit::usage;
     }
+    // A crash or an abort still removes the working directory.
+    removeOnFatalSignals(workdir::tempDir().path(), workdir::fileNames.values());
     if (!session.waitForCarriedImage(&failure)) {
         qWarning().noquote() << failure;
         return batch_exit::usage;
@@ -637,6 +703,7 @@ int runCommandLineMode(int& argc, char** argv)
         // last words reach the account and the record.
         for (const QString& line : session.stopEngine(true))
             qWarning().noquote() << line;
+        disarmWriteNote();
     }
     session.releaseEngine();
     qInfo() << "Command line mode ends with code" << code;

@@ -199,7 +199,7 @@ ReadBack uploadAndCompare(const QString& reference, const QString& readBack, con
                                                    "(is the working folder full?)")
                                         .arg(readBack)
                                   : QStringLiteral("the read-back is incomplete: %1 of %2 bytes "
-                                                   "arrived (is the working folder full?)")
+                                                   "arrived")
                                         .arg(got)
                                         .arg(n);
         return outcome;

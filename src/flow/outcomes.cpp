@@ -21,6 +21,8 @@ const OutcomeWords outcomeTable[] = {
     {UnitOutcome::Differs,            VerdictClass::Differs,        "differs",         QT_TRANSLATE_NOOP("Reason", "the firmware read back differs from the carried image"),             "differs",                      "status_differs", "ns", true, UnitView::Bar::Hidden},
     {UnitOutcome::ReadBackFailed,     VerdictClass::Fail,           "failed",          QT_TRANSLATE_NOOP("Reason", "read-back failed: %1"),                                              "read-back failed: %1",         "status_readBackFailed", "sw", false, UnitView::Bar::Hidden},
     {UnitOutcome::WriteFailed,        VerdictClass::Fail,           "failed",          QT_TRANSLATE_NOOP("Reason", "write failed: %1"),                                                  "write failed: %1",             "status_writeFailed", "w", true, UnitView::Bar::Hidden},
+    {UnitOutcome::NotWritten,         VerdictClass::NotWritten,     "refused",         "%1",                                                                "refused: %1",                  "status_notWritten", "sw", false, UnitView::Bar::Hidden},
+    {UnitOutcome::ChangedAfterWrite,  VerdictClass::Fail,           "failed",          "%1",                                                                "not verified: %1",             "status_changedAfterWrite", "sw", false, UnitView::Bar::Hidden},
     {UnitOutcome::WriteRefused,       VerdictClass::NotWritten,     "refused",         "%1",                                                                "refused: %1",                  "status_writeRefused", "w", false, UnitView::Bar::Hidden},
 };
 
@@ -51,6 +53,9 @@ const OutcomeWords& outcomeWords(UnitOutcome outcome)
 QString outcomeReason(const UnitAccount& account, const QString& carriedRevision)
 {
     const OutcomeWords& row = outcomeWords(account.outcome);
+    // A write the rule asks to confirm for another cause than a newer revision says it.
+    if (account.outcome == UnitOutcome::Downgrade && !account.reason.isEmpty())
+        return account.reason;
     if (!row.reason)
         return QString();
     QString text = QString::fromLatin1(row.reason);

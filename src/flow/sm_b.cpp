@@ -1,6 +1,7 @@
 #include "flow/sm_b.h"
 
 #include "flow/guardedtransition.h"
+#include "info/productinfo.h"
 
 #include <QDebug>
 
@@ -15,10 +16,12 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
       B6(new QState(operating)), B7(new QState(operating)), B8(new QState(operating)),
       B9(new QState(operating)), B10(new QState(operating)), B11(new QState(operating)),
       B12(new QState(operating)), B13(new QState(operating)), B14(new QState(operating)),
-      worker(*worker)
+      B15(new QState(operating)), B16(new QState(operating)), worker(*worker)
 {
     SM_B::desiredType = desiredType;
     SM_B::desiredRevision = desiredRevision;
+    writePolicy.carriedType = desiredType;
+    writePolicy.carriedRevision = desiredRevision;
 
     B1->setObjectName(QStringLiteral("B1: No (DFU-SE) dev. conn."));
     B2->setObjectName(QStringLiteral("B2: Conn. to (DFU-SE) dev. with diff. FW rev."));
@@ -33,6 +36,8 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
     B12->setObjectName(QStringLiteral("B12: FW download failed"));
     B13->setObjectName(QStringLiteral("B13: Dev. not back yet after download"));
     B14->setObjectName(QStringLiteral("B14: FW read-back failed"));
+    B15->setObjectName(QStringLiteral("B15: Conn. to (DFU-SE) dev. not to be written"));
+    B16->setObjectName(QStringLiteral("B16: Dev. changed after download"));
     setInitialState(operating);
     operating->setInitialState(B1);
 
@@ -68,6 +73,30 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
     // last is judged by what its flash holds: back without the image, its write
     // failed; back with it, it is verified, also when its identity block is blank.
     const auto announceAnyUnit = [this, announceFrom](QState* source, std::function<bool()> also) {
+        // Back as another product: the unit changed after the write.
+        auto* changed = announceFrom(source, B16, [this, also] {
+            return also() && device_is_written_unit() && !device_is_blank() &&
+                   announcedDevice.otp.product.type != SM_B::desiredType;
+        });
+        connect(changed, &QAbstractTransition::triggered, this, [this] {
+            changedProduct = typeShortName(announcedDevice.otp.product.type);
+            if (changedProduct.isEmpty())
+                changedProduct =
+                    QStringLiteral("unit of type %1").arg(announcedDevice.otp.product.rawType);
+            qInfo().noquote() << QStringLiteral("Unit \"%1\" came back after its write as a %2: "
+                                                "the unit changed after the write")
+                                     .arg(announcedDevice.serial, changedProduct);
+        });
+        // Back, but what its flash holds could not be read: not verified, not failed.
+        auto* cameBackUnread = announceFrom(source, B14, [this, also] {
+            return also() && device_is_written_unit() &&
+                   announcedDevice.firmwareRead == FirmwareRead::Unread;
+        });
+        connect(cameBackUnread, &QAbstractTransition::triggered, this, [this] {
+            readBackFailure = QStringLiteral("the unit came back, but its firmware information "
+                                             "could not be read");
+            qInfo().noquote() << "Written unit not verified:" << readBackFailure;
+        });
         auto* cameBackWrong = announceFrom(source, B12, [this, also] {
             return also() && device_is_written_unit() && !device_holds_desired_image();
         });
@@ -85,14 +114,41 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
         announceFrom(source, B4, [this, also] {
             return also() && device_is_written_unit() && device_is_blank();
         });
+        // The write rule's refusals, each to the phase that tells it.
+        announceFrom(source, B15, [this, also] {
+            return also() && announcedDecision().reason == WriteReason::NotTheSerial;
+        });
         announceFrom(source, B9, [this, also] { return also() && device_is_blank(); });
         announceFrom(source, B8, [this, also] { return also() && device_has_other_product(); });
+        announceFrom(source, B15, [this, also] {
+            const WriteDecision d = announcedDecision();
+            return also() && d.kind == WriteDecision::Kind::Refuse &&
+                   d.reason != WriteReason::SameRevision;
+        });
         announceFrom(source, B2, [this, also] { return also() && device_has_other_revision(); });
         announceFrom(source, B4, [this, also] { return also() && device_has_same_revision(); });
     };
     announceAnyUnit(B1, [] { return true; });
 
-    B2->addTransition(this, &SM_B::sig_DoDownload, B3);
+    // A click writes only what the write rule allows for the connected unit.
+    const auto writeOnClick = [this](QState* source) {
+        auto* t = new GuardedTransition(
+            this, SIGNAL(sig_DoDownload()),
+            [this] {
+                const WriteDecision d =
+                    decisionFor(connectedDevice, flashIncomplete, consentConfirmed, consentBlank);
+                if (d.write())
+                    return true;
+                const QString words = writeReasonWords(d.reason);
+                qInfo().noquote() << QStringLiteral("Write of unit \"%1\" not started: %2")
+                                         .arg(connectedDevice.serial, words);
+                emit sig_WriteNotAllowed(words);
+                return false;
+            },
+            source);
+        t->setTargetState(B3);
+    };
+    writeOnClick(B2);
     // A unit with another revision read back and compared, not written (--verify).
     B2->addTransition(this, &SM_B::sig_DoVerify, B4);
     B2->addTransition(worker, &SM_A::sig_NoDevConn, B1);
@@ -111,7 +167,7 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
     announceAnyUnit(B11, [] { return true; });
     restartTimer.setSingleShot(true);
     B11->addTransition(&restartTimer, &QTimer::timeout, B13);
-    B12->addTransition(this, &SM_B::sig_DoDownload, B3);
+    writeOnClick(B12);
     B12->addTransition(worker, &SM_A::sig_NoDevConn, B1);
     announceAnyUnit(B13, [] { return true; });
 
@@ -126,15 +182,18 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
     readFailed->setTargetState(B14);
     B14->addTransition(worker, &SM_A::sig_NoDevConn, B1);
     B6->addTransition(worker, &SM_A::sig_NoDevConn, B1);
-    B7->addTransition(this, &SM_B::sig_DoDownload, B3);
+    writeOnClick(B7);
     B7->addTransition(worker, &SM_A::sig_NoDevConn, B1);
     B8->addTransition(worker, &SM_A::sig_NoDevConn, B1);
-    B9->addTransition(this, &SM_B::sig_DoDownload, B3);
+    B15->addTransition(worker, &SM_A::sig_NoDevConn, B1);
+    B16->addTransition(worker, &SM_A::sig_NoDevConn, B1);
+    writeOnClick(B9);
     B9->addTransition(worker, &SM_A::sig_NoDevConn, B1);
 
     connect(B1, &QState::entered, this, [this] {
         emit sig_UpgradeImpossible();
         connectedDevice = DeviceInfo();
+        flashIncomplete = false;
     });
     connect(B1, &QState::exited, this, [this] { takeAnnouncedDevice(); });
     connect(B2, &QState::entered, this, [this] {
@@ -142,8 +201,13 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
         emit sig_DifferingRevision();
     });
     // Requests name the announced unit; the worker carries them out on no other.
-    connect(B3, &QState::entered, this,
-            [this] { this->worker.setRequest(WorkerRequest::Download, connectedDevice.serial); });
+    // The worker asks the rule again, with the unit read afresh, right before the write.
+    connect(B3, &QState::entered, this, [this] {
+        WritePolicy policy = writePolicy;
+        policy.confirmed = consentConfirmed;
+        policy.blankAsked = consentBlank;
+        this->worker.setRequest(WorkerRequest::Download, connectedDevice.serial, policy);
+    });
     // If the unit went away before the worker took the download, the request
     // must not outlive it.
     connect(B3, &QState::exited, this, [this] {
@@ -167,6 +231,7 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
     });
     connect(B7, &QState::entered, this, [this, readBackDone] {
         readBackDone();
+        flashIncomplete = true;
         emit sig_UpgradePossible();
         emit sig_FwDiffers();
     });
@@ -176,6 +241,11 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
         emit sig_ReadBackFailed(readBackFailure);
     });
     connect(B8, &QState::entered, this, [this] { emit sig_InvalidProduct(); });
+    connect(B15, &QState::entered, this, [this] { emit sig_UpgradeImpossible(); });
+    connect(B16, &QState::entered, this, [this] {
+        emit sig_UpgradeImpossible();
+        emit sig_UnitChanged(changedProduct);
+    });
     connect(B9, &QState::entered, this, [this] {
         emit sig_UpgradeImpossible();
         emit sig_DifferingRevision();
@@ -193,6 +263,7 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
     connect(B11, &QState::exited, this, [this] { restartTimer.stop(); });
     connect(B12, &QState::entered, this, [this] {
         writtenSerial.clear(); // nothing to verify
+        flashIncomplete = true;
         emit sig_UpgradePossible();
         emit sig_WriteFailed(writeFailure);
     });
@@ -212,6 +283,7 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
 void SM_B::takeAnnouncedDevice()
 {
     connectedDevice = announcedDevice;
+    flashIncomplete = false; // a new identification
     qInfo().noquote() << "Device connected with:\n" << deviceInfoText(connectedDevice);
     emit sig_DeviceConnected();
 }
@@ -231,7 +303,37 @@ bool SM_B::device_holds_desired_image() const
 
 void SM_B::do_download()
 {
+    requestWrite(false, false);
+}
+
+void SM_B::requestWrite(bool confirmed, bool blankAsked)
+{
+    consentConfirmed = confirmed;
+    consentBlank = blankAsked;
     emit sig_DoDownload();
+    consentConfirmed = false;
+    consentBlank = false;
+}
+
+WriteDecision SM_B::decisionFor(const DeviceInfo& unit, bool incomplete, bool confirmed,
+                                bool blankAsked) const
+{
+    UnitReading reading = unitReading(unit);
+    reading.flashKnownIncomplete = incomplete;
+    WritePolicy policy = writePolicy;
+    policy.confirmed = confirmed;
+    policy.blankAsked = blankAsked;
+    return writeDecision(reading, policy);
+}
+
+WriteDecision SM_B::announcedDecision() const
+{
+    return decisionFor(announcedDevice, false, false, false);
+}
+
+WriteDecision SM_B::writeDecisionNow() const
+{
+    return decisionFor(connectedDevice, flashIncomplete, false, false);
 }
 
 void SM_B::do_verify()
@@ -290,8 +392,10 @@ void SM_B::addDebugConnections()
     traceSignal(&SM_B::sig_WriteFailed, "WriteFailed");
     traceSignal(&SM_B::sig_RestartWaitElapsed, "RestartWaitElapsed");
     traceSignal(&SM_B::sig_ReadBackFailed, "ReadBackFailed");
+    traceSignal(&SM_B::sig_UnitChanged, "UnitChanged");
+    traceSignal(&SM_B::sig_WriteNotAllowed, "WriteNotAllowed");
 
-    for (QState* state : {B1, B2, B3, B4, B6, B7, B8, B9, B10, B11, B12, B13, B14}) {
+    for (QState* state : {B1, B2, B3, B4, B6, B7, B8, B9, B10, B11, B12, B13, B14, B15, B16}) {
         const QString text = QStringLiteral("SM_B: entered %1").arg(state->objectName());
         connect(state, &QState::entered, this, [text] { qDebug() << text; });
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "info/writerule.h"
 #include "info/fwinfo.h"
 #include "worker/sm_a.h"
 
@@ -40,6 +41,10 @@ public:
     QState* const B12; // "B12: FW download failed"
     QState* const B13; // "B13: Dev. not back yet after download"
     QState* const B14; // "B14: FW read-back failed"
+    // A unit the write rule leaves alone (not the serial asked for, unreadable firmware).
+    QState* const B15; // "B15: Conn. to (DFU-SE) dev. not to be written"
+    // The written unit came back as another product.
+    QState* const B16; // "B16: Dev. changed after download"
 
     // How long B11 waits for the written unit to come back in DFU mode (it
     // restarts in about 4 s) before the user is asked to put it into DFU mode;
@@ -48,6 +53,13 @@ public:
 
     // The announced unit; empty while no unit is announced.
     DeviceInfo connectedDevice;
+
+    // What the face allows (the serial number asked for, --allow-downgrade); the
+    // carried product and revision are set by the constructor.
+    WritePolicy writePolicy;
+    // The write rule on the connected unit as read in this identification (no
+    // confirmation given). The button is offered only when this is not a refusal.
+    WriteDecision writeDecisionNow() const;
 
     // The firmware this program carries (process-wide, set by the constructor).
     static uint8_t desiredType;
@@ -83,9 +95,18 @@ signals:
     void sig_RestartWaitElapsed();
     // The read-back could not be made; nothing is known about the unit's flash.
     void sig_ReadBackFailed(QString reason);
+    // The written unit came back as another product (its short name).
+    void sig_UnitChanged(QString product);
+    // A click the write rule does not allow: nothing is asked of the worker.
+    void sig_WriteNotAllowed(QString reason);
 
 public slots:
+    // A click without a confirmation.
     void do_download();
+    // A click: the write starts only when the write rule allows it for the connected
+    // unit with this consent (confirmed: the user said yes to the question the rule
+    // asked; blankAsked: the A key offered the button for a blank unit).
+    void requestWrite(bool confirmed, bool blankAsked);
     // In B2 (another revision): read the unit back and compare it instead of writing.
     void do_verify();
 
@@ -105,6 +126,17 @@ private:
     // The unit last written, until it has been read back (or its write failed),
     // and why its write failed.
     QString writtenSerial;
+    // The rule on the announced or the connected unit, with the given consent.
+    WriteDecision decisionFor(const DeviceInfo& unit, bool incomplete, bool confirmed,
+                              bool blankAsked) const;
+    WriteDecision announcedDecision() const;
+    // This program's write to the connected unit failed, or its read-back differed.
+    bool flashIncomplete = false;
+    // The consent of the click being handled.
+    bool consentConfirmed = false;
+    bool consentBlank = false;
+    // What the last changed-unit announcement found (for sig_UnitChanged).
+    QString changedProduct;
     QString readBackFailure;
     QString writeFailure;
     QTimer restartTimer;

@@ -1,6 +1,7 @@
 #include "flow/unitaccount.h"
 
 #include "flow/outcomes.h"
+#include "info/writerule.h"
 #include "info/productinfo.h"
 
 #include <QCoreApplication>
@@ -27,33 +28,7 @@ UnitAccounts::UnitAccounts(QString carriedRevision, QString carriedProduct, QObj
 
 int UnitAccounts::compareRevisions(const QString& unit, const QString& carried)
 {
-    if (unit.isEmpty() || carried.isEmpty())
-        return 2;
-    if (unit == carried)
-        return 0;
-    // Only revisions made of numbers (dotted or not) can be ordered.
-    const auto numbers = [](const QString& text, QVector<qulonglong>* out) {
-        for (const QString& part : text.split(QLatin1Char('.'))) {
-            bool ok = false;
-            const qulonglong n = part.toULongLong(&ok);
-            if (!ok || part.isEmpty() || !part.at(0).isDigit())
-                return false;
-            out->append(n);
-        }
-        return true;
-    };
-    QVector<qulonglong> u;
-    QVector<qulonglong> c;
-    if (!numbers(unit, &u) || !numbers(carried, &c))
-        return 2;
-    while (u.size() < c.size())
-        u.append(0);
-    while (c.size() < u.size())
-        c.append(0);
-    for (int i = 0; i < u.size(); ++i)
-        if (u[i] != c[i])
-            return u[i] < c[i] ? -1 : 1;
-    return 0;
+    return ::compareRevisions(unit, carried);
 }
 
 QString UnitAccounts::plainWriteFailure(const QString& toolWords)
@@ -100,6 +75,14 @@ QString UnitAccounts::plainReadFailure(const QString& toolWords)
     const auto has = [&w](const char* text) {
         return w.contains(QLatin1String(text), Qt::CaseInsensitive);
     };
+    if (w.startsWith(QLatin1String("the unit came back")))
+        return w;
+    // A short read-back says how much arrived.
+    static const QRegularExpression arrived(QStringLiteral("(\\d+) of (\\d+) bytes arrived"));
+    const QRegularExpressionMatch part = arrived.match(w);
+    if (part.hasMatch())
+        return QStringLiteral("only part of the firmware arrived (%1 of %2 bytes)")
+            .arg(part.captured(1), part.captured(2));
     if (has("No space") || has("working folder") || has("Cannot write") || has("write to file"))
         return QStringLiteral(QT_TRANSLATE_NOOP(
             "Reason", "the working folder has no room for it (is the disk full?)"));
@@ -277,15 +260,11 @@ void UnitAccounts::unitAnnounced(const DeviceInfo& unit)
     emit changed();
 }
 
-void UnitAccounts::unitJudged(UnitOutcome judged)
+void UnitAccounts::unitJudged(UnitOutcome judged, const QString& reason)
 {
     if (!m_current || m_phase != Phase::Following)
         return;
-    UnitOutcome outcome = judged;
-    if (judged == UnitOutcome::Upgradable &&
-        compareRevisions(m_current->revisionBefore, m_carriedRevision) == 1)
-        outcome = UnitOutcome::Downgrade;
-    setOutcome(outcome);
+    setOutcome(judged, reason);
     emit changed();
 }
 
@@ -454,6 +433,9 @@ QStringList UnitAccounts::unverifiedAtEnd() const
             lines << tr("Unit %1: the firmware was written but not verified. Put it into DFU "
                         "mode and start the program again to verify it.")
                          .arg(serial);
+        else if (account.written && account.outcome == UnitOutcome::ChangedAfterWrite)
+            lines << QStringLiteral("Unit %1: the firmware was written but not verified: %2.")
+                         .arg(serial, account.reason);
         else if (account.written && account.outcome == UnitOutcome::WriteFailed)
             lines << tr("Unit %1: the firmware write failed: %2.")
                          .arg(serial, shownReason(account.reason));
@@ -544,10 +526,20 @@ UnitView UnitAccounts::view() const
             id = QStringLiteral("status_devRevUnknown");
             arguments = QStringList{account.product};
         }
+        // A write to confirm for another reason than a newer revision.
+        if (account.outcome == UnitOutcome::Downgrade && !account.reason.isEmpty()) {
+            id = QStringLiteral("status_confirmWrite");
+            arguments = QStringList{account.product, account.reason, m_carriedRevision};
+        }
         view.status.append({id, arguments});
         view.serial = account.serial.isEmpty() ? QStringLiteral("-") : account.serial;
         view.buttonEnabled = row.button;
         view.confirmWrite = account.outcome == UnitOutcome::Downgrade;
+        if (writeDecisionNow && row.button) {
+            const WriteDecision decision = writeDecisionNow();
+            view.buttonEnabled = decision.kind != WriteDecision::Kind::Refuse;
+            view.confirmWrite = decision.kind == WriteDecision::Kind::Confirm;
+        }
         view.bar = row.bar;
     } else if (refusalShown) {
         view.bar = UnitView::Bar::Hidden;

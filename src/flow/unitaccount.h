@@ -2,6 +2,7 @@
 
 #include "device/discovery.h"
 #include "flow/unitoutcome.h"
+#include "info/writerule.h"
 #include "info/fwinfo.h"
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // One line of the technician's record, as the account decides it.
@@ -38,7 +40,9 @@ public:
     // --- events ---
     void listingProblem(ListingProblem problem, const QString& detail);
     void unitAnnounced(const DeviceInfo& unit);
-    void unitJudged(UnitOutcome outcome); // Upgradable/Downgrade/Blank/OtherProduct/Verifying
+    // Upgradable/Downgrade/Blank/OtherProduct/Verifying/NotWritten/ChangedAfterWrite;
+    // the reason in plain words where the outcome needs one.
+    void unitJudged(UnitOutcome outcome, const QString& reason = QString());
     void unitGone();
     // The worker no longer knows a unit (it starts a new search).
     void workerLostUnit();
@@ -59,6 +63,11 @@ public:
     void ending(bool writeRunning);
     // The program's last word on units written but not verified (for standard error).
     QStringList unverifiedAtEnd() const;
+
+    // The write rule on the unit on screen, as the flow has it: the button is never
+    // offered for a unit it refuses, and a click is confirmed where it asks for it.
+    // Unset: each outcome's own row decides.
+    std::function<WriteDecision()> writeDecisionNow;
 
     // --- derived ---
     UnitView view() const;

@@ -23,6 +23,9 @@ enum class UnitOutcome
     ReadBackFailed,     // the read-back itself failed
     WriteFailed,        // the write failed
     WriteRefused,       // the write was not started: the unit changed before it
+    NotWritten,         // the write rule leaves it alone (not the serial asked for,
+                        // firmware unreadable); the reason says why
+    ChangedAfterWrite,  // written; came back as another product, so not verified
 };
 
 struct UnitAccount

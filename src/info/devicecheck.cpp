@@ -6,16 +6,49 @@
 #include "info/productinfo.h"
 
 #include <QDebug>
+#include <QFile>
+
+namespace {
+
+// The bytes the firmware information read asks for (ToolCommand::UploadFwInfo).
+constexpr int fwInfoReadBytes = 2048;
+
+} // namespace
 
 FwInfo uploadFwInfo(const QString& serial)
 {
+    FirmwareRead how = FirmwareRead::Unread;
+    return uploadFwInfo(serial, &how);
+}
+
+FwInfo uploadFwInfo(const QString& serial, FirmwareRead* how)
+{
+    *how = FirmwareRead::Unread;
     const QString path = workdir::path(workdir::uploadedFwInfo);
     removeFileIfPresent(path);
     const ToolResult result =
         runTool(ToolCommand::UploadFwInfo, QStringList{path} + unitArguments(serial));
     if (result.exitCode != 0)
         return FwInfo();
-    return readFwInfoFile(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FwInfo();
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != fwInfoReadBytes) {
+        qInfo().noquote() << QStringLiteral("The firmware information read delivered %1 of %2 "
+                                            "bytes: the unit's firmware is taken as unread")
+                                 .arg(bytes.size())
+                                 .arg(fwInfoReadBytes);
+        return FwInfo();
+    }
+    const FwInfo fw = parseFwInfo(bytes);
+    if (fw.valid)
+        *how = FirmwareRead::Block;
+    else if (bytes.count('\xFF') == bytes.size())
+        *how = FirmwareRead::Erased;
+    else
+        *how = FirmwareRead::NoBlock;
+    return fw;
 }
 
 ToolResult checkDevice(DeviceInfo& info, const QString& serial)
@@ -37,8 +70,10 @@ ToolResult checkDevice(DeviceInfo& info, const QString& serial)
     info.deviceType = otp.product.type;
     qInfo() << otpInfoText(otp);
 
-    const FwInfo fw = uploadFwInfo(serial);
+    FirmwareRead how = FirmwareRead::Unread;
+    const FwInfo fw = uploadFwInfo(serial, &how);
     info.fw = fw;
+    info.firmwareRead = how;
 
     if (isSameProduct(fw.product, otp.product)) {
         info.fwRevision = fw.revision;

@@ -6,6 +6,8 @@
 // Reads the first 2 KB of the unit's flash (all units when the serial is empty) and
 // decodes its FW info block; the empty record when the read fails.
 FwInfo uploadFwInfo(const QString& serial = QString());
+// The same, saying how the read went: a failed or short read is Unread, never Erased.
+FwInfo uploadFwInfo(const QString& serial, FirmwareRead* how);
 
 // Reads the unit's OTP block and FW info, decodes both and fills info in place.
 // Returns the ToolResult of the OTP transfer. Both reads address only the unit

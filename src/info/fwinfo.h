@@ -20,6 +20,15 @@ struct FwInfo
     bool valid = false;
 };
 
+// What the read of a unit's firmware information block found.
+enum class FirmwareRead : uint8_t
+{
+    Unread,  // the read failed, or did not deliver the whole block
+    Erased,  // every byte read is 0xFF: the flash holds no firmware
+    NoBlock, // readable, not erased, but no firmware information block in it
+    Block,   // a firmware information block was found
+};
+
 // What the device check found about a connected unit.
 struct DeviceInfo
 {
@@ -29,6 +38,7 @@ struct DeviceInfo
     FwInfo fw;
     uint8_t deviceType = 0;
     QString serial; // the listing's serial number of the unit read; not in the text form
+    FirmwareRead firmwareRead = FirmwareRead::Unread; // how the read of `fw` went
 };
 
 FwInfo parseFwInfo(const QByteArray& bytes);

@@ -5,6 +5,7 @@
 
 #include "device/selftest.h"
 #include "device/simulatorbackend.h"
+#include "info/writerule.h"
 #include "info/fwinfo.h"
 #include "info/productinfo.h"
 
@@ -179,6 +180,94 @@ QList<QCommandLineOption> modeOptions()
             QCommandLineOption(QStringLiteral("station-name"), QString(), QStringLiteral("NAME"))};
 }
 
+namespace {
+ProgramOptions parsedOptions;
+} // namespace
+
+const ProgramOptions& programOptions()
+{
+    return parsedOptions;
+}
+
+QStringList readProgramOptions(const QStringList& arguments, ProgramOptions* options)
+{
+    QCommandLineParser parser;
+    parser.addOptions({QCommandLineOption(QStringList{"s", "use-simulator"}),
+                       QCommandLineOption(QStringList{"S", "no-use-simulator"}),
+                       QCommandLineOption(QStringList{"l", "use-log-window"})});
+    parser.addOptions(infoOptions());
+    parser.addOptions(modeOptions());
+    if (!parser.parse(arguments))
+        return {parser.errorText()};
+
+    ProgramOptions o;
+    const auto set = [&parser](const char* name) { return parser.isSet(QLatin1String(name)); };
+    o.station = set("station");
+    o.beep = set("beep");
+    o.batch = set("batch");
+    o.once = set("once");
+    o.list = set("list");
+    o.history = set("history");
+    o.verify = set("verify");
+    o.allowDowngrade = set("allow-downgrade");
+
+    QStringList faults;
+    const bool commandLineMode = o.batch || o.once;
+    // A whole number of at least 1, or a fault that names the option and its value.
+    const auto positive = [&](const char* name, int* target) {
+        const QString value = parser.value(QLatin1String(name));
+        bool ok = false;
+        const int n = value.trimmed().toInt(&ok);
+        if (!ok)
+            faults << QStringLiteral("--%1 \"%2\": not a whole number.")
+                          .arg(QLatin1String(name), value);
+        else if (n < 1)
+            faults << QStringLiteral("--%1 %2: give at least 1 (leave --%1 out for no limit).")
+                          .arg(QLatin1String(name))
+                          .arg(n);
+        else
+            *target = n;
+    };
+    if (o.station && commandLineMode)
+        faults << QStringLiteral("--station: the window's station mode does not go with %1.")
+                      .arg(o.batch ? QStringLiteral("--batch") : QStringLiteral("--once"));
+    if (o.beep && !o.station)
+        faults << QStringLiteral("--beep: only with --station.");
+    if (set("count")) {
+        positive("count", &o.count);
+        const QString value = parser.value(QStringLiteral("count"));
+        if (o.once)
+            faults << QStringLiteral("--count %1: --once handles one unit; --batch --count %1 "
+                                     "handles several.")
+                          .arg(value);
+        else if (!o.batch)
+            faults << QStringLiteral("--count %1: only with --batch.").arg(value);
+    }
+    if (set("wait")) {
+        positive("wait", &o.waitSeconds);
+        if (!commandLineMode)
+            faults << QStringLiteral("--wait %1: only with --batch or --once.")
+                          .arg(parser.value(QStringLiteral("wait")));
+    }
+    if (o.allowDowngrade && !commandLineMode)
+        faults << QStringLiteral("--allow-downgrade: only with --batch or --once (the window "
+                                 "asks before each downgrade).");
+    if (set("serial")) {
+        o.serialGiven = true;
+        o.serial = parser.value(QStringLiteral("serial"));
+        if (o.serial.isEmpty())
+            faults << QStringLiteral("--serial \"\": give the serial number of a unit "
+                                     "(hexadecimal digits).");
+        else if (!isUnitSerial(o.serial))
+            faults << QStringLiteral("--serial \"%1\": a serial number is made of hexadecimal "
+                                     "digits (0-9, A-F) only.")
+                          .arg(o.serial);
+    }
+    if (options)
+        *options = o;
+    return faults;
+}
+
 void parseCommandLine(QCoreApplication& app)
 {
     parseCommandLine(app.arguments());
@@ -217,6 +306,7 @@ void parseCommandLine(const QStringList& arguments)
         log_window::use = true;
     station::use = parser.isSet(QStringLiteral("station"));
     station::beep = station::use && parser.isSet(QStringLiteral("beep"));
+    readProgramOptions(arguments, &parsedOptions);
     bench::name = parser.value(QStringLiteral("station-name")).simplified();
     if (bench::name.isEmpty())
         bench::name = QSysInfo::machineHostName();

@@ -27,6 +27,33 @@ namespace bench {
 extern QString name;
 }
 
+// The options the program's modes take, as the command line gives them, checked as a
+// whole (readProgramOptions).
+struct ProgramOptions
+{
+    bool station = false;
+    bool beep = false;
+    bool batch = false;
+    bool once = false;
+    bool list = false;
+    bool history = false;
+    bool verify = false;
+    int count = 0;       // --count N: 0 when not given (no limit)
+    int waitSeconds = 0; // --wait SECONDS: 0 when not given (wait for ever)
+    bool serialGiven = false;
+    QString serial; // --serial S: the only unit that may be written
+    bool allowDowngrade = false;
+};
+
+// The options as parseCommandLine() read them.
+const ProgramOptions& programOptions();
+
+// Reads the arguments (the first is the program's name) into `options` (may be null).
+// Returns the faults, one line each, naming the option and its value: options the
+// parser does not know, values that are not what an option takes, options without
+// their mode. Empty when the command line is good.
+QStringList readProgramOptions(const QStringList& arguments, ProgramOptions* options);
+
 // The options of the command line modes and of the station mode, declared by every
 // parser of the program so that any mode accepts them all.
 QList<QCommandLineOption> modeOptions();

@@ -1,5 +1,7 @@
 #include "record/sessionlog.h"
 
+#include "record/unitrecord.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -55,8 +57,8 @@ namespace session_log {
 
 QString defaultDirectory()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-           QStringLiteral("/sessions");
+    const QString directory = appDataDirectory();
+    return directory.isEmpty() ? QString() : directory + QStringLiteral("/sessions");
 }
 
 bool start(const QString& directory, int keep)
@@ -67,7 +69,12 @@ bool start(const QString& directory, int keep)
         QStringLiteral("session-%1-%2.log")
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")))
             .arg(QCoreApplication::applicationPid());
-    if (directory.isEmpty() || !QDir().mkpath(directory)) {
+    if (directory.isEmpty()) {
+        qWarning() << "Session log: no home directory to keep it in (HOME is not set): this "
+                      "run keeps no session log";
+        return false;
+    }
+    if (!QDir().mkpath(directory)) {
         qWarning() << "Session log: cannot create the folder" << directory;
         return false;
     }

@@ -6,6 +6,13 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Tabs and line breaks inside a field would break the line into columns of its own.
@@ -20,10 +27,32 @@ QString field(const QString& text)
 
 } // namespace
 
+QString appDataDirectory()
+{
+    const QString location = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+#ifdef Q_OS_UNIX
+    if (qEnvironmentVariableIsEmpty("HOME") && qEnvironmentVariableIsEmpty("XDG_DATA_HOME")) {
+        // The toolkit takes the root for the home then: the user's own entry instead.
+        QString home;
+        std::vector<char> buffer(16384);
+        passwd entry = {};
+        passwd* found = nullptr;
+        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_dir && found->pw_dir[0] == '/')
+            home = QFile::decodeName(found->pw_dir);
+        const QString root = QDir::homePath(); // what the location was made from
+        if (home.isEmpty() || home == QLatin1String("/") || !location.startsWith(root))
+            return QString();
+        return QDir::cleanPath(home + QLatin1Char('/') + location.mid(root.size()));
+    }
+#endif
+    return location;
+}
+
 QString UnitRecord::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-           QStringLiteral("/upgrade-record.tsv");
+    const QString directory = appDataDirectory();
+    return directory.isEmpty() ? QString() : directory + QStringLiteral("/upgrade-record.tsv");
 }
 
 UnitRecord::UnitRecord(QString path) : m_path(std::move(path)) {}
@@ -53,7 +82,7 @@ bool UnitRecord::append(const UnitRecordEntry& entry) const
     const QString text = line(entry);
     QString problem;
     if (m_path.isEmpty()) {
-        problem = QStringLiteral("no data directory");
+        problem = QStringLiteral("no home directory to keep it in (HOME is not set)");
     } else if (!QDir().mkpath(QFileInfo(m_path).absolutePath())) {
         problem = QStringLiteral("cannot create its directory");
     } else {

@@ -3,6 +3,12 @@
 #include <QDateTime>
 #include <QString>
 
+// The user's application data directory, where the record and the session logs are
+// kept. With HOME unset (and no XDG_DATA_HOME) it is found from the user's entry in
+// the user database, as a login would set HOME; empty when there is no home at all
+// (never the file system's root).
+QString appDataDirectory();
+
 // One line of the technician's record: what was done to which unit and how it ended.
 struct UnitRecordEntry
 {

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 
@@ -257,6 +258,8 @@ void UpgradeSession::start()
     m_flow = new SM_B(m_worker, m_carried.product.type, m_carried.revision);
     m_flow->addDebugConnections();
     m_flow->restartTimeoutMs = m_options.restartWaitMs;
+    m_flow->writePolicy.serialFilter = m_options.serialFilter;
+    m_flow->writePolicy.newerAllowed = m_options.allowDowngrade;
 
     m_accounts =
         std::make_unique<UnitAccounts>(m_carried.revision, typeShortName(m_carried.product.type));
@@ -285,8 +288,28 @@ void UpgradeSession::connectEngine()
         accounts->unitGone();
         emit noUnit();
     });
-    connect(flow->B2, &QState::entered, accounts,
-            [accounts] { accounts->unitJudged(UnitOutcome::Upgradable); });
+    accounts->writeDecisionNow = [flow] { return flow->writeDecisionNow(); };
+    // Offered as the write rule says: written, or written after a confirmation.
+    connect(flow->B2, &QState::entered, accounts, [flow, accounts] {
+        const WriteDecision decision = flow->writeDecisionNow();
+        if (decision.write())
+            accounts->unitJudged(UnitOutcome::Upgradable);
+        else if (decision.kind == WriteDecision::Kind::Confirm)
+            accounts->unitJudged(UnitOutcome::Downgrade, decision.reason == WriteReason::Newer
+                                                             ? QString()
+                                                             : writeReasonWords(decision.reason));
+        else
+            accounts->unitJudged(UnitOutcome::NotWritten, writeReasonWords(decision.reason));
+    });
+    connect(flow->B15, &QState::entered, accounts, [flow, accounts] {
+        accounts->unitJudged(UnitOutcome::NotWritten,
+                             writeReasonWords(flow->writeDecisionNow().reason));
+    });
+    connect(flow, &SM_B::sig_UnitChanged, accounts, [accounts](const QString& product) {
+        accounts->unitJudged(
+            UnitOutcome::ChangedAfterWrite,
+            QStringLiteral("the unit changed after the write (it now reads as a %1)").arg(product));
+    });
     connect(flow->B4, &QState::entered, this, [this, accounts] {
         accounts->unitJudged(UnitOutcome::Verifying);
         emit verifyStarted();
@@ -382,7 +405,8 @@ QString UpgradeSession::recordPath() const
 // that offers the write, and only if that unit is still the one offered.
 bool UpgradeSession::wanted(const QString& serial) const
 {
-    return m_options.serialFilter.isEmpty() || serial == m_options.serialFilter;
+    return m_options.serialFilter.isEmpty() ||
+           serial.compare(m_options.serialFilter, Qt::CaseInsensitive) == 0;
 }
 
 bool UpgradeSession::writesWithoutClick(const UnitAccount& account) const
@@ -392,8 +416,9 @@ bool UpgradeSession::writesWithoutClick(const UnitAccount& account) const
     if (m_options.verifyOnly)
         return account.outcome == UnitOutcome::Upgradable ||
                account.outcome == UnitOutcome::Downgrade;
-    return account.outcome == UnitOutcome::Upgradable ||
-           (account.outcome == UnitOutcome::Downgrade && m_options.allowDowngrade);
+    // The write rule makes a newer unit Upgradable with allowDowngrade; what it asks to
+    // confirm is never written without a click.
+    return account.outcome == UnitOutcome::Upgradable;
 }
 
 VerdictClass UpgradeSession::verdictOf(const UnitAccount& account) const
@@ -402,7 +427,7 @@ VerdictClass UpgradeSession::verdictOf(const UnitAccount& account) const
         return VerdictClass::Working;
     // Which unit an unreadable one is cannot be told: with a serial asked for, it is not
     // counted; any other unit but the one asked for is left out.
-    if (!m_options.serialFilter.isEmpty() &&
+    if (m_options.ignoreOtherUnits && !m_options.serialFilter.isEmpty() &&
         (account.outcome == UnitOutcome::Unreadable || !wanted(account.serial)))
         return VerdictClass::Working;
     // Read back and compared on request: equal is verified, whatever it was before.
@@ -433,11 +458,54 @@ void UpgradeSession::automaticWrite(const UnitAccount& account)
     });
 }
 
-void UpgradeSession::install()
+void UpgradeSession::install(bool confirmed, bool blankAsked)
 {
     if (!m_flow || m_endRequested)
         return;
-    m_flow->do_download();
+    m_flow->requestWrite(confirmed, blankAsked);
+}
+
+WriteDecision UpgradeSession::writeDecisionNow() const
+{
+    return m_flow ? m_flow->writeDecisionNow() : WriteDecision();
+}
+
+bool UpgradeSession::unitBlank() const
+{
+    return m_flow && m_flow->connectedDevice.otp.blank;
+}
+
+WriteNote UpgradeSession::writeNoteFor(const UnitAccount& unit) const
+{
+    const QString serial = unit.serial.isEmpty() ? QStringLiteral("(serial unknown)") : unit.serial;
+    WriteNote note;
+    note.standardError =
+        QStringLiteral(" ended the program during the firmware write of unit %1: the write goes "
+                       "on without the program and the unit was NOT verified. Keep it connected "
+                       "for a minute, then start the program again with the unit in DFU mode to "
+                       "verify it.\n")
+            .arg(serial)
+            .toLocal8Bit();
+    const QString path = recordPath();
+    if (!path.isEmpty()) {
+        UnitRecordEntry entry;
+        entry.serial = unit.serial;
+        entry.product = unit.product;
+        entry.revisionBefore = unit.revisionBefore;
+        entry.result = QStringLiteral("not verified: the program ended during the write");
+        entry.program = QStringLiteral(KELVARO_VERSION);
+        entry.image = m_imageDigest;
+        entry.station = m_options.stationName;
+        // The time comes first; the handler writes it, into a directory made now.
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        note.recordPath = QFile::encodeName(path);
+        note.recordHeader = (UnitRecord::header() + QLatin1Char('\n')).toUtf8();
+        const QString line = UnitRecord::line(entry);
+        note.recordRest = (line.mid(line.indexOf(QLatin1Char('\t'))) + QLatin1Char('\n')).toUtf8();
+    }
+    // The simulator reads the image while it writes.
+    note.keepDirectory = m_options.simulator;
+    return note;
 }
 
 bool UpgradeSession::writing() const

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "base/shellsignals.h"
 #include "device/toolprogressparser.h"
 #include "flow/outcomes.h"
 #include "flow/unitaccount.h"
 #include "info/fwinfo.h"
+#include "info/writerule.h"
 #include "record/unitrecord.h"
 
 #include <QList>
@@ -48,7 +50,10 @@ struct SessionOptions
     // empty: no locks are taken.
     QString unitLockDirectory;
     QString stationName; // the bench's name in every record line
-    QString recordPath;  // the technician's record; null: the user's data directory
+    // Units other than the one asked for (serialFilter), and unreadable ones, get no
+    // verdict (the command line); otherwise they get the write rule's refusal.
+    bool ignoreOtherUnits = false;
+    QString recordPath; // the technician's record; null: the user's data directory
     // The folder of the session log files; null: beside the record in the user's data
     // directory; empty (not null): no session log.
     QString sessionLogDirectory;
@@ -106,9 +111,16 @@ public:
     bool wanted(const QString& serial) const;
     QString recordPath() const;
 
-    // The face's click: the flow writes the unit it offers the write for. A downgrade is
-    // written only when `downgradeConfirmed` (the face asked the user).
-    void install();
+    // The face's click: the flow writes the unit if the write rule allows it with this
+    // consent (confirmed: the user said yes to the rule's question; blankAsked: the A key
+    // offered the button for a blank unit).
+    void install(bool confirmed = false, bool blankAsked = false);
+    // The write rule on the unit on screen (no confirmation given).
+    WriteDecision writeDecisionNow() const;
+    // The unit on screen has a blank identity.
+    bool unitBlank() const;
+    // What a crash during this unit's write leaves (see armWriteNote).
+    WriteNote writeNoteFor(const UnitAccount& unit) const;
     // True while a firmware write runs.
     bool writing() const;
     QString writingSerial() const;

@@ -278,35 +278,48 @@ struct WindowShell::Impl
     }
 
     // A click on the install button: a downgrade is written only when the user says so.
+    // A click on the install button: the write rule decides; what it asks to confirm is
+    // written only when the user says so. The button of a blank unit is offered only by
+    // the A key, so a click there asks for the blank unit's write.
     void installClicked()
     {
         const UnitAccounts* accounts = session()->accounts();
         if (!accounts)
             return;
         const UnitAccount* unit = accounts->current();
-        if (unit && accounts->view().confirmWrite) {
+        const WriteDecision decision = session()->writeDecisionNow();
+        const bool blankAsked = session()->unitBlank();
+        bool confirmed = false;
+        if (unit && decision.kind == WriteDecision::Kind::Confirm) {
             const QString serial = unit->serial;
             const QString question =
-                QCoreApplication::translate("Shell",
-                                            "The unit %1 carries firmware version %2, which is "
-                                            "newer than version %3 that this program "
-                                            "carries.\n\nWrite the older version %3 anyway?")
-                    .arg(serial, unit->revisionBefore, appConfig.revision);
-            qInfo().noquote() << "Asking before a downgrade of unit" << serial;
+                decision.reason == WriteReason::Newer
+                    ? QCoreApplication::translate(
+                          "Shell", "The unit %1 carries firmware version %2, which is newer than "
+                                   "version %3 that this program carries.\n\nWrite the older "
+                                   "version %3 anyway?")
+                          .arg(serial, unit->revisionBefore, appConfig.revision)
+                    : QCoreApplication::translate("Shell",
+                                                  "The unit %1: %2.\n\nWrite version %3 anyway?")
+                          .arg(serial, UnitAccounts::shownReason(writeReasonWords(decision.reason)),
+                               appConfig.revision);
+            qInfo().noquote() << "Asking before the write of unit" << serial << ":"
+                              << writeReasonWords(decision.reason);
             const auto answer = QMessageBox::question(
-                window(), QCoreApplication::translate("Shell", "Downgrade?"), question,
+                window(), QCoreApplication::translate("Shell", "Write anyway?"), question,
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
             // The unit may have changed while the question was open.
             const UnitAccounts* after = session()->accounts();
             const UnitAccount* now = after ? after->current() : nullptr;
             if (answer != QMessageBox::Yes || !now || now->serial != serial ||
-                !after->view().confirmWrite) {
-                qInfo() << "Downgrade not confirmed";
+                !(session()->writeDecisionNow() == decision)) {
+                qInfo() << "Write not confirmed";
                 return;
             }
-            qInfo() << "Downgrade confirmed";
+            qInfo() << "Write confirmed";
+            confirmed = true;
         }
-        session()->install();
+        session()->install(confirmed, blankAsked);
     }
 
     void toggleLogWindow()
@@ -363,6 +376,7 @@ WindowShell::WindowShell(const ShellOptions& given) : d(std::make_unique<Impl>()
     ShellOptions options = given;
     options.simulator = simulator::use;
     options.stationName = bench::name;
+    options.serialFilter = programOptions().serial;
     if (station::use)
         options.automaticWrite = true;
 
@@ -438,6 +452,14 @@ WindowShell::WindowShell(const ShellOptions& given) : d(std::make_unique<Impl>()
             [impl] { impl->showUnitRestarting(); });
     connect(session, &UpgradeSession::changed, window, [impl] { impl->render(); });
     connect(session, &UpgradeSession::halted, window, [impl] { impl->showHalted(); });
+    // A crash during a write still names the unit and records it.
+    connect(session, &UpgradeSession::outcomeReached, window,
+            [session](const UnitAccount& account) {
+                if (account.outcome == UnitOutcome::Writing)
+                    armWriteNote(session->writeNoteFor(account));
+                else
+                    disarmWriteNote();
+            });
     connect(session, &UpgradeSession::endReady, window,
             [impl](int code) { impl->endEventLoop(code); });
     window->closeGuard = [impl] {

@@ -138,27 +138,24 @@ int rejectUnknownOptions(const QStringList& arguments)
         }
         own << argument;
     }
-    QCommandLineParser parser;
-    parser.addOptions({QCommandLineOption(QStringList{"s", "use-simulator"}),
-                       QCommandLineOption(QStringList{"S", "no-use-simulator"}),
-                       QCommandLineOption(QStringList{"l", "use-log-window"}),
-                       QCommandLineOption(QStringList{"h", "help"}),
-                       QCommandLineOption(QStringLiteral("version"))});
-    parser.addOptions(modeOptions());
-    if (parser.parse(own))
+    // Unknown options, values that are not what an option takes, options without
+    // their mode: one line for each fault.
+    const QStringList faults = readProgramOptions(own, nullptr);
+    if (faults.isEmpty())
         return -1;
     {
-        // The parser's (Qt's) own words for the error in the user's language: they
+        // Qt's own words for a parser error, and ours, in the user's language: they
         // need an application object; the program ends right after.
         int argc = 1;
         char name[] = "kelvaro-upgrade";
         char* argv[] = {name, nullptr};
         QCoreApplication app(argc, argv);
         translation::install();
-        parser.parse(own);
+        const QStringList translated = readProgramOptions(own, nullptr);
+        for (int i = 0; i + 1 < translated.size(); ++i)
+            writeError(translated.at(i));
         //: %1 is Qt's own sentence about the option
-        writeError(
-            QCoreApplication::translate("Startup", "%1 Try --help.").arg(parser.errorText()));
+        writeError(QCoreApplication::translate("Startup", "%1 Try --help.").arg(translated.last()));
     }
     return 1;
 }

@@ -131,6 +131,24 @@ void SM_A::setRequest(WorkerRequest newRequest, const QString& serial)
         std::lock_guard<std::mutex> lock(mutex);
         request = static_cast<int32_t>(newRequest);
         requestSerial = newRequest == WorkerRequest::None ? QString() : serial;
+        requestPolicy.reset();
+    }
+    if (newRequest != WorkerRequest::None)
+        wake();
+}
+
+void SM_A::setRequest(WorkerRequest newRequest, const QString& serial, const WritePolicy& policy)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        request = static_cast<int32_t>(newRequest);
+        requestSerial = newRequest == WorkerRequest::None ? QString() : serial;
+        requestPolicy = policy;
+        // Its texts are the worker's own (it reads them on its thread).
+        requestPolicy->carriedRevision =
+            QString(policy.carriedRevision.constData(), policy.carriedRevision.size());
+        requestPolicy->serialFilter =
+            QString(policy.serialFilter.constData(), policy.serialFilter.size());
     }
     if (newRequest != WorkerRequest::None)
         wake();
@@ -159,6 +177,7 @@ void SM_A::withdrawRequest(WorkerRequest withdrawn, const QString& serial)
     if (request == static_cast<int32_t>(withdrawn) && requestSerial == serial) {
         request = static_cast<int32_t>(WorkerRequest::None);
         requestSerial.clear();
+        requestPolicy.reset();
     }
 }
 
@@ -211,13 +230,46 @@ bool SM_A::beginWrite()
     return true;
 }
 
-QString SM_A::identityChange()
+QString SM_A::recheckBeforeWrite(const std::optional<WritePolicy>& requested)
 {
-    OtpInfo now;
-    const ToolResult result = readIdentity(now, connectedSerial);
-    if (result.exitCode != 0)
+    WritePolicy policy;
+    if (requested) {
+        policy = *requested;
+    } else {
+        const FwInfo carried = readFwInfoFile(rawImagePath);
+        policy.carriedType = carried.product.type;
+        policy.carriedRevision = carried.revision;
+    }
+    OtpInfo otp;
+    if (readIdentity(otp, connectedSerial).exitCode != 0)
         return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "its identity could not be read again"));
-    return identityMismatch(deviceInfo.otp, now);
+    const QString identity = identityMismatch(deviceInfo.otp, otp);
+    if (!identity.isEmpty())
+        return identity;
+    FirmwareRead how = FirmwareRead::Unread;
+    const FwInfo fw = uploadFwInfo(connectedSerial, &how);
+    DeviceInfo now = deviceInfo;
+    now.otp = otp;
+    now.deviceType = otp.product.type;
+    now.fw = fw;
+    now.firmwareRead = how;
+    // What was judged when the unit was announced must still hold (unless this
+    // worker's own write or read-back has shown its flash to be incomplete).
+    const FwInfo& before = deviceInfo.fw;
+    if (!flashIncomplete &&
+        (how != deviceInfo.firmwareRead || fw.product.type != before.product.type ||
+         fw.revision != before.revision))
+        return how == FirmwareRead::Unread
+                   ? writeReasonWords(WriteReason::FirmwareUnreadable)
+                   : QStringLiteral("its firmware changed since it was read (now revision "
+                                    "\"%1\", read as \"%2\")")
+                         .arg(fw.revision, before.revision);
+    UnitReading reading = unitReading(now);
+    reading.flashKnownIncomplete = flashIncomplete;
+    const WriteDecision decision = writeDecision(reading, policy);
+    if (!decision.write())
+        return writeReasonWords(decision.reason);
+    return QString();
 }
 
 SM_A::Woken SM_A::waitMs(int32_t ms, int wakeOn)
@@ -403,6 +455,7 @@ void SM_A::run()
         A7,
     };
     State state = State::A0;
+    std::optional<WritePolicy> takenPolicy; // of the download being carried out
 
     for (;;) {
         switch (state) {
@@ -456,6 +509,9 @@ void SM_A::run()
                 emit sig_NoDevConn();
                 noUnitTold = false;
                 connectedSerial = listing.serials.first();
+                // Each identification stands alone: nothing of the unit before it.
+                deviceInfo = DeviceInfo();
+                flashIncomplete = false;
                 const ToolResult result = checkDevice(deviceInfo, connectedSerial);
                 if (aborted.load())
                     return;
@@ -484,8 +540,10 @@ void SM_A::run()
                 std::lock_guard<std::mutex> lock(mutex);
                 taken = static_cast<WorkerRequest>(request);
                 forUnit = requestSerial;
+                takenPolicy = requestPolicy;
                 request = static_cast<int32_t>(WorkerRequest::None);
                 requestSerial.clear();
+                requestPolicy.reset();
             }
             if (taken == WorkerRequest::None) {
                 state = State::A2;
@@ -518,8 +576,9 @@ void SM_A::run()
                 break;
             }
             // Only the serial number was listed: a unit of another product (or with
-            // another identity) may report the same one.
-            const QString changed = identityChange();
+            // another identity, or another firmware) may report the same one. The
+            // write rule is asked again with what the unit says now.
+            const QString changed = recheckBeforeWrite(takenPolicy);
             if (aborted.load())
                 return;
             if (!changed.isEmpty()) {
@@ -554,6 +613,7 @@ void SM_A::run()
             emit sig_FwDownloaded();
             const QString failure = writeFailure(result);
             if (!failure.isEmpty()) {
+                flashIncomplete = true;
                 qInfo().noquote() << "Firmware write failed:" << failure;
                 emit sig_FwDownloadFailed(failure);
             }
@@ -586,6 +646,7 @@ void SM_A::run()
                 qDebug() << "Uploaded FW matches";
                 emit sig_FwUploadedMatches();
             } else {
+                flashIncomplete = true;
                 qDebug() << "Uploaded FW does not match";
                 emit sig_FwUploadedDiffers();
             }

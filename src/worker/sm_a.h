@@ -3,6 +3,7 @@
 #include "device/discovery.h"
 #include "device/toolprogressparser.h"
 #include "device/unitlock.h"
+#include "info/writerule.h"
 #include "info/fwinfo.h"
 
 #include <QMetaType>
@@ -13,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 class UsbWatcher;
 
@@ -62,6 +64,10 @@ public:
     // A request is for the unit with that serial number only: when another unit
     // (or none) is connected, the worker drops it (sig_RequestDropped).
     void setRequest(WorkerRequest request, const QString& serial);
+    // A download under this policy: right before the write the unit's identity and
+    // firmware information are read again and the write rule is asked again with
+    // them. A download without a policy is judged against the carried image alone.
+    void setRequest(WorkerRequest request, const QString& serial, const WritePolicy& policy);
     // A request without a unit: None clears the pending request; any other
     // request is dropped when the worker examines it.
     void setRequest(WorkerRequest request);
@@ -186,9 +192,9 @@ private:
     // Wakes the thread from its wait (thread-safe).
     void wake();
     bool listingShowsKnownUnit();
-    // Reads the connected unit's identity again; the reason it is not the announced
-    // one, empty when it is.
-    QString identityChange();
+    // Reads the unit again and asks the write rule with what it reads now; the reason
+    // it may not be written, empty when it may.
+    QString recheckBeforeWrite(const std::optional<WritePolicy>& policy);
     void reportListingProblem(const DfuListing& listing, const QString& busy = QString());
     // Takes the lock of the unit listed alone; empty when this worker may handle it,
     // else why not (the text of a UnitBusy problem).
@@ -202,6 +208,10 @@ private:
     QString connectedSerial;
     int32_t request = 0;
     QString requestSerial;
+    std::optional<WritePolicy> requestPolicy; // guarded by mutex
+    // This worker's write to the connected unit failed, or its read-back differed
+    // (reset with each identification).
+    bool flashIncomplete = false;
     QString serialBeingWritten; // guarded by mutex
     bool stop = false;
     QString usbWatchDirectory;

@@ -132,9 +132,11 @@ private:
 class BatchRun : public Program
 {
 public:
-    BatchRun()
-        : m_model(ModelFixture::Tool::Simulator, QStringLiteral("older_revision"),
-                  ModelFixture::ChildProcess | ModelFixture::RealisticTimings)
+    // The simulator, or the carried dfu-util itself over the emulated boot loader.
+    explicit BatchRun(ModelFixture::Tool tool = ModelFixture::Tool::Simulator)
+        : m_model(tool, QStringLiteral("older_revision"),
+                  ModelFixture::ChildProcess | ModelFixture::RealisticTimings),
+          m_simulator(tool == ModelFixture::Tool::Simulator)
     {
         m_ok = m_model.isReady() && setTimings();
     }
@@ -181,7 +183,32 @@ public:
         return QString::fromUtf8(file.readAll());
     }
 
-    void start(const QStringList& arguments) { Program::start(m_model.environment(), arguments); }
+    void start(const QStringList& arguments)
+    {
+        // Its working directory where the test sees whether it is left behind.
+        QProcessEnvironment env = m_model.environment();
+        env.insert(QStringLiteral("TMPDIR"), m_tmp.path());
+        Program::start(env, arguments, m_simulator);
+    }
+    // The program's working directories left in its TMPDIR (start()'s, or tmpPath()).
+    QStringList workingDirectories() const
+    {
+        return QDir(m_tmp.path()).entryList({QStringLiteral("upgrade_*")}, QDir::AllEntries);
+    }
+    QString tmpPath() const { return m_tmp.path(); }
+    // The run's session log as written so far.
+    QString sessionLog() const
+    {
+        QDirIterator it(m_model.home() + QStringLiteral("/data"), {QStringLiteral("session-*.log")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        QString text;
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(file.readAll());
+        }
+        return text;
+    }
     // The carried tool instead of the simulator, extracted into `tmpdir`.
     void startWithTheCarriedTool(const QStringList& arguments, const QString& tmpdir)
     {
@@ -197,6 +224,8 @@ public:
 
 private:
     ModelFixture m_model;
+    bool m_simulator = true;
+    QTemporaryDir m_tmp;
     bool m_ok = false;
 };
 
@@ -250,6 +279,11 @@ private slots:
     void aSecondProgramNeverWritesTheUnitInHand();
     void unitsThatCannotBeUsedHaveTheirOwnExitCode_data();
     void unitsThatCannotBeUsedHaveTheirOwnExitCode();
+    void whatWasNotReadIsNeverWritten_data();
+    void whatWasNotReadIsNeverWritten();
+    void eachIdentificationStandsAlone();
+    void signalsDuringAWrite_data();
+    void signalsDuringAWrite();
 };
 
 // Older, then current, then another product, each plugged after the last one's verdict.
@@ -742,6 +776,169 @@ void TestBatch::unitsThatCannotBeUsedHaveTheirOwnExitCode()
     QVERIFY2(summary.value("reason").toString().contains(cause),
              qPrintable(summary.value("reason").toString()));
     QCOMPARE(run.flash(), before);
+}
+
+// Units the write rule leaves alone, and command lines that are refused: the flash is
+// as before in every row.
+void TestBatch::whatWasNotReadIsNeverWritten_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QByteArray>("flashRevision"); // the unit's firmware; empty: the config's
+    QTest::addColumn<QString>("fault");            // with its argument after a blank
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("reason"); // within the refusal's reason; empty: no JSON at all
+
+    QTest::newRow("a newer unit whose firmware information cannot be read is not written")
+        << "older_revision" << QByteArray("30") << "upload_stall 1000"
+        << QStringList{"--once", "--wait", "6"} << 4 << "firmware could not be read";
+    QTest::newRow("an older unit whose firmware information cannot be read is not written")
+        << "older_revision" << QByteArray() << "upload_stall 1000"
+        << QStringList{"--once", "--allow-downgrade"} << 4 << "firmware could not be read";
+    QTest::newRow("a revision that is not a number is not taken as older")
+        << "older_revision" << QByteArray("24a") << "" << QStringList{"--once", "--allow-downgrade"}
+        << 4 << "cannot be compared";
+    QTest::newRow("an empty --serial is refused before any unit is read")
+        << "older_revision" << QByteArray() << "" << QStringList{"--once", "--serial", ""} << 1
+        << "";
+    QTest::newRow("a --serial that is not hexadecimal is refused")
+        << "older_revision" << QByteArray() << ""
+        << QStringList{"--once", "--serial", "3276357E303G"} << 1 << "";
+    QTest::newRow("--wait 0 is refused") << "older_revision" << QByteArray() << ""
+                                         << QStringList{"--once", "--wait", "0"} << 1 << "";
+    QTest::newRow("--count with --once is refused")
+        << "older_revision" << QByteArray() << "" << QStringList{"--once", "--count", "3"} << 1
+        << "";
+}
+
+void TestBatch::whatWasNotReadIsNeverWritten()
+{
+    QFETCH(QString, config);
+    QFETCH(QByteArray, flashRevision);
+    QFETCH(QString, fault);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, reason);
+
+    BatchRun run;
+    QVERIFY(run.ok());
+    QVERIFY(run.prepare(config));
+    if (!flashRevision.isEmpty()) {
+        const QByteArray firmware = firmwareWithRevision(flashRevision.constData());
+        QVERIFY(!firmware.isEmpty());
+        QVERIFY(run.state().writeFile("unit1", "flash.bin", firmware));
+    }
+    if (!fault.isEmpty())
+        QVERIFY(run.state().setFault("unit1", fault.section(' ', 0, 0),
+                                     fault.section(' ', 1).toLatin1()));
+    const QByteArray before = run.flash();
+    run.start(arguments);
+    QVERIFY(run.waitForExit());
+    const QString errors = run.standardError();
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(run.exitCode() == exitCode,
+             qPrintable(QString::number(run.exitCode()) + '\n' + errors));
+    QCOMPARE(run.flash(), before);
+    if (reason.isEmpty()) {
+        // Refused as a whole, with a line that names the option and its value.
+        QCOMPARE(run.events(), QList<QJsonObject>());
+        QVERIFY2(errors.contains("--" + arguments.at(1).mid(2) + ' ') ||
+                     errors.contains("--" + arguments.at(1).mid(2) + " \""),
+                 qPrintable(errors));
+        QVERIFY(run.workingDirectories().isEmpty());
+        return;
+    }
+    QCOMPARE(run.verdicts(), QStringList{"refused 3276357E3036"});
+    QVERIFY2(run.last("refused").value("reason").toString().contains(reason),
+             qPrintable(run.last("refused").value("reason").toString()));
+    QVERIFY(run.last("writing").isEmpty());
+    if (reason.contains("firmware could not be read"))
+        QVERIFY(run.recordText().contains("refused: its firmware could not be read"));
+}
+
+// A unit swapped for another within one poll is judged by its own reads: an erased unit
+// after a current one is written and verified, never "differs" by the revision before.
+void TestBatch::eachIdentificationStandsAlone()
+{
+    BatchRun run;
+    QVERIFY(run.ok());
+    QVERIFY(run.prepare("same_revision", kSerialA));
+    run.start({"--batch", "--count", "2"});
+    QVERIFY2(run.waitForEvent("already_current", kSerialA), qPrintable(run.standardError()));
+    QVERIFY(run.prepare("erased_flash", kSerialB)); // in one step: no listing without a unit
+    QVERIFY(run.waitForExit());
+    QCOMPARE(run.verdicts(), (QStringList{"already_current " + kSerialA, "verified " + kSerialB}));
+    QCOMPARE(run.flash(), embeddedImage());
+    QCOMPARE(run.exitCode(), 0);
+    for (const QJsonObject& e : run.events())
+        if (e.value("event") == "unit" && e.value("serial") == QString(kSerialB))
+            QCOMPARE(e.value("revision").toString(), QString());
+    QVERIFY(!run.recordText().contains("differs"));
+}
+
+// Signals while a unit is written: the write is never cut short and the unit is named.
+void TestBatch::signalsDuringAWrite_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<int>("exitCode");    // -1: ended by the signal itself
+    QTest::addColumn<QString>("verdict"); // the last verdict before the summary
+    QTest::addColumn<bool>("written");    // the flash holds the image afterwards
+
+    QTest::newRow("SIGUSR1 finishes the unit and its verification, like SIGTERM")
+        << int(SIGUSR1) << 1 << 0 << "verified" << true;
+    QTest::newRow("a second SIGINT still reports the unit written but not verified")
+        << int(SIGINT) << 2 << 2 << "failed" << true;
+    QTest::newRow("SIGABRT names the unit on standard error and in the record")
+        << int(SIGABRT) << 1 << -1 << "failed" << true;
+}
+
+void TestBatch::signalsDuringAWrite()
+{
+    QFETCH(int, number);
+    QFETCH(int, times);
+    QFETCH(int, exitCode);
+    QFETCH(QString, verdict);
+    QFETCH(bool, written);
+
+    // The carried tool reads the image whole before it writes: nothing holds on to the
+    // working directory.
+    BatchRun run(ModelFixture::Tool::DfuUtil);
+    QVERIFY(run.ok());
+    QVERIFY(run.state().set("download_ms", "4000"));
+    run.start({"--batch"});
+    QVERIFY(QTest::qWaitFor([&] { return run.last("progress").value("phase") == "write"; }, 30000));
+    for (int i = 0; i < times; ++i) {
+        QCOMPARE(::kill(pid_t(run.pid()), number), 0);
+        // Each signal is taken before the next is sent (the same signal twice at once
+        // arrives once).
+        if (i + 1 < times)
+            QVERIFY(QTest::qWaitFor(
+                [&] { return run.sessionLog().count("Received signal") == i + 1; }, 10000));
+    }
+    QVERIFY(run.waitForExit());
+    const QString errors = run.standardError();
+    QVERIFY2(run.verdicts() == QStringList{verdict + ' ' + kSerialA},
+             qPrintable(run.verdicts().join(", ") + '\n' + errors));
+    if (exitCode >= 0) {
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.exitCode(), exitCode);
+        QCOMPARE(run.events().last().value("event").toString(), QString("summary"));
+        QCOMPARE(run.last("summary").value("exit_code").toInt(), exitCode);
+    } else {
+        QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(errors.contains("during the firmware write of unit " + kSerialA),
+                 qPrintable(errors));
+        const QString record = run.recordText();
+        QVERIFY2(record.contains(kSerialA +
+                                 "\tK30\t19\t-\tnot verified: the program ended during the write"),
+                 qPrintable(record + '\n' + errors));
+        QCOMPARE(run.events().last().value("event").toString(), QString("failed"));
+    }
+    QVERIFY2(run.workingDirectories().isEmpty(), qPrintable(run.workingDirectories().join(' ')));
+    // The write itself ran to its end.
+    if (written)
+        QTRY_COMPARE_WITH_TIMEOUT(run.flash(), embeddedImage(), 30000);
 }
 
 QTEST_GUILESS_MAIN(TestBatch)

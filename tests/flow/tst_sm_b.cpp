@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <optional>
+
 #include <atomic>
 #include <memory>
 
@@ -34,8 +36,11 @@ QStringList times(int n, const QString& line)
 }
 
 // A record as the device check leaves it after a successful OTP read.
+// A unit whose firmware information was read (an empty revision: an erased flash),
+// unless `firmware` says otherwise.
 DeviceInfo announcedUnit(uint8_t type, const QString& revision, bool blank = false,
-                         const QString& serial = QStringLiteral("3276357E3036"))
+                         const QString& serial = QStringLiteral("3276357E3036"),
+                         std::optional<FirmwareRead> firmware = std::nullopt)
 {
     DeviceInfo info;
     info.valid = true;
@@ -46,7 +51,11 @@ DeviceInfo announcedUnit(uint8_t type, const QString& revision, bool blank = fal
     info.otp.product.type = type;
     info.fw.product.type = type;
     info.fw.revision = revision;
+    info.fw.valid = !revision.isEmpty();
     info.serial = serial;
+    info.firmwareRead = firmware             ? *firmware
+                        : revision.isEmpty() ? FirmwareRead::Erased
+                                             : FirmwareRead::Block;
     return info;
 }
 
@@ -73,9 +82,9 @@ struct Flow
     Flow(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
         : machine(worker, desiredType, desiredRevision)
     {
-        for (QState* state :
-             {machine.B1, machine.B2, machine.B3, machine.B4, machine.B6, machine.B7, machine.B8,
-              machine.B9, machine.B10, machine.B11, machine.B12, machine.B13, machine.B14}) {
+        for (QState* state : {machine.B1, machine.B2, machine.B3, machine.B4, machine.B6,
+                              machine.B7, machine.B8, machine.B9, machine.B10, machine.B11,
+                              machine.B12, machine.B13, machine.B14, machine.B15, machine.B16}) {
             const QString label = state->objectName().section(QLatin1Char(':'), 0, 0);
             QObject::connect(state, &QState::entered, [this, label] { entered << label; });
         }
@@ -305,9 +314,15 @@ void TestSmB::announcementPicksThePhase_data()
     QTest::newRow("the right type with an older revision goes to B2 with two trace lines")
         << announcedUnit(30, "23") << "B2" << QStringList{"UpgradePossible", "DifferingRevision"}
         << times(2, traceLine(30, 30));
-    QTest::newRow("the right type whose firmware could not be read goes to B2")
+    QTest::newRow("the right type with an erased flash goes to B2")
         << announcedUnit(30, QString()) << "B2"
         << QStringList{"UpgradePossible", "DifferingRevision"} << times(2, traceLine(30, 30));
+    QTest::newRow("the right type whose firmware could not be read is not to be written (B15)")
+        << announcedUnit(30, "19", false, serial1, FirmwareRead::Unread) << "B15"
+        << QStringList{"UpgradeImpossible"} << times(1, traceLine(30, 30));
+    QTest::newRow("a newer revision goes to B2, to be confirmed")
+        << announcedUnit(30, "30") << "B2" << QStringList{"UpgradePossible", "DifferingRevision"}
+        << times(2, traceLine(30, 30));
     QTest::newRow("a revision compares as exact text")
         << announcedUnit(30, "24 ") << "B2" << QStringList{"UpgradePossible", "DifferingRevision"}
         << times(2, traceLine(30, 30));
@@ -371,7 +386,7 @@ void TestSmB::signalsMoveThePhases_data()
         << "older click downloaded nodev older"
         << QStringList{"B1", "B2", "B3", "B10", "B11", "B12"} << WorkerRequest::None;
     QTest::newRow("a blank-OTP unit back with the image in its flash is verified")
-        << "blank click downloaded nodev blankwritten"
+        << "blank Aclick downloaded nodev blankwritten"
         << QStringList{"B1", "B9", "B3", "B10", "B11", "B4"} << WorkerRequest::UploadVerify;
     QTest::newRow("a failure the tool reported goes to B12")
         << "older click downloaded failed nodev0" << QStringList{"B1", "B2", "B3", "B10", "B12"}
@@ -417,8 +432,19 @@ void TestSmB::signalsMoveThePhases_data()
         << "other click matches differs" << QStringList{"B1", "B8"} << WorkerRequest::None;
     QTest::newRow("removing the unit in B8 returns to B1")
         << "other nodev" << QStringList{"B1", "B8", "B1"} << WorkerRequest::None;
-    QTest::newRow("a click in B9 downloads to the blank unit")
-        << "blank click" << QStringList{"B1", "B9", "B3"} << WorkerRequest::Download;
+    QTest::newRow("a click in B9 that the A key offered downloads to the blank unit")
+        << "blank Aclick" << QStringList{"B1", "B9", "B3"} << WorkerRequest::Download;
+    QTest::newRow("a click in B9 without the A key writes nothing")
+        << "blank click" << QStringList{"B1", "B9"} << WorkerRequest::None;
+    QTest::newRow("a click on another product writes nothing, the A key or not")
+        << "other click Aclick" << QStringList{"B1", "B8"} << WorkerRequest::None;
+    QTest::newRow("a click on a newer unit without the confirmation writes nothing")
+        << "newer click" << QStringList{"B1", "B2"} << WorkerRequest::None;
+    QTest::newRow("a confirmed click on a newer unit downloads")
+        << "newer yesclick" << QStringList{"B1", "B2", "B3"} << WorkerRequest::Download;
+    QTest::newRow("the same-serial unit of another product in the restart wait is not offered")
+        << "older click downloaded nodev otherSame click Aclick"
+        << QStringList{"B1", "B2", "B3", "B10", "B11", "B16"} << WorkerRequest::None;
     QTest::newRow("removing the unit in B9 returns to B1")
         << "blank nodev" << QStringList{"B1", "B9", "B1"} << WorkerRequest::None;
     QTest::newRow("B1 ignores clicks, verification results and removals")
@@ -449,11 +475,19 @@ void TestSmB::signalsMoveThePhases()
             emit worker.sig_DevConn(announcedUnit(0, QString(), true));
         else if (step == "other")
             emit worker.sig_DevConn(announcedUnit(36, "24"));
+        else if (step == "otherSame") // another product with the written unit's serial
+            emit worker.sig_DevConn(announcedUnit(36, "12"));
+        else if (step == "newer")
+            emit worker.sig_DevConn(announcedUnit(30, "30"));
+        else if (step == "yesclick")
+            flow.machine.requestWrite(true, false);
         else if (step == "blankwritten")
             emit worker.sig_DevConn([] {
                 DeviceInfo info = announcedUnit(0, QString(), true);
                 info.fw.product.type = 30;
                 info.fw.revision = QStringLiteral("24");
+                info.fw.valid = true;
+                info.firmwareRead = FirmwareRead::Block;
                 return info;
             }());
         else if (step == "another")
@@ -476,6 +510,8 @@ void TestSmB::signalsMoveThePhases()
             emit worker.sig_FwUploadFailed(QStringLiteral("no room"));
         else if (step == "click")
             flow.machine.do_download();
+        else if (step == "Aclick")
+            flow.machine.requestWrite(false, true); // the A key offered the button
         else
             QFAIL(qPrintable("unknown step " + step));
         QCoreApplication::processEvents();
@@ -640,8 +676,8 @@ void TestSmB::upgradeScenario_data()
         row("a blank OTP shows no trace line")
             << "blank_otp" << QString() << "B1 B9 unplug B1" << QStringList() << QString();
         row("a blank-OTP unit is written on request")
-            << "blank_otp" << QString() << "B1 B9 click B3 B10 B11 B4 B6 unplug B1" << QStringList()
-            << QString();
+            << "blank_otp" << QString() << "B1 B9 Aclick B3 B10 B11 B4 B6 unplug B1"
+            << QStringList() << QString();
         row("another product is refused and a click there asks nothing")
             << "other_product" << QString() << "B1 B8 click noRequest unplug B1"
             << QStringList{traceLine(30, 36)} << QString();
@@ -766,6 +802,8 @@ void TestSmB::upgradeScenario()
             ++next;
         } else if (step == "click") {
             flow.machine.do_download();
+        } else if (step == "Aclick") {
+            flow.machine.requestWrite(false, true); // the A key offered the button
         } else if (step == "plug") {
             QVERIFY(unit->plug());
         } else if (step == "unplug") {

@@ -31,7 +31,7 @@ void feed(UnitAccounts& accounts, const QString& events)
             accounts.unitJudged(UnitOutcome::Upgradable);
         } else if (word == "newer") {
             accounts.unitAnnounced(unit(serial1, 30, "25"));
-            accounts.unitJudged(UnitOutcome::Upgradable);
+            accounts.unitJudged(UnitOutcome::Downgrade); // as the write rule judges it
         } else if (word == "same") {
             accounts.unitAnnounced(unit(serial1, 30, "24"));
             accounts.unitJudged(UnitOutcome::Verifying);
@@ -304,10 +304,11 @@ void TestUnitAccount::failureReasonsAreSaidInPlainWords_data()
         << true << "the unit came back without readable firmware"
         << "the unit came back without readable firmware";
     QTest::newRow("a full working folder during the read-back")
-        << false
-        << "the read-back is incomplete: 100 of 2048 bytes arrived (is the working folder "
-           "full?)"
+        << false << "Cannot write to file uploaded_FW.bin: No space left on device"
         << "the working folder has no room for it (is the disk full?)";
+    QTest::newRow("a short read-back says how much arrived, not that the disk is full")
+        << false << "the read-back is incomplete: 100 of 2048 bytes arrived"
+        << "only part of the firmware arrived (100 of 2048 bytes)";
     QTest::newRow("a unit that leaves during the read-back")
         << false << "the DFU tool exited with code 74: LIBUSB_ERROR_NO_DEVICE"
         << "the unit stopped answering";

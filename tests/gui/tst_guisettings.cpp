@@ -56,7 +56,7 @@ void TestGuiSettings::shippedFileLoadsWithRawLineBreaksInStrings()
     const GuiSettings s(shippedSettings);
     QVERIFY(s.loaded);
     QCOMPARE(s.circles.size(), 2);
-    QCOMPARE(s.labels.size(), 41);
+    QCOMPARE(s.labels.size(), 44);
 
     QStringList ids;
     for (const LabelInfo& l : s.labels)
@@ -95,6 +95,9 @@ void TestGuiSettings::shippedFileLoadsWithRawLineBreaksInStrings()
                                "status_writtenNotVerified",
                                "status_readBackFailed",
                                "status_writeRefused",
+                               "status_notWritten",
+                               "status_confirmWrite",
+                               "status_changedAfterWrite",
                                "status_pendingVerify",
                                "status_haltedWriteFailed",
                                "status_unusableSerial",

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 UnitRecordEntry entry(const QString& serial, const QString& before, const QString& after,
@@ -145,6 +148,29 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(UnitRecord::defaultPath().startsWith(
             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/"));
+    }
+
+    // Without HOME the toolkit would take the file system's root; the record goes under
+    // the home of the user's own entry instead.
+    void withoutHomeTheRecordIsUnderTheUsersOwnHome()
+    {
+        const QByteArray home = qgetenv("HOME");
+        const QByteArray data = qgetenv("XDG_DATA_HOME");
+        qunsetenv("HOME");
+        qunsetenv("XDG_DATA_HOME");
+        QStandardPaths::setTestModeEnabled(false);
+        const QString path = UnitRecord::defaultPath();
+        qputenv("HOME", home);
+        if (!data.isNull())
+            qputenv("XDG_DATA_HOME", data);
+        const passwd* entry = ::getpwuid(::getuid());
+        QVERIFY(entry && entry->pw_dir);
+        const QString own = QFile::decodeName(entry->pw_dir);
+        QVERIFY2(!path.startsWith("/.local"), qPrintable(path));
+        if (own == "/")
+            QCOMPARE(path, QString()); // no home at all: no place, and it says so
+        else
+            QVERIFY2(path.startsWith(own + "/.local/share/"), qPrintable(path));
     }
 };
 

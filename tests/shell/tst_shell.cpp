@@ -16,13 +16,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QThread>
 #include <QtTest>
@@ -673,8 +674,8 @@ int downgradeIsConfirmedFirst(MessageCapture& capture, bool confirm)
     });
     QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
     CHILD_VERIFY(asked);
-    CHILD_VERIFY(indexOfPrefix(capture.texts(),
-                               confirm ? "Downgrade confirmed" : "Downgrade not confirmed") >= 0);
+    CHILD_VERIFY(
+        indexOfPrefix(capture.texts(), confirm ? "Write confirmed" : "Write not confirmed") >= 0);
     if (confirm) {
         CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
         return 0;
@@ -832,6 +833,57 @@ int toolThatCannotRun(MessageCapture&)
     CHILD_VERIFY(QFile::remove(workdir::dfuUtilPath()));
     CHILD_WAIT(statusText().contains("The DFU tool cannot run"), 30000);
     CHILD_VERIFY(!buttonEnabled());
+    return 0;
+}
+
+// A newer unit whose firmware information cannot be read (the identity read works): the
+// write rule refuses it, the status line says why, and neither the button nor the A key
+// and a click write it.
+int unreadableFirmwareIsNeverWritten(MessageCapture& capture)
+{
+    const QByteArray newer = firmwareWithRevision("30");
+    CHILD_VERIFY(!newer.isEmpty() && units::writeFile("unit1", "flash.bin", newer));
+    CHILD_VERIFY(units::setFault("unit1", "upload_stall", "1000"));
+    startUp(fastOptions());
+    CHILD_WAIT(statusText().contains("firmware could not be read"), 30000);
+    CHILD_VERIFY(!buttonEnabled());
+    QTest::keyClick(mainWindow(), Qt::Key_A); // offers the button whatever the unit
+    CHILD_WAIT(buttonEnabled(), 5000);
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
+    QTest::qWait(1500); // a write taken despite the rule would have begun by now
+    CHILD_VERIFY(!session()->writing() && capture.texts().filter("sig_FwDownloading").isEmpty());
+    CHILD_VERIFY(units::flash() == newer);
+    return 0;
+}
+
+// While the written unit restarts, a unit of another product with its serial number
+// arrives: the unit changed after the write (never "nothing is written"), it is recorded
+// so, nothing is offered, and the A key and a click write nothing.
+int anotherProductInTheRestartWaitIsNeverWritten(MessageCapture& capture)
+{
+    CHILD_VERIFY(units::setWriteDurationMs(1000));
+    CHILD_VERIFY(units::setReturnDelay("never"));
+    QTemporaryDir data;
+    const ShellOptions options = recordingOptions(data);
+    startUp(options);
+    CHILD_WAIT(buttonEnabled(), 30000);
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
+    CHILD_WAIT(statusText().contains("The unit restarts now"), 30000);
+    CHILD_VERIFY(units::prepare("other_product", "3276357E3036"));
+    CHILD_WAIT(statusText().contains("the unit changed after the write"), 30000);
+    CHILD_VERIFY(!statusText().contains("Nothing"));
+    CHILD_VERIFY(!buttonEnabled());
+    QTest::keyClick(mainWindow(), Qt::Key_A);
+    CHILD_WAIT(buttonEnabled(), 5000);
+    const int writesBefore = capture.texts().filter("sig_FwDownloading").size();
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
+    QTest::qWait(1500);
+    CHILD_VERIFY(!session()->writing());
+    CHILD_VERIFY(capture.texts().filter("sig_FwDownloading").size() == writesBefore);
+    const QStringList results = recordResults(options.recordPath);
+    CHILD_VERIFY(results.size() == 2 && results.at(0) == "3276357E3036 written, not yet verified" &&
+                 results.at(1).startsWith("3276357E3036 not verified: the unit changed after the "
+                                          "write"));
     return 0;
 }
 
@@ -1285,6 +1337,17 @@ const QList<Scenario>& scenarios()
          {},
          {},
          Flash::Image},
+        {"ended by a fatal signal during a write (run by fatalSignalLeavesNoWorkingDirectory)",
+         "real-device-fatal-signal-write",
+         {},
+         "older_revision",
+         waitForTheKill,
+         {},
+         {},
+         Flash::Any,
+         false,
+         nullptr,
+         "skip"},
         {"ended by a fatal signal (run by fatalSignalLeavesNoWorkingDirectory)",
          "fatal-signal",
          simulator,
@@ -1577,6 +1640,14 @@ const QList<Scenario>& scenarios()
          Flash::Untouched,
          false,
          "blank_otp"},
+        {"SIGUSR1 during a write ends the program in order after the write",
+         "real-device-sigusr1-write",
+         {},
+         "older_revision",
+         std::bind(signalDuringAWriteEndsInOrderAfterIt, _1, SIGUSR1),
+         {},
+         {},
+         Flash::Image},
         {"SIGQUIT during a write ends the program in order after the write",
          "real-device-sigquit-write",
          {},
@@ -1585,6 +1656,21 @@ const QList<Scenario>& scenarios()
          {},
          {},
          Flash::Image},
+        {"a unit whose firmware information cannot be read is never written",
+         "real-device-unreadable-firmware",
+         {},
+         "older_revision",
+         unreadableFirmwareIsNeverWritten},
+        {"another product with the written unit's serial in the restart wait is never written",
+         "real-device-other-product-in-restart-wait",
+         {},
+         "older_revision",
+         anotherProductInTheRestartWaitIsNeverWritten,
+         {},
+         {},
+         Flash::Untouched,
+         false,
+         "other_product"},
         {"a tool text with markup characters shows literally",
          "real-device-markup",
          {"--use-log-window"},
@@ -1714,20 +1800,27 @@ private slots:
                     << QString(s.finalConfig ? s.finalConfig : s.config) << QString(s.tmpdir);
     }
 
-    // A signal that ends the program without its shutdown (a crash, an abort, SIGUSR1)
-    // still removes the working directory; only SIGKILL cannot.
+    // A signal that ends the program without its shutdown (a crash, an abort, a bus
+    // error) still removes the working directory; only SIGKILL cannot. During a write
+    // the write goes on, and the unit is named on standard error and in the record.
     void fatalSignalLeavesNoWorkingDirectory_data()
     {
         QTest::addColumn<int>("number");
-        QTest::newRow("a segmentation fault") << int(SIGSEGV);
-        QTest::newRow("an abort") << int(SIGABRT);
-        QTest::newRow("SIGUSR1") << int(SIGUSR1);
+        QTest::addColumn<bool>("duringWrite");
+        QTest::newRow("a segmentation fault") << int(SIGSEGV) << false;
+        QTest::newRow("an abort") << int(SIGABRT) << false;
+        QTest::newRow("a bus error") << int(SIGBUS) << false;
+        QTest::newRow("an abort during a write names the unit") << int(SIGABRT) << true;
+        QTest::newRow("a segmentation fault during a write names the unit") << int(SIGSEGV) << true;
     }
 
     void fatalSignalLeavesNoWorkingDirectory()
     {
         QFETCH(int, number);
-        ModelFixture model(ModelFixture::Tool::Simulator, "no_unit", ModelFixture::ChildProcess);
+        QFETCH(bool, duringWrite);
+        ModelFixture model(duringWrite ? ModelFixture::Tool::DfuUtil
+                                       : ModelFixture::Tool::Simulator,
+                           duringWrite ? "older_revision" : "no_unit", ModelFixture::ChildProcess);
         QVERIFY2(model.isReady(), qPrintable(model.errorText()));
         QProcess child;
         QProcessEnvironment env = model.environment();
@@ -1736,11 +1829,13 @@ private slots:
         // The address sanitizer's own handler would turn the fault into an exit.
         env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":handle_segv=0");
         child.setProcessEnvironment(env);
-        child.start("/bin/sh",
-                    {"-c", "ulimit -c 0; exec \"$0\" \"$@\"",
-                     QCoreApplication::applicationFilePath(), kScenarioArg, "fatal-signal"});
+        child.start("/bin/sh", {"-c", "ulimit -c 0; exec \"$0\" \"$@\"",
+                                QCoreApplication::applicationFilePath(), kScenarioArg,
+                                duringWrite ? "real-device-fatal-signal-write" : "fatal-signal"});
         QByteArray out;
-        QTRY_VERIFY_WITH_TIMEOUT((out += child.readAllStandardOutput()).contains("READY"), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (out += child.readAllStandardOutput()).contains(duringWrite ? "WRITING" : "READY"),
+            60000);
         const int at = out.indexOf("WORKDIR ");
         QVERIFY(at >= 0);
         const QString dir = QString::fromLocal8Bit(out.mid(at + 8).split('\n').first());
@@ -1749,6 +1844,27 @@ private slots:
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
         QVERIFY2(!QFileInfo::exists(dir), qPrintable(dir));
+        if (!duringWrite)
+            return;
+        const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+        QVERIFY2(errors.contains(QString("kelvaro-upgrade: signal %1 ended the program during the "
+                                         "firmware write of unit 3276357E3036")
+                                     .arg(number)),
+                 qPrintable(errors));
+        QString record;
+        QDirIterator it(model.home(), {"upgrade-record.tsv"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly))
+                record += QString::fromUtf8(file.readAll());
+        }
+        QVERIFY2(record.contains("\t3276357E3036\tK30\t19\t-\tnot verified: the program ended "
+                                 "during the write\t"),
+                 qPrintable(record));
+        // The write, held so far, goes on without the program to its end.
+        QVERIFY(model.setWriteDurationMs(200));
+        QTRY_VERIFY_WITH_TIMEOUT(imageCheck(model.flash()).isEmpty(), 60000);
     }
 
     void scenario()

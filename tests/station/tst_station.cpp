@@ -29,6 +29,7 @@
 namespace {
 
 const char* const kChildArg = "--station-run";
+const char* const kChildSerialArg = "--station-serial-run";
 
 // The program's window, made as its entry makes it.
 std::unique_ptr<WindowShell> theShell;
@@ -120,6 +121,19 @@ int runStation(const MessageCapture& capture)
     CHILD_VERIFY(units::flash() == newer);
     screenshot("newer");
 
+    // A newer unit whose firmware information cannot be read (its identity can): never
+    // taken for an erased one, left alone.
+    {
+        const QByteArray otp = units::State().readFile("unit1", "otp.bin");
+        CHILD_VERIFY(units::swapUnit("unit1", "CC0000000007", otp, newer));
+        CHILD_VERIFY(units::setFault("unit1", "upload_stall", "1000"));
+    }
+    CHILD_WAIT(shows(Kind::NotWritten, "CC0000000007"), 60000);
+    CHILD_VERIFY(station()->verdictWidget()->detail().contains("firmware could not be read"));
+    QTest::qWait(1500);
+    CHILD_VERIFY(!theShell->session()->writing());
+    CHILD_VERIFY(units::flash() == newer);
+
     // Another product: shown, left alone.
     CHILD_VERIFY(units::prepare("other_product", "DD0000000004"));
     const QByteArray foreign = units::flash();
@@ -173,11 +187,40 @@ int runStation(const MessageCapture& capture)
 
     const QString tally = station()->tallyText();
     std::fprintf(stderr, "TALLY %s\n", qPrintable(tally));
-    CHILD_VERIFY(tally == "Verified 3   Failed 1   Already current 0   Refused 2");
+    CHILD_VERIFY(tally == "Verified 3   Failed 1   Already current 0   Refused 3");
     // Nobody clicked: the button's own handler never ran.
     CHILD_VERIFY(capture.texts().filter("Install clicked").isEmpty());
     const QString record = QString::fromUtf8(readFile(options.recordPath));
     CHILD_VERIFY(record.count("\tverified\t") == 4); // three now, one from before
+    theShell->shutDown(0);
+    theShell.reset();
+    return 0;
+}
+
+// With --serial (given in lower case): another unit is shown and left alone, the unit
+// asked for is written without a click.
+int runStationWithASerial(const MessageCapture& capture)
+{
+    using Kind = StationVerdict::Kind;
+    CHILD_VERIFY(units::prepare("older_revision", "AA0000000001"));
+    const QByteArray older = units::flash();
+    ShellOptions options;
+    options.fastSimulator = true;
+    options.idlePollMs = 30;
+    options.connectedPollMs = 60;
+    options.shutdownPauseMs = 200;
+    options.recordPath = qEnvironmentVariable("KELVARO_SIM_STATE") + "/record.tsv";
+    options.sessionLogDirectory = "";
+    theShell = std::make_unique<WindowShell>(options);
+    CHILD_WAIT(shows(Kind::NotWritten, "AA0000000001"), 60000);
+    CHILD_VERIFY(station()->verdictWidget()->detail().contains("serial number asked for"));
+    QTest::qWait(1500);
+    CHILD_VERIFY(!theShell->session()->writing());
+    CHILD_VERIFY(units::flash() == older);
+    CHILD_VERIFY(units::prepare("older_revision", "AB0000000002"));
+    CHILD_WAIT(shows(Kind::Pass, "AB0000000002"), 60000);
+    CHILD_VERIFY(imageCheck(units::flash()).isEmpty());
+    CHILD_VERIFY(capture.texts().filter("Install clicked").isEmpty());
     theShell->shutDown(0);
     theShell.reset();
     return 0;
@@ -209,6 +252,21 @@ private slots:
             QVERIFY(QFileInfo(QString(KELVARO_SCREENSHOT_DIR "/station-%1.png").arg(name)).size() >
                     0);
     }
+
+    void onlyTheSerialAskedForIsWritten()
+    {
+        ModelFixture model(ModelFixture::Tool::Simulator, QString(), ModelFixture::ChildProcess);
+        QVERIFY2(model.isReady(), qPrintable(model.errorText()));
+        QProcess child;
+        QProcessEnvironment env = model.environment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {kChildSerialArg});
+        QVERIFY(child.waitForFinished(200000));
+        const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 qPrintable(errors.right(3000)));
+    }
 };
 
 int main(int argc, char* argv[])
@@ -222,6 +280,20 @@ int main(int argc, char* argv[])
         QApplication app(count, args);
         MessageCapture capture;
         const int result = runStation(capture);
+        if (result != 0)
+            for (const QString& line : capture.texts())
+                std::fprintf(stderr, "  | %s\n", qPrintable(line));
+        return result;
+    }
+    if (argc == 2 && qstrcmp(argv[1], kChildSerialArg) == 0) {
+        QByteArray program("kelvaro-upgrade"), simulator("--use-simulator"),
+            stationOption("--station"), serialOption("--serial"), serial("ab0000000002");
+        char* args[] = {program.data(),      simulator.data(), stationOption.data(),
+                        serialOption.data(), serial.data(),    nullptr};
+        int count = 5;
+        QApplication app(count, args);
+        MessageCapture capture;
+        const int result = runStationWithASerial(capture);
         if (result != 0)
             for (const QString& line : capture.texts())
                 std::fprintf(stderr, "  | %s\n", qPrintable(line));
