@@ -57,7 +57,7 @@ void feed(UnitAccounts& accounts, const QString& events)
         } else if (word == "gone") {
             accounts.unitGone();
         } else if (word == "unreadable") {
-            accounts.identityUnreadable("dfu-util: Error during upload");
+            accounts.identityUnreadable(serial1, "dfu-util: Error during upload");
         } else if (word == "lost") {
             accounts.workerLostUnit();
         } else if (word == "write") {
@@ -66,6 +66,25 @@ void feed(UnitAccounts& accounts, const QString& events)
             accounts.writeEnded(QString());
         } else if (word == "writefail") {
             accounts.writeEnded("Failed to write whole chunk: -1 of 2048 bytes");
+        } else if (word == "pulled") { // the worker's words: the tool's, and the listing after
+            accounts.writeEnded("Error during download get_status; the unit was not listed after "
+                                "the run");
+        } else if (word == "pulledread") {
+            accounts.readBackFailed("the DFU tool exited with code 74: dfuse_upload: "
+                                    "libusb_control_transfer returned -4 (LIBUSB_ERROR_NO_DEVICE)");
+        } else if (word == "nolist") {
+            accounts.unitsListed({});
+        } else if (word == "listed") {
+            accounts.unitsListed({serial1});
+        } else if (word == "damagedback") { // back after a pull: its info block already new
+            accounts.unitAnnounced(unit(serial1, 30, "24"));
+            accounts.unitJudged(UnitOutcome::Verifying);
+        } else if (word == "erasedback") { // back after a pull during the erase
+            accounts.unitAnnounced(unit(serial1, 30, ""));
+            accounts.unitJudged(UnitOutcome::Upgradable);
+        } else if (word == "unknowntype") {
+            accounts.unitAnnounced(unit(serial2, 0, "12"));
+            accounts.unitJudged(UnitOutcome::OtherProduct);
         } else if (word == "flowfail") { // the flow's copy of the same verdict
             accounts.writeFailedOnReturn("Failed to write whole chunk: -1 of 2048 bytes");
         } else if (word == "wait") {
@@ -189,12 +208,10 @@ void TestUnitAccount::eventsGiveOneAccount_data()
                        "full?)"};
     QTest::newRow("a failed write is said in plain words and offered again")
         << "older write writefail flowfail" << QStringList{"status_writeFailed"} << serial1 << true
-        << QStringList{"write failed: the unit stopped answering during the write (was the cable "
-                       "moved or pulled?)"};
+        << QStringList{"write failed: the unit could not write its flash memory"};
     QTest::newRow("unplugged after a failed write, nothing about it stays")
         << "older write writefail gone" << QStringList{"status_noDev"} << "-" << false
-        << QStringList{"write failed: the unit stopped answering during the write (was the cable "
-                       "moved or pulled?)"};
+        << QStringList{"write failed: the unit could not write its flash memory"};
     QTest::newRow("back with the old revision is a failed write, recorded with what was read")
         << "older write written wrongback" << QStringList{"status_writeFailed"} << serial1 << true
         << QStringList{"written, not yet verified",
@@ -215,8 +232,8 @@ void TestUnitAccount::eventsGiveOneAccount_data()
     QTest::newRow("two units after the wait: the problem and the unit owed its verification")
         << "older write written wait twounits clear" << QStringList{"status_writtenNotVerified"}
         << serial1 << false << QStringList{"written, not yet verified"};
-    QTest::newRow("an unreadable unit does not keep the previous unit's serial")
-        << "older gone unreadable" << QStringList{"status_identityUnreadable"} << "-" << false
+    QTest::newRow("an unreadable unit is named by the serial its listing gave")
+        << "older gone unreadable" << QStringList{"status_identityUnreadable"} << serial1 << false
         << QStringList{"not written", "refused: identity unreadable"};
     QTest::newRow("an unreadable unit's sentence ends when the worker forgets it")
         << "unreadable lost" << QStringList{"status_noDev"} << "-" << false
@@ -248,8 +265,7 @@ void TestUnitAccount::eventsGiveOneAccount_data()
     QTest::newRow("a write that fails after the halt is said and recorded as failed")
         << "older write haltwrite writefail haltdone" << QStringList{"status_haltedWriteFailed"}
         << serial1 << false
-        << QStringList{"write failed: the unit stopped answering during the write (was the cable "
-                       "moved or pulled?)"};
+        << QStringList{"write failed: the unit could not write its flash memory"};
     QTest::newRow("a close during a write says the program ends after it")
         << "older write quitwrite written" << QStringList{"status_finishingWriteQuit"} << serial1
         << false << QStringList{"written, not yet verified"};
@@ -282,9 +298,20 @@ void TestUnitAccount::failureReasonsAreSaidInPlainWords_data()
     QTest::addColumn<QString>("toolWords");
     QTest::addColumn<QString>("plain");
 
-    QTest::newRow("a pulled cable during the write")
+    QTest::newRow("a block the unit could not program (dfu-util's words for errWRITE)")
         << true << "Failed to write whole chunk: -1 of 2048 bytes"
-        << "the unit stopped answering during the write (was the cable moved or pulled?)";
+        << "the unit could not write its flash memory";
+    QTest::newRow("a pulled cable during the write: no answer, and not listed after it")
+        << true << "Error during download get_status; the unit was not listed after the run"
+        << "the unit was disconnected during the write: its firmware is incomplete";
+    QTest::newRow("a pulled cable during the erase is not an erase error")
+        << true
+        << "Error during special command \"ERASE_PAGE\" get_status; the unit was not listed "
+           "after the run"
+        << "the unit was disconnected during the write: its firmware is incomplete";
+    QTest::newRow("no answer from a unit that is still listed")
+        << true << "Error during download get_status"
+        << "the unit stopped answering during the write";
     QTest::newRow("a block the unit could not write")
         << true
         << "DFU state(10) = dfuERROR, status(3) = Device is unable to write memory; Failed to "
@@ -310,7 +337,12 @@ void TestUnitAccount::failureReasonsAreSaidInPlainWords_data()
         << "the working folder has no room for it (is the disk full?)";
     QTest::newRow("a unit that leaves during the read-back")
         << false << "the DFU tool exited with code 74: LIBUSB_ERROR_NO_DEVICE"
-        << "the unit stopped answering";
+        << "the unit was disconnected during the read-back";
+    QTest::newRow("a read-back the unit refused")
+        << false
+        << "the DFU tool exited with code 74: dfuse_upload: libusb_control_transfer returned -9 "
+           "(LIBUSB_ERROR_PIPE)"
+        << "the unit refused the read-back";
     QTest::newRow("markup in the tool's words never reaches the sentence")
         << true << "<i>file</i> <2048>"
         << "the DFU tool reported an error";
