@@ -24,12 +24,6 @@ const CauseRow causeTable[] = {
     // last status request (0.9 says nothing about the leave, 0.11 "Submitting leave
     // request...").
     {"Error during download get_status",        "File downloaded successfully", ToolCause::WrittenThenLeft},
-    // The unit was not listed right after the failed run.
-    {unitGoneAfterRun,                           nullptr, ToolCause::Disconnected},
-    // libusb's word for a device that left the bus (a pull during a read-back).
-    {"LIBUSB_ERROR_NO_DEVICE",                   nullptr, ToolCause::Disconnected},
-    {"returned -4",                              nullptr, ToolCause::Disconnected},
-    {"Lost device",                              nullptr, ToolCause::Disconnected},
     // The unit's own status: errERASE, errWRITE, errPROG, errVERIFY.
     {"ERASE_PAGE not correctly executed",        nullptr, ToolCause::EraseError},
     {"Wrong state after command \"ERASE_PAGE\"", nullptr, ToolCause::EraseError},
@@ -38,6 +32,12 @@ const CauseRow causeTable[] = {
     {"errPROG",                                  nullptr, ToolCause::ProgramError},
     {"errVERIFY",                                nullptr, ToolCause::ProgramError},
     {"errWRITE",                                 nullptr, ToolCause::ProgramError},
+    // The unit was not listed right after the failed run.
+    {unitGoneAfterRun,                           nullptr, ToolCause::Disconnected},
+    // libusb's word for a device that left the bus (a pull during a read-back).
+    {"LIBUSB_ERROR_NO_DEVICE",                   nullptr, ToolCause::Disconnected},
+    {"returned -4",                              nullptr, ToolCause::Disconnected},
+    {"Lost device",                              nullptr, ToolCause::Disconnected},
     // A status request left unanswered (a pull during the erase or the download
     // prints only this; the listing after the run tells whether the unit left).
     {"LIBUSB_ERROR_TIMEOUT",                     nullptr, ToolCause::Timeout},

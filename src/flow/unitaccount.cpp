@@ -638,7 +638,7 @@ UnitView UnitAccounts::view() const
         }
         QString id = QString::fromLatin1(status);
         if (id == QLatin1String("status_readBackFailed") &&
-            toolCauseOfWords(account.reason) == ToolCause::DiskFull)
+            account.reason == causeWords(ToolCause::DiskFull, false))
             id = QStringLiteral("status_readBackFailedDiskFull");
         QStringList arguments;
         for (const char* letter = letters; *letter; ++letter) {

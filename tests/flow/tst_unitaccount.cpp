@@ -139,6 +139,8 @@ class TestUnitAccount : public QObject
 private slots:
     void eventsGiveOneAccount_data();
     void eventsGiveOneAccount();
+    void sentencesNameTheirUnitAndLeaveWithIt_data();
+    void sentencesNameTheirUnitAndLeaveWithIt();
     void failureReasonsAreSaidInPlainWords_data();
     void failureReasonsAreSaidInPlainWords();
     void revisionsAreOrderedOnlyWhenTheyAreNumbers_data();
@@ -197,7 +199,8 @@ void TestUnitAccount::eventsGiveOneAccount_data()
         << "older write written back differ gone" << QStringList{"status_noDev"} << "-" << false
         << QStringList{"written, not yet verified", "differs"};
     QTest::newRow("a read-back that fails is not FW differs")
-        << "older write written back readfail" << QStringList{"status_readBackFailed"} << serial1
+        << "older write written back readfail" << QStringList{"status_readBackFailedDiskFull"}
+        << serial1
         << false
         << QStringList{"written, not yet verified", "read-back failed: the working "
                                                     "folder has no room for it (is the "
@@ -287,6 +290,123 @@ void TestUnitAccount::eventsGiveOneAccount()
 
     const UnitView view = accounts.view();
     QCOMPARE(sentenceIds(view), status);
+    QCOMPARE(view.serial, serial);
+    QCOMPARE(view.buttonEnabled, button);
+    QCOMPARE(recorded, records);
+}
+
+// The whole sentence (id and arguments, as "id(arg|arg)") and every record line
+// ("serial result") after an event sequence.
+void TestUnitAccount::sentencesNameTheirUnitAndLeaveWithIt_data()
+{
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QStringList>("status");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<bool>("button");
+    QTest::addColumn<QStringList>("records");
+
+    const QString s1 = serial1;
+    const QString pulled = s1 + " write failed: the unit was disconnected during the write: its "
+                                "firmware is incomplete";
+    QTest::newRow("a pull during the write is told as a disconnection, naming the unit")
+        << "older write pulled" << QStringList{"status_disconnectedDuringWrite(" + s1 + ")"} << s1
+        << false << QStringList{pulled};
+    QTest::newRow("the disconnection stays once the worker no longer lists the unit")
+        << "older write pulled gone nolist"
+        << QStringList{"status_disconnectedDuringWrite(" + s1 + ")"} << s1 << false
+        << QStringList{pulled};
+    QTest::newRow("another unit announced ends the disconnection's sentence")
+        << "older write pulled gone other" << QStringList{"status_otherProduct(a K7 unit|K30)"}
+        << serial2 << false << QStringList{pulled, serial2 + " refused: other product"};
+    QTest::newRow("the pulled unit back with its new info block is damaged, not differing")
+        << "older write pulled gone damagedback differ"
+        << QStringList{"status_damaged(" + s1 + ")"} << s1 << true
+        << QStringList{pulled, s1 + " differs"};
+    QTest::newRow("the pulled unit back half-erased is offered the write as damaged")
+        << "older write pulled gone erasedback" << QStringList{"status_damaged(" + s1 + ")"} << s1
+        << true << QStringList{pulled};
+    QTest::newRow("the damaged unit written again and read back equal is verified")
+        << "older write pulled gone damagedback differ write written gone back match"
+        << QStringList{"status_devRev(a K30 unit|24)"} << s1 << false
+        << QStringList{pulled, s1 + " differs", s1 + " written, not yet verified",
+                       s1 + " verified"};
+    QTest::newRow("a retried read-back that matches records verified")
+        << "older write written gone back pulledread gone back match"
+        << QStringList{"status_devRev(a K30 unit|24)"} << s1 << false
+        << QStringList{s1 + " written, not yet verified",
+                       s1 + " read-back failed: the unit was disconnected during the read-back",
+                       s1 + " verified"};
+    QTest::newRow("a pull during the read-back names the unit")
+        << "older write written gone back pulledread"
+        << QStringList{"status_disconnectedDuringRead(" + s1 + ")"} << s1 << false
+        << QStringList{s1 + " written, not yet verified",
+                       s1 + " read-back failed: the unit was disconnected during the read-back"};
+    QTest::newRow("a refusal leaves with its unit")
+        << "older refused gone nolist" << QStringList{"status_noDev"} << "-" << false
+        << QStringList{s1 + " refused: the unit changed before the request was carried out"};
+    QTest::newRow("a refusal names its unit while it is read afresh")
+        << "older refused gone listed"
+        << QStringList{"status_writeRefused(" + s1 +
+                       "|the unit changed before the request was carried out)"}
+        << s1 << false
+        << QStringList{s1 + " refused: the unit changed before the request was carried out"};
+    QTest::newRow("an unreadable unit is named, in the sentence and the record")
+        << "unreadable" << QStringList{"status_identityUnreadable(" + s1 + ")"} << s1 << false
+        << QStringList{s1 + " refused: identity unreadable"};
+    QTest::newRow("an unreadable unit's sentence leaves when the listing no longer has it")
+        << "unreadable nolist" << QStringList{"status_noDev"} << "-" << false
+        << QStringList{s1 + " refused: identity unreadable"};
+    QTest::newRow("the same revision differing on a unit never written is not 'the one written'")
+        << "same differ" << QStringList{"status_differsNotWritten(" + s1 + "|24)"} << s1 << true
+        << QStringList{s1 + " differs"};
+    QTest::newRow("a blank unit's readable revision is said")
+        << "blank" << QStringList{"status_blank(19)"} << s1 << false
+        << QStringList{s1 + " refused: blank identity"};
+    QTest::newRow("a unit of unknown type is not 'an N/A'")
+        << "unknowntype" << QStringList{"status_otherProduct(a unit of unknown type|K30)"}
+        << serial2 << false << QStringList{serial2 + " refused: other product"};
+    QTest::newRow("a write in progress names the unit, not its old revision")
+        << "older write" << QStringList{"status_writing(" + s1 + ")"} << s1 << false
+        << QStringList{};
+    QTest::newRow("a full disk is told with its own remedy")
+        << "same readfail"
+        << QStringList{"status_readBackFailedDiskFull(" + s1 +
+                       "|the working folder has no room for it (is the disk full?))"}
+        << s1 << false
+        << QStringList{s1 + " read-back failed: the working folder has no room for it (is the "
+                            "disk full?)"};
+    QTest::newRow("no permission names the device in plain words, not the tool's line")
+        << "denied" << QStringList{"status_accessDenied(the DFU device 0483:df11 (USB device number 9))"}
+        << "-" << false << QStringList{};
+    QTest::newRow("a unit without a usable serial is described, not pasted")
+        << "noserial"
+        << QStringList{"status_unusableSerial(a DFU device 0483:df11, which reports the serial "
+                       "number \"UNKNOWN\")"}
+        << "-" << false << QStringList{};
+}
+
+void TestUnitAccount::sentencesNameTheirUnitAndLeaveWithIt()
+{
+    QFETCH(QString, events);
+    QFETCH(QStringList, status);
+    QFETCH(QString, serial);
+    QFETCH(bool, button);
+    QFETCH(QStringList, records);
+
+    UnitAccounts accounts(QStringLiteral("24"), QStringLiteral("K30"));
+    QStringList recorded;
+    connect(&accounts, &UnitAccounts::outcome, this, [&recorded](const OutcomeLine& line) {
+        recorded << line.serial + ' ' + line.result;
+    });
+    feed(accounts, events);
+
+    const UnitView view = accounts.view();
+    QStringList said;
+    for (const UnitView::Sentence& sentence : view.status)
+        said << (sentence.arguments.isEmpty()
+                     ? sentence.id
+                     : sentence.id + '(' + sentence.arguments.join('|') + ')');
+    QCOMPARE(said, status);
     QCOMPARE(view.serial, serial);
     QCOMPARE(view.buttonEnabled, button);
     QCOMPARE(recorded, records);

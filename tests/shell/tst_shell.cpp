@@ -197,14 +197,14 @@ int upgradeFromClickToDone(MessageCapture& capture)
 {
     startUp(fastOptions());
     CHILD_WAIT(buttonEnabled(), 30000);
-    CHILD_VERIFY(statusText().contains("Connected to an K30 with firmware version 19"));
+    CHILD_VERIFY(statusText().contains("Connected to a K30 unit with firmware version 19"));
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
     CHILD_WAIT(barFormat() == "Upgrading firmware", 5000);
     CHILD_VERIFY(mainWindow->progressBar->isVisible());
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
     CHILD_VERIFY(mainWindow->progressBar->value() == mainWindow->progressBar->maximum());
     CHILD_VERIFY(mainWindow->progressBar->isVisible());
-    CHILD_VERIFY(statusText().contains("Connected to an K30 with firmware version 24"));
+    CHILD_VERIFY(statusText().contains("Connected to a K30 unit with firmware version 24"));
     CHILD_VERIFY(!buttonEnabled());
     CHILD_VERIFY(indexOfPrefix(capture.texts(), "Install clicked") >= 0);
     return 0;
@@ -237,7 +237,7 @@ int sameRevisionIsVerifiedWithoutAClick(MessageCapture&)
 {
     startUp(fastOptions());
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 30000);
-    CHILD_VERIFY(statusText().contains("Connected to an K30 with firmware version 24"));
+    CHILD_VERIFY(statusText().contains("Connected to a K30 unit with firmware version 24"));
     CHILD_VERIFY(!buttonEnabled());
     return 0;
 }
@@ -246,7 +246,7 @@ int otherProductShowsItsNameWithTheButtonDisabled(MessageCapture&)
 {
     startUp(fastOptions());
     CHILD_WAIT(
-        statusText().contains("Connected to an K7: this program carries firmware for the K30 only"),
+        statusText().contains("Connected to a K7 unit: this program carries firmware for the K30 only"),
         30000);
     CHILD_VERIFY(!buttonEnabled());
     return 0;
@@ -481,7 +481,7 @@ int unitSwappedAfterTheClickIsNotWritten(MessageCapture& capture)
     CHILD_VERIFY(units::prepare("other_product", "3574364C9999"));
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
     CHILD_WAIT(
-        statusText().contains("Connected to an K7: this program carries firmware for the K30 only"),
+        statusText().contains("Connected to a K7 unit: this program carries firmware for the K30 only"),
         30000);
     CHILD_VERIFY(!buttonEnabled());
     CHILD_VERIFY(capture.texts().filter("download_FW").isEmpty());
@@ -504,7 +504,7 @@ int unitSwappedWhileAVerificationIsPending(MessageCapture& capture)
     CHILD_VERIFY(units::prepare("other_product", "3574364C9999"));
     QThread::msleep(500);
     CHILD_WAIT(
-        statusText().contains("Connected to an K7: this program carries firmware for the K30 only"),
+        statusText().contains("Connected to a K7 unit: this program carries firmware for the K30 only"),
         30000);
     QTest::qWait(1000); // a verification carried out on the new unit would show by now
     CHILD_VERIFY(!buttonEnabled());
@@ -538,7 +538,7 @@ std::function<int(MessageCapture&)> faultSaysEventually(const char* fault, const
 // A write that the emulated unit's fault switch makes fail: the window says so.
 std::function<int(MessageCapture&)> writeFailsWith(const char* fault)
 {
-    return faultSaysEventually(fault, "The firmware write failed", true, 60000);
+    return faultSaysEventually(fault, "The firmware write of unit", true, 60000);
 }
 
 QStringList recordLines(const QString& path)
@@ -809,7 +809,7 @@ int restartIsAnnounced(MessageCapture&)
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
     CHILD_WAIT(statusText().contains("The unit restarts now: keep it connected"), 30000);
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
-    CHILD_VERIFY(statusText().contains("Connected to an K30 with firmware version 24"));
+    CHILD_VERIFY(statusText().contains("Connected to a K30 unit with firmware version 24"));
     return 0;
 }
 
@@ -945,7 +945,7 @@ int unwritableRecordDoesNotStopTheUpgrade(MessageCapture& capture)
     CHILD_WAIT(buttonEnabled(), 30000);
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
-    CHILD_VERIFY(statusText().contains("Connected to an K30 with firmware version 24"));
+    CHILD_VERIFY(statusText().contains("Connected to a K30 unit with firmware version 24"));
     CHILD_VERIFY(
         indexOfPrefix(capture.texts(QtWarningMsg), "Upgrade record could not be written to") >= 0);
     return 0;
@@ -955,7 +955,9 @@ int unreadableIdentityAsksForAReconnect(MessageCapture&)
 {
     startUp(fastOptions());
     CHILD_WAIT(statusText().contains("could not be read"), 30000);
-    CHILD_VERIFY(statusText().contains("Disconnect and reconnect the unit"));
+    // Named by the serial number its listing gave.
+    CHILD_VERIFY(statusText().contains("The identity of unit 3276357E3036 could not be read"));
+    CHILD_VERIFY(statusText().contains("Disconnect the unit and connect it again"));
     CHILD_VERIFY(!buttonEnabled());
     // Once the unit is gone the sentence about it goes too.
     CHILD_VERIFY(units::prepare("no_unit"));
@@ -1076,13 +1078,12 @@ int markupInAToolTextShowsLiterally(MessageCapture&)
     startUp(fastOptions());
     CHILD_WAIT(buttonEnabled(), 30000);
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
-    CHILD_WAIT(statusText().contains("The firmware write failed"), 30000);
+    CHILD_WAIT(statusText().contains("The firmware write of unit"), 30000);
     // The status line says it in plain words; the tool's own words are in the log,
     // as the tool wrote them.
     QTextDocument shown;
     shown.setHtml(statusText());
-    CHILD_VERIFY(shown.toPlainText().contains("The firmware write failed: the DFU tool reported an "
-                                              "error."));
+    CHILD_VERIFY(shown.toPlainText().contains("failed: the DFU tool reported an error."));
     CHILD_VERIFY(logWindow->dialog->textBrowser->toPlainText().contains(QString::fromLatin1(text)));
     return 0;
 }
@@ -1421,7 +1422,7 @@ const QList<Scenario>& scenarios()
          "real-device-access-denied",
          {},
          "older_revision",
-         faultSaysEventually("access_denied", "No permission to use the USB device", false, 30000),
+         faultSaysEventually("access_denied", "No permission to use the DFU device", false, 30000),
          {},
          {},
          Flash::Untouched,
