@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QPair>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <QVariant>
@@ -223,6 +224,7 @@ private:
         human(QStringLiteral("Unit %1: %2, firmware revision %3")
                   .arg(unit->serial, unit->product, unit->revisionBefore));
         if (!wanted(unit->serial)) {
+            m_accounts->leftAlone(QStringLiteral("ignored: not the serial number asked for"));
             emitJson(
                 QStringLiteral("ignored"),
                 {{QStringLiteral("serial"), unit->serial},
@@ -262,37 +264,7 @@ private:
         m_lastProblem = problem;
         if (problem == int(ListingProblem::None))
             return;
-        QString reason;
-        switch (static_cast<ListingProblem>(problem)) {
-        case ListingProblem::MultipleUnits:
-            reason = QStringLiteral("several units are connected; none is touched until only one "
-                                    "is");
-            break;
-        case ListingProblem::AccessDenied:
-            reason = QStringLiteral("a unit cannot be opened (no permission to use it over USB)");
-            break;
-        case ListingProblem::ForeignDevice:
-            reason = QStringLiteral("a DFU device that is not a supported unit is connected");
-            break;
-        case ListingProblem::ToolFailed:
-            reason = QStringLiteral("the DFU tool could not list the devices");
-            break;
-        case ListingProblem::NoAnswer:
-            reason = QStringLiteral("the DFU tool did not answer in time");
-            break;
-        case ListingProblem::ToolNotExecutable:
-            reason = QStringLiteral("the DFU tool may not be run (no permission to execute it)");
-            break;
-        case ListingProblem::SameSerial:
-            reason = QStringLiteral("several units report the same serial number; none is "
-                                    "touched");
-            break;
-        case ListingProblem::UnusableSerial:
-            reason = QStringLiteral("a unit's serial number does not identify it");
-            break;
-        case ListingProblem::None:
-            break;
-        }
+        const QString reason = UnitAccounts::problemWords(static_cast<ListingProblem>(problem));
         emitJson(QStringLiteral("waiting"),
                  {{QStringLiteral("reason"), reason}, {QStringLiteral("detail"), detail}});
         human(QStringLiteral("Waiting: %1").arg(reason));
@@ -306,12 +278,20 @@ private:
             finish();
             return;
         }
-        if (m_lastProblem == int(ListingProblem::MultipleUnits)) {
-            // The unit asked for may be among them; it is not written beside another.
-            emitJson(QStringLiteral("refused"),
-                     {{QStringLiteral("serial"), m_options.serial},
-                      {QStringLiteral("reason"), QStringLiteral("several units are connected")}});
-            m_verdicts.insert(QStringLiteral("several units"), Verdict::Refused);
+        if (m_lastProblem == int(ListingProblem::MultipleUnits) ||
+            m_lastProblem == int(ListingProblem::AccessDenied) ||
+            m_lastProblem == int(ListingProblem::SameSerial) ||
+            m_lastProblem == int(ListingProblem::UnusableSerial)) {
+            // Units are there, but none could be used: the unit asked for may be among
+            // them; it is not written beside another, nor without permission.
+            const QString reason = UnitAccounts::problemWords(ListingProblem(m_lastProblem));
+            emitJson(QStringLiteral("refused"), {{QStringLiteral("serial"), m_options.serial},
+                                                 {QStringLiteral("product"), QString()},
+                                                 {QStringLiteral("revision_before"), QString()},
+                                                 {QStringLiteral("revision_after"), QString()},
+                                                 {QStringLiteral("reason"), reason}});
+            human(QStringLiteral("  REFUSED: %1").arg(reason));
+            m_verdicts.insert(QStringLiteral("#held back"), Verdict::Refused);
             finish();
             return;
         }
@@ -340,7 +320,8 @@ private:
             const bool upgradable = unit->outcome == UnitOutcome::Upgradable;
             const bool downgrade =
                 unit->outcome == UnitOutcome::Downgrade && m_options.allowDowngrade;
-            if (!upgradable && !downgrade)
+            const bool repair = unit->outcome == UnitOutcome::Differs;
+            if (!upgradable && !downgrade && !repair)
                 return;
             m_flow->do_download();
         });
@@ -360,10 +341,28 @@ private:
                                : QStringLiteral("  %1: %2").arg(event.toUpper(), reason));
         const QString key =
             unit.serial.isEmpty() ? QStringLiteral("#%1").arg(++m_anonymous) : unit.serial;
-        // A unit verified in this run that comes back current stays counted as verified.
-        if (!(verdict == Verdict::AlreadyCurrent &&
-              m_verdicts.value(key, verdict) == Verdict::Verified))
+        // A unit keeps its worst verdict of the run (a unit verified in this run that
+        // comes back current stays verified), except that a verified unit is verified:
+        // written and read back equal mends what went before.
+        const auto rank = [](Verdict v) {
+            switch (v) {
+            case Verdict::AlreadyCurrent:
+                return 0;
+            case Verdict::Verified:
+                return 1;
+            case Verdict::Refused:
+                return 2;
+            case Verdict::Differs:
+                return 3;
+            case Verdict::Failed:
+                return 4;
+            }
+            return 4;
+        };
+        if (verdict == Verdict::Verified || !m_verdicts.contains(key) ||
+            rank(verdict) > rank(m_verdicts.value(key)))
             m_verdicts.insert(key, verdict);
+        m_rewritten.remove(unit.serial);
         m_progressPhase.clear();
         m_progressPercent = -1;
         const bool enough =
@@ -383,16 +382,23 @@ private:
             return;
         switch (unit.outcome) {
         case UnitOutcome::Upgradable:
+            // A unit whose write did not end in this run is written again once per arrival.
+            if (unit.damaged && m_rewritten.contains(unit.serial))
+                break;
+            if (unit.damaged)
+                m_rewritten.insert(unit.serial);
             click(unit.serial);
             break;
         case UnitOutcome::Downgrade:
-            if (m_options.allowDowngrade)
+            if (m_options.allowDowngrade) {
                 click(unit.serial);
-            else
-                verdict(unit, Verdict::Refused, QStringLiteral("refused"),
-                        QStringLiteral("the unit carries revision %1, newer than %2; "
-                                       "--allow-downgrade writes it")
-                            .arg(unit.revisionBefore, desiredFwInfo().revision));
+            } else {
+                const QString reason = QStringLiteral("the unit carries revision %1, newer than "
+                                                      "%2; --allow-downgrade writes it")
+                                           .arg(unit.revisionBefore, desiredFwInfo().revision);
+                m_accounts->leftAlone(QStringLiteral("refused: newer revision"));
+                verdict(unit, Verdict::Refused, QStringLiteral("refused"), reason);
+            }
             break;
         case UnitOutcome::Blank:
             verdict(unit, Verdict::Refused, QStringLiteral("refused"),
@@ -433,6 +439,19 @@ private:
             verdict(unit, Verdict::AlreadyCurrent, QStringLiteral("already_current"));
             break;
         case UnitOutcome::Differs:
+            // Written again once: its verdict is the rewrite's.
+            if (!unit.serial.isEmpty() && !m_rewritten.contains(unit.serial) && m_signal == 0) {
+                m_rewritten.insert(unit.serial);
+                emitJson(QStringLiteral("rewriting"),
+                         {{QStringLiteral("serial"), unit.serial},
+                          {QStringLiteral("reason"),
+                           unit.damaged ? QStringLiteral("its last write did not end")
+                                        : QStringLiteral("the firmware read back differs from "
+                                                         "the carried image")}});
+                human(QStringLiteral("  differs: writing it again"));
+                click(unit.serial);
+                break;
+            }
             verdict(unit, Verdict::Differs, QStringLiteral("differs"),
                     QStringLiteral("the firmware read back differs from the carried image"));
             break;
@@ -496,6 +515,7 @@ private:
     UnitAccounts* const m_accounts;
     QTimer m_waitTimer;
     QHash<QString, Verdict> m_verdicts;
+    QSet<QString> m_rewritten; // written again without being asked, until their next verdict
     int m_anonymous = 0;
     int m_signal = 0;
     int m_lastProblem = 0;

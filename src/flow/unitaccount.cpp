@@ -373,8 +373,9 @@ void UnitAccounts::unitGone()
         // A written unit is owed its verification, or a repair, until it is verified.
         if (account.written && account.outcome != UnitOutcome::Verified)
             keepPending(account);
-        else if (account.outcome == UnitOutcome::Upgradable ||
-                 account.outcome == UnitOutcome::Downgrade)
+        else if ((account.outcome == UnitOutcome::Upgradable ||
+                  account.outcome == UnitOutcome::Downgrade) &&
+                 !account.leftAlone)
             record(account, QStringLiteral("not written"));
         if (account.disconnected)
             m_disconnectedSerial = account.serial;
@@ -437,6 +438,14 @@ void UnitAccounts::writeRefused(const QString& reason)
     m_refusedReason = reason;
     setOutcome(UnitOutcome::WriteRefused, reason);
     emit changed();
+}
+
+void UnitAccounts::leftAlone(const QString& result)
+{
+    if (!m_current || m_current->leftAlone)
+        return;
+    m_current->leftAlone = true;
+    record(*m_current, result);
 }
 
 void UnitAccounts::writeStarted()

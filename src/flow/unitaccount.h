@@ -46,6 +46,7 @@ struct UnitAccount
     // firmware may be incomplete.
     bool damaged = false;
     bool disconnected = false; // the last failure was the unit leaving the bus
+    bool leftAlone = false;    // recorded as left alone by the mode (not "not written")
 };
 
 // One line of the technician's record, as the account decides it.
@@ -106,6 +107,9 @@ public:
     // The serial numbers the last listing showed (units in DFU mode, usable or not).
     void unitsListed(const QStringList& serials);
     void writeRefused(const QString& reason);
+    // The mode leaves the unit on screen alone (a newer unit, another serial than the
+    // one asked for): its record line, with this result.
+    void leftAlone(const QString& result);
     void writeStarted();
     // The worker's verdict on a write: empty failure means written.
     void writeEnded(const QString& failure);
