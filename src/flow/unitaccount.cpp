@@ -481,6 +481,7 @@ void UnitAccounts::writeFailedOnReturn(const QString& reason)
     if (!m_current || m_current->outcome == UnitOutcome::WriteFailed)
         return;
     m_current->damaged = true;
+    m_current->disconnected = toolCauseOfWords(reason) == ToolCause::Disconnected;
     setOutcome(UnitOutcome::WriteFailed, plainWriteFailure(reason));
     emit changed();
 }

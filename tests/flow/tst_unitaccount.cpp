@@ -69,6 +69,9 @@ void feed(UnitAccounts& accounts, const QString& events)
         } else if (word == "pulled") { // the worker's words: the tool's, and the listing after
             accounts.writeEnded("Error during download get_status; the unit was not listed after "
                                 "the run");
+        } else if (word == "flowpulled") { // the flow's copy, before the worker's verdict
+            accounts.writeFailedOnReturn("Error during download get_status; the unit was not "
+                                         "listed after the run");
         } else if (word == "pulledread") {
             accounts.readBackFailed("the DFU tool exited with code 74: dfuse_upload: "
                                     "libusb_control_transfer returned -4 (LIBUSB_ERROR_NO_DEVICE)");
@@ -311,6 +314,10 @@ void TestUnitAccount::sentencesNameTheirUnitAndLeaveWithIt_data()
     QTest::newRow("a pull during the write is told as a disconnection, naming the unit")
         << "older write pulled" << QStringList{"status_disconnectedDuringWrite(" + s1 + ")"} << s1
         << false << QStringList{pulled};
+    QTest::newRow("the flow's word on the failure, first, tells the disconnection too")
+        << "older write flowpulled pulled"
+        << QStringList{"status_disconnectedDuringWrite(" + s1 + ")"} << s1 << false
+        << QStringList{pulled};
     QTest::newRow("the disconnection stays once the worker no longer lists the unit")
         << "older write pulled gone nolist"
         << QStringList{"status_disconnectedDuringWrite(" + s1 + ")"} << s1 << false
