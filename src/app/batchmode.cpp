@@ -378,7 +378,8 @@ private:
     {
         if (m_finished)
             return;
-        if (!wanted(unit.serial) && unit.outcome != UnitOutcome::Unreadable)
+        // An unreadable unit is named by the serial number its listing gave.
+        if (!wanted(unit.serial))
             return;
         switch (unit.outcome) {
         case UnitOutcome::Upgradable:
@@ -409,8 +410,6 @@ private:
                     QStringLiteral("other product"));
             break;
         case UnitOutcome::Unreadable:
-            if (!m_options.serial.isEmpty())
-                break; // which unit it is cannot be told; it is not the one asked for
             verdict(unit, Verdict::Refused, QStringLiteral("refused"),
                     QStringLiteral("identity unreadable"));
             break;

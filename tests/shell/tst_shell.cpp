@@ -245,9 +245,9 @@ int sameRevisionIsVerifiedWithoutAClick(MessageCapture&)
 int otherProductShowsItsNameWithTheButtonDisabled(MessageCapture&)
 {
     startUp(fastOptions());
-    CHILD_WAIT(
-        statusText().contains("Connected to a K7 unit: this program carries firmware for the K30 only"),
-        30000);
+    CHILD_WAIT(statusText().contains(
+                   "Connected to a K7 unit: this program carries firmware for the K30 only"),
+               30000);
     CHILD_VERIFY(!buttonEnabled());
     return 0;
 }
@@ -480,9 +480,9 @@ int unitSwappedAfterTheClickIsNotWritten(MessageCapture& capture)
     // click, which still names the unit the window shows.
     CHILD_VERIFY(units::prepare("other_product", "3574364C9999"));
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
-    CHILD_WAIT(
-        statusText().contains("Connected to a K7 unit: this program carries firmware for the K30 only"),
-        30000);
+    CHILD_WAIT(statusText().contains(
+                   "Connected to a K7 unit: this program carries firmware for the K30 only"),
+               30000);
     CHILD_VERIFY(!buttonEnabled());
     CHILD_VERIFY(capture.texts().filter("download_FW").isEmpty());
     return 0;
@@ -503,9 +503,9 @@ int unitSwappedWhileAVerificationIsPending(MessageCapture& capture)
     CHILD_VERIFY(!capture.texts().filter("sig_DevConn").isEmpty());
     CHILD_VERIFY(units::prepare("other_product", "3574364C9999"));
     QThread::msleep(500);
-    CHILD_WAIT(
-        statusText().contains("Connected to a K7 unit: this program carries firmware for the K30 only"),
-        30000);
+    CHILD_WAIT(statusText().contains(
+                   "Connected to a K7 unit: this program carries firmware for the K30 only"),
+               30000);
     QTest::qWait(1000); // a verification carried out on the new unit would show by now
     CHILD_VERIFY(!buttonEnabled());
     CHILD_VERIFY(!statusText().contains("FW differs"));
@@ -779,6 +779,89 @@ int unplugAfterDiffers(MessageCapture&)
                  !statusText().contains("Keep it connected"));
     CHILD_VERIFY(!serialLabelText().contains("3276357E3036"));
     CHILD_VERIFY(!buttonEnabled());
+    return 0;
+}
+
+// A cable pulled during the erase (at 0.8 s of a 5 s write) or the download (at 3.5 s):
+// the window tells a disconnection naming the unit and keeps saying it while the unit
+// is away; plugged back, the unit is offered the write as damaged and written.
+int pulledDuringTheWrite(int atMs, MessageCapture&)
+{
+    QTemporaryDir data;
+    const ShellOptions options = recordingOptions(data);
+    CHILD_VERIFY(units::State().set("download_ms", "5000", "unit1"));
+    startUp(options);
+    CHILD_WAIT(buttonEnabled(), 30000);
+    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    CHILD_WAIT(sm_A->writing(), 10000);
+    CHILD_WAIT(statusText().contains("being written to unit 3276357E3036"), 5000);
+    QTest::qWait(atMs);
+    CHILD_VERIFY(units::plug("unit1", false));
+    const char* const told = "Unit 3276357E3036 was disconnected during the write: its firmware "
+                             "is incomplete. Connect it again in DFU mode and write it again.";
+    CHILD_WAIT(statusText().contains(told), 30000);
+    QTest::qWait(1500);
+    CHILD_VERIFY(statusText().contains(told));
+    CHILD_VERIFY(serialLabelText().contains("3276357E3036"));
+    CHILD_VERIFY(imageCheck(units::flash()) != QString());
+    CHILD_VERIFY(recordResults(options.recordPath) ==
+                 QStringList{"3276357E3036 write failed: the unit was disconnected during the "
+                             "write: its firmware is incomplete"});
+
+    CHILD_VERIFY(units::State().set("download_ms", "300", "unit1"));
+    CHILD_VERIFY(units::plug("unit1", true));
+    // Read back first when its information block is new already: the button follows.
+    CHILD_WAIT(buttonEnabled() && statusText().contains("did not end in this session"), 30000);
+    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
+    CHILD_VERIFY(recordResults(options.recordPath).last() == "3276357E3036 verified");
+    return 0;
+}
+
+// A read-back that fails (the unit stalls it), then the unit connected again: the
+// retried read-back that matches is recorded verified.
+int retriedReadBackIsVerified(MessageCapture&)
+{
+    QTemporaryDir data;
+    const ShellOptions options = recordingOptions(data);
+    CHILD_VERIFY(units::setReturnDelay("never"));
+    startUp(options);
+    CHILD_WAIT(buttonEnabled(), 30000);
+    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    CHILD_WAIT(statusText().contains("restarts now"), 60000);
+    CHILD_VERIFY(units::setFault("unit1", "upload_stall", "65536"));
+    CHILD_VERIFY(units::plug("unit1", true));
+    CHILD_WAIT(statusText().contains("The firmware of unit 3276357E3036 could not be read back: "
+                                     "the unit refused the read-back"),
+               30000);
+    CHILD_VERIFY(units::State().setFault("unit1", "upload_stall", QByteArray(), false));
+    CHILD_VERIFY(units::plug("unit1", false));
+    CHILD_WAIT(!serialLabelText().contains("3276357E3036"), 30000);
+    CHILD_VERIFY(units::plug("unit1", true));
+    CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
+    CHILD_VERIFY(imageCheck(units::flash()).isEmpty());
+    CHILD_VERIFY(recordResults(options.recordPath) ==
+                 (QStringList{"3276357E3036 written, not yet verified",
+                              "3276357E3036 read-back failed: the unit refused the read-back",
+                              "3276357E3036 verified"}));
+    return 0;
+}
+
+// The carried revision, one byte different: never written by this program, so not "the
+// one written"; the button writes it.
+int sameRevisionDifferingIsNotTheOneWritten(MessageCapture&)
+{
+    QByteArray flash = units::flash();
+    CHILD_VERIFY(flash.size() > 4096);
+    flash[4000] = char(~flash[4000]);
+    CHILD_VERIFY(units::writeFile("unit1", "flash.bin", flash));
+    startUp(fastOptions());
+    CHILD_WAIT(statusText().contains("Unit 3276357E3036 carries firmware version 24, but its "
+                                     "firmware differs"),
+               30000);
+    CHILD_VERIFY(!statusText().contains("not the one this program wrote"));
+    CHILD_VERIFY(buttonEnabled());
+    CHILD_VERIFY(units::flash() == flash);
     return 0;
 }
 
@@ -1418,6 +1501,42 @@ const QList<Scenario>& scenarios()
          {},
          "readback_differs",
          unplugAfterDiffers},
+        {"a cable pulled during the erase is told as a disconnection until the unit is back",
+         "pulled-during-erase",
+         simulator,
+         "older_revision",
+         std::bind(pulledDuringTheWrite, 800, _1),
+         {},
+         {},
+         Flash::Image},
+        {"a cable pulled during the download is told as a disconnection until the unit is back",
+         "pulled-during-download",
+         simulator,
+         "older_revision",
+         std::bind(pulledDuringTheWrite, 3500, _1),
+         {},
+         {},
+         Flash::Image},
+        {"a block the unit cannot program is its own failure, not a pulled cable",
+         "programming-error",
+         simulator,
+         "older_revision",
+         faultSaysEventually("write_error", "the unit could not write its flash memory", true,
+                             60000),
+         {},
+         {},
+         Flash::NotImage},
+        {"a read-back that failed, retried after a reconnect, is verified",
+         "retried-read-back",
+         simulator,
+         "older_revision",
+         retriedReadBackIsVerified,
+         {},
+         {},
+         Flash::Image},
+        {"the carried revision differing on a unit never written is not 'the one written'",
+         "same-revision-differs", simulator, "same_revision",
+         sameRevisionDifferingIsNotTheOneWritten},
         {"no USB permission says how to get it",
          "real-device-access-denied",
          {},
