@@ -621,6 +621,7 @@ int runCommandLineMode(int& argc, char** argv)
     if (restartOk && restartWaitMs > 0)
         flow->restartTimeoutMs = restartWaitMs;
     auto* accounts = new UnitAccounts(desired.revision, typeShortName(desired.product.type));
+    accounts->setSessionLogPath(session_log::path());
     connectAccounts(worker, flow, accounts);
     QObject::connect(
         accounts, &UnitAccounts::outcome, accounts,

@@ -636,6 +636,7 @@ void startUp(const ShellOptions& options)
 
     delete accounts;
     accounts = new UnitAccounts(appConfig.revision, typeShortName(appConfig.productType));
+    accounts->setSessionLogPath(session_log::path());
 
     auto* mainShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), mainWindow);
     mainShortcut->setContext(Qt::WindowShortcut);
@@ -761,6 +762,11 @@ int shutDown(int code)
         QCoreApplication::sendPostedEvents(accounts);
     // No event loop writes the record's last lines any more.
     writePendingRecord();
+    // A close during a write that then failed is no success.
+    if (code == 0 && accounts && accounts->endedDuringFailedWrite()) {
+        qInfo() << "The write that the close waited for failed: exit code 2";
+        code = 2;
+    }
     if (accounts) {
         for (const QString& line : accounts->unverifiedAtEnd())
             std::fprintf(stderr, "%s\n", qPrintable(line));

@@ -588,8 +588,10 @@ UnitView UnitAccounts::view() const
             sentence(id, {deviceWords(m_problemDetail, m_carriedProduct)});
         else if (m_problem == ListingProblem::ToolFailed ||
                  m_problem == ListingProblem::ToolNotExecutable)
-            sentence(id, {m_sessionLogPath.isEmpty() ? QStringLiteral("the log window (Ctrl+L)")
-                                                     : m_sessionLogPath});
+            sentence(id, {m_sessionLogPath.isEmpty()
+                              ? QStringLiteral("the log window, Ctrl+L, when the program is "
+                                               "started with -l")
+                              : m_sessionLogPath});
         else
             sentence(id);
     };

@@ -123,6 +123,12 @@ public:
     void haltCompleted();
     // The program ends (close or signal); while a write runs it ends afterwards.
     void ending(bool writeRunning);
+    // The program was ended (close or signal) during a write that then failed.
+    bool endedDuringFailedWrite() const
+    {
+        return m_phase == Phase::Quitting && m_current &&
+               m_current->outcome == UnitOutcome::WriteFailed;
+    }
     // The program's last word on units written but not verified (for standard error).
     QStringList unverifiedAtEnd() const;
 

@@ -686,7 +686,8 @@ int failingWriteAfterAStop(MessageCapture& capture, StopDuringWrite how)
         CHILD_VERIFY(releaseWrites());
         const int code = QApplication::exec();
         CHILD_VERIFY(code == (how == StopDuringWrite::Close ? 0 : 128 + SIGTERM));
-        shutDown(code);
+        // A close whose write failed ends with the failure's code, a signal with its own.
+        CHILD_VERIFY(shutDown(code) == (how == StopDuringWrite::Close ? 2 : 128 + SIGTERM));
     }
     const QStringList results = recordResults(options.recordPath);
     CHILD_VERIFY(results.size() == 1 && results.first().startsWith("3276357E3036 write failed"));
