@@ -488,6 +488,34 @@ int unitSwappedAfterTheClickIsNotWritten(MessageCapture& capture)
     return 0;
 }
 
+QString serialLabelText();
+
+// The unit changes its identity (not its serial number) between the click and the
+// write: the refusal names it while it is there and leaves with it.
+int refusalLeavesWithItsUnit(MessageCapture& capture)
+{
+    ShellOptions options = fastOptions();
+    options.connectedPollMs = 1500; // no listing of the worker's own sees the change first
+    startUp(options);
+    CHILD_WAIT(buttonEnabled(), 30000);
+    QByteArray otp = units::State().readFile("unit1", "otp.bin");
+    CHILD_VERIFY(otp.size() == 512);
+    otp[4] = char(36); // now a K7
+    CHILD_VERIFY(units::writeFile("unit1", "otp.bin", otp));
+    const QByteArray before = units::flash();
+    QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+    CHILD_WAIT(statusText().contains("Nothing was written to unit 3276357E3036"), 30000);
+    CHILD_WAIT(statusText().contains("Connected to a K7 unit"), 30000);
+    CHILD_VERIFY(statusText().contains("Nothing was written to unit 3276357E3036"));
+    CHILD_VERIFY(capture.texts().filter("download_FW").isEmpty());
+    CHILD_VERIFY(units::plug("unit1", false));
+    CHILD_WAIT(statusText().contains("'Micro B' plug"), 30000);
+    CHILD_VERIFY(!statusText().contains("Nothing was written"));
+    CHILD_VERIFY(!serialLabelText().contains("3276357E3036"));
+    CHILD_VERIFY(units::flash() == before);
+    return 0;
+}
+
 // The GUI thread lags while the unit is swapped: the verification request made for
 // the old unit must not be carried out on the new one.
 int unitSwappedWhileAVerificationIsPending(MessageCapture& capture)
@@ -1365,6 +1393,8 @@ const QList<Scenario>& scenarios()
          Flash::Untouched},
         {"A then a click with no unit starts no progress", "a-click-no-unit", simulator, "no_unit",
          aThenAClickWithoutAUnitStartsNothing},
+        {"a refusal names its unit and leaves with it", "refusal-then-unplug", simulator,
+         "older_revision", refusalLeavesWithItsUnit},
         {"a click for a unit swapped just before it writes neither unit",
          "swap-after-click",
          simulator,
