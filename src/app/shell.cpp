@@ -324,6 +324,7 @@ void showHalted()
     qInfo() << "sm_A halted";
     if (!mainWindow)
         return;
+    mainWindow->downloadLocked = true;
     if (accounts)
         accounts->haltCompleted();
     ProgressBar* bar = mainWindow->progressBar;

@@ -45,6 +45,8 @@ public:
     const AppConfig& settings;
     double scale = 1.0;
     bool downloadMode = false;
+    // Set once the program no longer follows units (halted): A lights nothing then.
+    bool downloadLocked = false;
     QLabel* statusLabel = nullptr; // null when "status_noDev" is not shown as a label
     InstallButton* installButton = nullptr;
     ProgressBar* progressBar = nullptr;

@@ -436,8 +436,8 @@ int escapeBeforeTheWriteBeginsWritesNothing(MessageCapture& capture)
     return 0;
 }
 
-// After Escape the window says so, the button is off, and a click (after A has
-// turned the button on) starts nothing.
+// After Escape the window says so, the button is off, A does not light a button that
+// would do nothing, and a click starts nothing.
 int escapeThenAClickStartsNothing(MessageCapture& capture)
 {
     startUp(fastOptions());
@@ -446,7 +446,7 @@ int escapeThenAClickStartsNothing(MessageCapture& capture)
     CHILD_VERIFY(statusText().contains(kHalted));
     CHILD_VERIFY(!buttonEnabled());
     QTest::keyClick(mainWindow, Qt::Key_A);
-    CHILD_VERIFY(buttonEnabled());
+    CHILD_VERIFY(!buttonEnabled());
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
     QTest::qWait(1000); // what must not happen has had time to
     CHILD_VERIFY(!mainWindow->progressBar->isVisible());
