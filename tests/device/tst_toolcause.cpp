@@ -2,7 +2,9 @@
 // loader (tests/device/recorded/dfu-util-*.stdout/.stderr/.exit), and the verdict on a
 // write that follows from it.
 
+#include "device/discovery.h"
 #include "device/toolcause.h"
+#include "device/toolprogressparser.h"
 #include "device/transfers.h"
 
 #include <QFile>
@@ -99,6 +101,43 @@ private slots:
         QCOMPARE(toolCauseOfWords(words + "; " + unitGoneAfterRun), cause);
         // The words the sentence uses for it come from the cause alone.
         QVERIFY(!causeWords(cause, true).contains("dfu-util"));
+    }
+
+    // The listing and the progress reports of both versions are read alike.
+    void bothVersionsListAndReportAlike_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::newRow("dfu-util 0.9") << "0.9";
+        QTest::newRow("dfu-util 0.11") << "0.11";
+    }
+
+    void bothVersionsListAndReportAlike()
+    {
+        QFETCH(QString, version);
+        if (version == "0.9") {
+            const ParsedDfuListing listing = parseDfuListing(recorded("0.9-list.stdout"));
+            QCOMPARE(int(listing.kind), int(DfuListingKind::one_dfu_device));
+            QCOMPARE(listing.serials, QStringList{"3276357E3036"});
+            QCOMPARE(listing.devices, 1);
+        }
+        const QString write = version == "0.9" ? "0.9-write-good" : "0.11-write-good";
+        ToolProgressParser parser;
+        const auto reports = parser.feed(recorded(write + ".stdout").toUtf8());
+        QStringList phases;
+        int last = -1;
+        for (const auto& report : reports) {
+            if (!phases.contains(report.first))
+                phases << report.first;
+            if (report.first == (version == "0.9" ? "Download" : "Erase")) {
+                QVERIFY(report.second >= last);
+                last = report.second;
+            }
+        }
+        // 0.9 reports the write alone; 0.11 the erase first.
+        QCOMPARE(phases, version == "0.9" ? QStringList{"Download"} : QStringList{"Erase"});
+        QVERIFY(last >= 8);
+        // The end of the download: the same words in both.
+        QVERIFY(recorded(write + ".stdout").contains("File downloaded successfully"));
     }
 
     void standardErrorNeverMakesAWriteGood()

@@ -109,6 +109,11 @@ void feed(UnitAccounts& accounts, const QString& events)
         } else if (word == "denied") {
             accounts.listingProblem(ListingProblem::AccessDenied,
                                     "Cannot open DFU device 0483:df11 found on devnum 9");
+        } else if (word == "foreign") {
+            accounts.listingProblem(
+                ListingProblem::ForeignDevice,
+                "Found DFU: [1d50:6017] ver=2200, devnum=7, cfg=1, intf=0, path=\"1-4\", alt=0, "
+                "name=\"@Device Feature/0xFFFF0000/01*004 e\", serial=\"3276357E3036\"");
         } else if (word == "clear") {
             accounts.listingProblem(ListingProblem::None, QString());
         } else if (word == "halt") {
@@ -203,8 +208,7 @@ void TestUnitAccount::eventsGiveOneAccount_data()
         << QStringList{"written, not yet verified", "differs"};
     QTest::newRow("a read-back that fails is not FW differs")
         << "older write written back readfail" << QStringList{"status_readBackFailedDiskFull"}
-        << serial1
-        << false
+        << serial1 << false
         << QStringList{"written, not yet verified", "read-back failed: the working "
                                                     "folder has no room for it (is the "
                                                     "disk full?)"};
@@ -326,9 +330,8 @@ void TestUnitAccount::sentencesNameTheirUnitAndLeaveWithIt_data()
         << "older write pulled gone other" << QStringList{"status_otherProduct(a K7 unit|K30)"}
         << serial2 << false << QStringList{pulled, serial2 + " refused: other product"};
     QTest::newRow("the pulled unit back with its new info block is damaged, not differing")
-        << "older write pulled gone damagedback differ"
-        << QStringList{"status_damaged(" + s1 + ")"} << s1 << true
-        << QStringList{pulled, s1 + " differs"};
+        << "older write pulled gone damagedback differ" << QStringList{"status_damaged(" + s1 + ")"}
+        << s1 << true << QStringList{pulled, s1 + " differs"};
     QTest::newRow("the pulled unit back half-erased is offered the write as damaged")
         << "older write pulled gone erasedback" << QStringList{"status_damaged(" + s1 + ")"} << s1
         << true << QStringList{pulled};
@@ -383,7 +386,13 @@ void TestUnitAccount::sentencesNameTheirUnitAndLeaveWithIt_data()
         << QStringList{s1 + " read-back failed: the working folder has no room for it (is the "
                             "disk full?)"};
     QTest::newRow("no permission names the device in plain words, not the tool's line")
-        << "denied" << QStringList{"status_accessDenied(the DFU device 0483:df11 (USB device number 9))"}
+        << "denied"
+        << QStringList{"status_accessDenied(the DFU device 0483:df11 (USB device number 9))"} << "-"
+        << false << QStringList{};
+    QTest::newRow("a foreign DFU device is named as a person would, not by the tool's line")
+        << "foreign"
+        << QStringList{"status_foreignDevice(a DFU device 1d50:6017 that is not a K30 unit, at USB "
+                       "port 1-4)"}
         << "-" << false << QStringList{};
     QTest::newRow("a unit without a usable serial is described, not pasted")
         << "noserial"
@@ -402,9 +411,8 @@ void TestUnitAccount::sentencesNameTheirUnitAndLeaveWithIt()
 
     UnitAccounts accounts(QStringLiteral("24"), QStringLiteral("K30"));
     QStringList recorded;
-    connect(&accounts, &UnitAccounts::outcome, this, [&recorded](const OutcomeLine& line) {
-        recorded << line.serial + ' ' + line.result;
-    });
+    connect(&accounts, &UnitAccounts::outcome, this,
+            [&recorded](const OutcomeLine& line) { recorded << line.serial + ' ' + line.result; });
     feed(accounts, events);
 
     const UnitView view = accounts.view();
