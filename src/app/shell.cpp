@@ -265,7 +265,8 @@ void showUnitRestarting()
 {
     ProgressBar* bar = mainWindow->progressBar;
     bar->timer->stop();
-    bar->setFormat("Upgrading firmware");
+    // The write is over: the bar no longer says it is going on.
+    bar->setFormat("Written. The unit restarts");
     bar->setValue(bar->maximum());
     bar->show();
 }

@@ -201,6 +201,10 @@ int upgradeFromClickToDone(MessageCapture& capture)
     QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
     CHILD_WAIT(barFormat() == "Upgrading firmware", 5000);
     CHILD_VERIFY(mainWindow->progressBar->isVisible());
+    CHILD_WAIT(barFormat() != "Upgrading firmware", 60000);
+    CHILD_VERIFY(barFormat() == "Written. The unit restarts" ||
+                 barFormat() == "Uploading & verifying" ||
+                 barFormat() == "Done. Disconnect USB cable.");
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
     CHILD_VERIFY(mainWindow->progressBar->value() == mainWindow->progressBar->maximum());
     CHILD_VERIFY(mainWindow->progressBar->isVisible());
