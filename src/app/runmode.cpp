@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QSysInfo>
 
 #include <cstdio>
 
@@ -23,6 +24,9 @@ namespace station {
 bool use = false;
 bool beep = false;
 } // namespace station
+namespace bench {
+QString name;
+}
 
 namespace {
 
@@ -57,6 +61,15 @@ QString usageText(const QString& programName)
                "                          from the start or from the last verdict).\n"
                "      --serial S          Write only the unit with serial number S.\n"
                "      --allow-downgrade   Also write units that carry a newer revision.\n"
+               "      --verify            With --batch or --once: read each unit of the\n"
+               "                          product back and compare it, never write.\n"
+               "      --station-name NAME The bench's name in the JSON lines and the\n"
+               "                          record (default: the host name).\n"
+               "      --list              One line per DFU device present: serial number,\n"
+               "                          product, revision, USB port, whether it can be\n"
+               "                          used and why not. Writes nothing.\n"
+               "      --history [SERIAL]  The record's lines of one unit, or of all,\n"
+               "                          newest last.\n"
                "  Only units of the carried product with an older revision are written;\n"
                "  blank, foreign and unreadable units are never written. Standard output\n"
                "  has one JSON object per line. A write is never cut short: after Ctrl+C\n"
@@ -64,10 +77,12 @@ QString usageText(const QString& programName)
                "  Exit codes: 0 every unit verified or already current, 1 bad command\n"
                "  line or start-up failure, 2 a write or read-back failed or a written\n"
                "  unit was not verified, 3 a unit's firmware read back different from\n"
-               "  the carried image (also after it was written again), 4 a unit was\n"
-               "  refused or units were there but none could be used (several, no USB\n"
-               "  permission), 5 no unit within --wait, 128+N signal N before any\n"
-               "  unit; the first that applies, each unit counted by its worst verdict.\n"
+               "  the carried image, 4 a unit was refused, 6 units are there but none\n"
+               "  can be used (no USB permission, an unusable serial number, only\n"
+               "  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N\n"
+               "  signal N before any unit; the first that applies, each unit counted by\n"
+               "  its worst verdict. --list and --history print plain lines when\n"
+               "  standard output is a terminal.\n"
                "  -h, --help              Show this help and exit.\n"
                "      --version           Show the versions of the program, the embedded\n"
                "                          firmware and the carried dfu-util, and exit.\n"
@@ -126,7 +141,11 @@ QList<QCommandLineOption> modeOptions()
             QCommandLineOption(QStringLiteral("count"), QString(), QStringLiteral("N")),
             QCommandLineOption(QStringLiteral("wait"), QString(), QStringLiteral("SECONDS")),
             QCommandLineOption(QStringLiteral("serial"), QString(), QStringLiteral("S")),
-            QCommandLineOption(QStringLiteral("allow-downgrade"))};
+            QCommandLineOption(QStringLiteral("allow-downgrade")),
+            QCommandLineOption(QStringLiteral("verify")),
+            QCommandLineOption(QStringLiteral("list")),
+            QCommandLineOption(QStringLiteral("history")),
+            QCommandLineOption(QStringLiteral("station-name"), QString(), QStringLiteral("NAME"))};
 }
 
 void parseCommandLine(QCoreApplication& app)
@@ -167,6 +186,9 @@ void parseCommandLine(const QStringList& arguments)
         log_window::use = true;
     station::use = parser.isSet(QStringLiteral("station"));
     station::beep = station::use && parser.isSet(QStringLiteral("beep"));
+    bench::name = parser.value(QStringLiteral("station-name")).simplified();
+    if (bench::name.isEmpty())
+        bench::name = QSysInfo::machineHostName();
 }
 
 int answerInfoOptions(const QStringList& arguments)

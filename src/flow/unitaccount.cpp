@@ -94,6 +94,8 @@ const char* problemSentence(ListingProblem problem)
         return "status_toolNotExecutable";
     case ListingProblem::SameSerial:
         return "status_sameSerial";
+    case ListingProblem::UnitBusy:
+        return "status_unitBusy";
     }
     return "status_noDev";
 }
@@ -101,7 +103,7 @@ const char* problemSentence(ListingProblem problem)
 bool problemNamesDevice(ListingProblem problem)
 {
     return problem == ListingProblem::AccessDenied || problem == ListingProblem::ForeignDevice ||
-           problem == ListingProblem::UnusableSerial;
+           problem == ListingProblem::UnusableSerial || problem == ListingProblem::UnitBusy;
 }
 
 template <size_t N> const Variant* variantFor(const Variant (&rows)[N], UnitOutcome outcome)
@@ -245,6 +247,8 @@ QString UnitAccounts::problemWords(ListingProblem problem)
         return QStringLiteral("several units report the same serial number; none is touched");
     case ListingProblem::UnusableSerial:
         return QStringLiteral("a unit's serial number does not identify it");
+    case ListingProblem::UnitBusy:
+        return QStringLiteral("the unit is being handled by another program");
     }
     return QString();
 }
