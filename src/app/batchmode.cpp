@@ -338,6 +338,15 @@ private:
             finish();
             return;
         }
+        // A lack of permission still retried quietly when the wait ends is told now.
+        if (m_lastProblem == int(ListingProblem::None)) {
+            const QString denied = m_worker->quietAccessProblem();
+            if (!denied.isEmpty()) {
+                m_lastProblem = int(ListingProblem::AccessDenied);
+                m_lastReason = UnitAccounts::problemWords(ListingProblem::AccessDenied);
+                m_lastDetail = denied;
+            }
+        }
         if (m_verdicts.isEmpty() && unusableProblem(m_lastProblem)) {
             endUnusable();
             return;
@@ -500,7 +509,8 @@ private:
             break;
         case UnitOutcome::Differs:
             // Written again once: its verdict is the rewrite's.
-            if (!unit.serial.isEmpty() && !m_rewritten.contains(unit.serial) && m_signal == 0) {
+            if (!unit.serial.isEmpty() && !m_rewritten.contains(unit.serial) && m_signal == 0 &&
+                !m_options.verify) {
                 m_rewritten.insert(unit.serial);
                 emitJson(QStringLiteral("rewriting"),
                          {{QStringLiteral("serial"), unit.serial},

@@ -181,6 +181,12 @@ void SM_A::abort()
     wakeToolRuns();
 }
 
+QString SM_A::quietAccessProblem()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return QString(quietAccessDetail.constData(), quietAccessDetail.size()); // shares nothing
+}
+
 bool SM_A::writing() const
 {
     return writeRunning.load();
@@ -310,12 +316,19 @@ void SM_A::reportListingProblem(const DfuListing& listing, const QString& busy)
             accessDeniedFor.start();
             qInfo().noquote() << "A unit cannot be opened yet; listing again:" << detail;
         }
-        if (accessDeniedFor.elapsed() < accessGraceMs.load()) {
+        const bool quiet = accessDeniedFor.elapsed() < accessGraceMs.load();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            quietAccessDetail = quiet ? QString(detail.constData(), detail.size()) : QString();
+        }
+        if (quiet) {
             followUpListing = true; // the next listing comes after the short wait
             return;
         }
-    } else {
+    } else if (accessDeniedFor.isValid()) {
         accessDeniedFor.invalidate();
+        std::lock_guard<std::mutex> lock(mutex);
+        quietAccessDetail.clear();
     }
     if (problem == lastProblem)
         return;

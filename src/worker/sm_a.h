@@ -78,6 +78,10 @@ public:
     // ended: the thread returns once it has finished.
     void abort();
 
+    // The lack of permission the worker is retrying quietly (the tool's words); empty
+    // when there is none (thread-safe).
+    QString quietAccessProblem();
+
     // True while a firmware write runs (thread-safe).
     bool writing() const;
     // The serial number of the unit being written; empty while no write runs
@@ -231,6 +235,7 @@ private:
     std::atomic<bool> writeRunning{false};
     ListingProblem lastProblem = ListingProblem::None;
     QElapsedTimer accessDeniedFor; // valid while listings find a unit without permission
+    QString quietAccessDetail;     // guarded by mutex
     QStringList lastListed;
 };
 
