@@ -30,9 +30,11 @@
 #include <QDebug>
 #include <QEvent>
 #include <QFile>
+#include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QSet>
 #include <QShortcut>
 #include <QThread>
@@ -68,7 +70,6 @@ Ending ending = Ending::Running;
 int quitCode = 0;
 
 UnitRecord* unitRecord = nullptr;
-QLabel* recordLabel = nullptr;
 // Every outcome the window, the record and the log tell about a unit comes from here.
 UnitAccounts* accounts = nullptr;
 // The carried image, as each record line names it.
@@ -143,15 +144,11 @@ void render()
         return;
     const UnitView view = accounts->view();
     // The settings may mark the status entry as not to be created.
-    if (mainWindow->statusLabel)
-        mainWindow->statusLabel->setText(statusText(view));
-    if (recordLabel) {
-        recordLabel->setText(appConfig.labelText("record_info")
-                                 .arg(view.serial.toHtmlEscaped())
-                                 .arg(accounts->verifiedCount()));
-        recordLabel->adjustSize();
-        recordLabel->show();
-    }
+    mainWindow->setStatusText(statusText(view));
+    if (mainWindow->serialLabel)
+        mainWindow->setSerialText(appConfig.labelText("record_info")
+                                      .arg(view.serial.toHtmlEscaped())
+                                      .arg(accounts->verifiedCount()));
     if (view.buttonEnabled)
         mainWindow->enableDownload();
     else
@@ -527,37 +524,6 @@ void preparationFinished()
     startWorkerWhenReady();
 }
 
-QLabel* createRecordLabel(MainWindow* window)
-{
-    for (const LabelInfo& info : appConfig.labels) {
-        if (info.id != QLatin1String("record_info") || info.text.isEmpty())
-            continue;
-        auto* label = new QLabel(window);
-        label->setTextFormat(Qt::RichText); // the serial in it is escaped
-        label->setStyleSheet(QStringLiteral(
-            "QLabel { background-color : rgba(0,0,0,0%); color : rgba(175,175,175,100%); }"));
-        if (info.x > 0 && info.y > 0)
-            label->move(qRound(info.x * window->scale), qRound(info.y * window->scale));
-        label->hide();
-        return label;
-    }
-    return nullptr;
-}
-
-// Long sentences wrap inside the window instead of running past its edge.
-void fitStatusLabel(MainWindow* window)
-{
-    QLabel* label = window->statusLabel;
-    if (!label)
-        return;
-    // The label was sized by its first text (markup included); keep its height and
-    // give it the window's width less its left margin on both sides.
-    label->setWordWrap(true);
-    label->resize(window->width() - 2 * label->x(), label->height());
-    // Its sentences are rich text; what they quote from outside is escaped.
-    label->setTextFormat(Qt::RichText);
-}
-
 } // namespace
 
 void startUp(const ShellOptions& options)
@@ -616,9 +582,7 @@ void startUp(const ShellOptions& options)
 
     toolProgress = ToolProgress(); // a report left for an earlier window is not this one's
     mainWindow = createMainWindow(appConfig, nullptr, simulator::use);
-    mainWindow->setWindowTitle("Kelvaro Firmware Upgrade Tool");
-    fitStatusLabel(mainWindow);
-    recordLabel = createRecordLabel(mainWindow);
+    mainWindow->setWindowTitle(QStringLiteral("Kelvaro Firmware Upgrade"));
     delete unitRecord;
     unitRecord = new UnitRecord(options.recordPath.isNull() ? UnitRecord::defaultPath()
                                                             : options.recordPath);
@@ -705,6 +669,16 @@ void startUp(const ShellOptions& options)
     QObject::connect(signalWatcher, &TerminationSignals::received, window, terminationSignal);
 
     watchDisplayLoss(endedWithoutShutdown);
+
+    // What the first paint does not need comes after it: the window icon.
+    QObject::connect(
+        window, &MainWindow::firstPainted, window,
+        [] {
+            // One size: the desktop scales it as it needs.
+            QApplication::setWindowIcon(
+                QIcon(QPixmap(QStringLiteral(":/resources/window-icon.png"))));
+        },
+        Qt::QueuedConnection);
 
     sm_B->start();
     mainWindow->show();

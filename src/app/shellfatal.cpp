@@ -207,7 +207,7 @@ void endAtStartUp(const QString& reason)
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     const QString platform = app ? QGuiApplication::platformName() : QString();
     if (app && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Kelvaro Firmware Upgrade Tool"),
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Kelvaro Firmware Upgrade"),
                         reason, QMessageBox::Ok);
         box.setTextFormat(Qt::PlainText); // paths and system texts are no markup
         box.setInformativeText(QStringLiteral("The program cannot start."));

@@ -1,8 +1,10 @@
 #include "app/shellstation.h"
 
 #include "flow/sm_b.h"
+#include "gui/eventsound.h"
 #include "gui/mainwindow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDebug>
 #include <QFile>
@@ -54,11 +56,18 @@ bool isVerdict(StationVerdict::Kind kind)
            kind != StationVerdict::Kind::HeldBack;
 }
 
+// The plate behind the verdict's texts: dark enough for white text over any fill.
+const QColor plateColour(0, 0, 0, 170);
+// The panel's own colours: white on near-black.
+const QColor panelBackground(30, 30, 30);
+const QColor panelText(Qt::white);
+
 } // namespace
 
 StationVerdict::StationVerdict(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName(word(m_kind));
 }
 
 QString StationVerdict::word(Kind kind)
@@ -68,10 +77,18 @@ QString StationVerdict::word(Kind kind)
 
 void StationVerdict::show(Kind kind, const QString& serial, const QString& detail)
 {
+    const bool changed = kind != m_kind || serial != m_serial;
     m_kind = kind;
     m_serial = serial;
     m_detail = detail;
+    // Read out by a screen reader: the name changes with the verdict (an event of its
+    // own), the description carries the detail, and a final verdict is an alert.
     setAccessibleName(word(kind) + QLatin1Char(' ') + serial);
+    setAccessibleDescription(detail);
+    if (changed && isVerdict(kind)) {
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
     update();
 }
 
@@ -107,7 +124,7 @@ void StationVerdict::paintEvent(QPaintEvent*)
         symbol.isEmpty() ? word(m_kind) : symbol + QLatin1Char(' ') + word(m_kind);
     const QRect plate = area.adjusted(area.width() / 14, h / 8, -area.width() / 14, -h / 8);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 150));
+    p.setBrush(plateColour);
     p.drawRoundedRect(plate, 12, 12);
 
     // The headline as large as the plate's width allows.
@@ -146,27 +163,23 @@ StationMode::StationMode(MainWindow* window, UnitAccounts* accounts, SM_B* flow,
     // The panel covers the picture and the instructions; the status line, the bar and
     // the record's line below stay visible.
     auto* panel = new QWidget(window);
+    m_panel = panel;
     panel->setObjectName(QStringLiteral("stationPanel"));
     panel->setAutoFillBackground(true);
     QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, QColor(30, 30, 30));
-    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Window, panelBackground);
+    palette.setColor(QPalette::WindowText, panelText);
     panel->setPalette(palette);
-    const int bottom =
-        window->installButton ? window->installButton->y() - 8 : window->height() * 2 / 3;
-    panel->setGeometry(0, 0, window->width(), qMax(120, bottom));
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(12, 12, 12, 10);
     layout->setSpacing(6);
     m_verdict = new StationVerdict(panel);
+    m_verdict->setAccessibleDescription(QString());
     layout->addWidget(m_verdict, 1);
     m_warning = new QLabel(panel);
     m_warning->setTextFormat(Qt::PlainText);
     m_warning->setWordWrap(true);
-    QFont warningFont = m_warning->font();
-    warningFont.setBold(true);
-    warningFont.setPixelSize(qMax(14, panel->height() / 18));
-    m_warning->setFont(warningFont);
+    m_warning->setAccessibleName(tr("Warning"));
     m_warning->setStyleSheet(
         QStringLiteral("QLabel { background: #ffd400; color: black; padding: 4px; "
                        "border: 3px dashed black; }"));
@@ -174,11 +187,15 @@ StationMode::StationMode(MainWindow* window, UnitAccounts* accounts, SM_B* flow,
     layout->addWidget(m_warning);
     m_tally = new QLabel(panel);
     m_tally->setTextFormat(Qt::PlainText);
-    QFont tallyFont = m_tally->font();
-    tallyFont.setBold(true);
-    tallyFont.setPixelSize(qMax(14, panel->height() / 16));
-    m_tally->setFont(tallyFont);
+    m_tally->setWordWrap(true);
+    m_tally->setAccessibleName(tr("Tally"));
+    QPalette tallyPalette = m_tally->palette();
+    tallyPalette.setColor(QPalette::WindowText, panelText);
+    tallyPalette.setColor(QPalette::Window, panelBackground);
+    m_tally->setPalette(tallyPalette);
     layout->addWidget(m_tally);
+    placePanel();
+    connect(window, &MainWindow::laidOut, this, [this] { placePanel(); });
     panel->show();
     panel->raise();
 
@@ -191,6 +208,26 @@ StationMode::StationMode(MainWindow* window, UnitAccounts* accounts, SM_B* flow,
     connect(accounts, &UnitAccounts::changed, this, [this] { onAccountsChanged(); });
     qInfo() << "Station mode:" << m_verifiedBefore.size() << "serials verified in the record"
             << (beep ? "with a sound at each verdict" : "");
+}
+
+// The panel covers the picture down to the button, and follows the window's layout.
+void StationMode::placePanel()
+{
+    const int bottom =
+        m_window->installButton ? m_window->installButton->y() - 8 : m_window->height() * 2 / 3;
+    m_panel->setGeometry(0, 0, m_window->width(), qMax(120, bottom));
+    // The instructions it covers stay out of sight, also where they reach below it.
+    for (const MainWindow::Placed& p : qAsConst(m_window->placed))
+        if (p.label != m_window->statusLabel && p.label != m_window->serialLabel)
+            p.label->setVisible(p.label->y() >= m_panel->height());
+    QFont warningFont = m_warning->font();
+    warningFont.setBold(true);
+    warningFont.setPixelSize(qMax(14, m_panel->height() / 18));
+    m_warning->setFont(warningFont);
+    QFont tallyFont = m_tally->font();
+    tallyFont.setBold(true);
+    tallyFont.setPixelSize(qMax(14, m_panel->height() / 16));
+    m_tally->setFont(tallyFont);
 }
 
 QString StationMode::tallyText() const
@@ -399,8 +436,18 @@ void StationMode::verdict(const UnitAccount& account, StationVerdict::Kind kind,
         m_verifiedSession.insert(account.serial);
     updateTally();
     qInfo().noquote() << "Station verdict:" << StationVerdict::word(kind) << account.serial;
-    if (m_beep && isVerdict(kind))
-        QApplication::beep();
+    if (m_beep && isVerdict(kind)) {
+        // A sound of the desktop's theme that tells a pass from a fail; one that cannot
+        // be played is logged and nothing else.
+        if (!m_sounds)
+            m_sounds = new EventSounds(this);
+        using Event = EventSounds::Event;
+        const Event event = kind == StationVerdict::Kind::Pass             ? Event::Pass
+                            : kind == StationVerdict::Kind::Fail           ? Event::Fail
+                            : kind == StationVerdict::Kind::AlreadyCurrent ? Event::AlreadyCurrent
+                                                                           : Event::LeftAlone;
+        m_sounds->play(event, StationVerdict::word(kind) + QLatin1Char(' ') + account.serial);
+    }
 }
 
 void StationMode::updateTally()
@@ -430,4 +477,5 @@ void StationMode::updateTally()
                          .arg(failed)
                          .arg(current)
                          .arg(refused));
+    m_tally->setAccessibleDescription(m_tally->text());
 }

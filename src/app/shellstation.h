@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+class EventSounds;
 class MainWindow;
 class SM_B;
 class QLabel;
@@ -64,6 +65,8 @@ public:
     QString tallyText() const;
     QString warningText() const;
     StationVerdict* verdictWidget() const { return m_verdict; }
+    QLabel* tallyLabel() const { return m_tally; }
+    QWidget* panel() const { return m_panel; }
 
 private:
     void onOutcome(const UnitAccount& account);
@@ -73,11 +76,14 @@ private:
     void verdict(const UnitAccount& account, StationVerdict::Kind kind, const QString& detail);
     void readRecord(const QString& recordPath);
     void updateTally();
+    void placePanel();
 
     MainWindow* const m_window;
     UnitAccounts* const m_accounts;
     SM_B* const m_flow;
     const bool m_beep;
+    QWidget* m_panel = nullptr;
+    EventSounds* m_sounds = nullptr;
     StationVerdict* m_verdict = nullptr;
     QLabel* m_tally = nullptr;
     QLabel* m_warning = nullptr;

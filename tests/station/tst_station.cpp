@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -154,6 +155,19 @@ int runStation(const MessageCapture& capture)
     CHILD_VERIFY(station()->verdictWidget()->detail().startsWith("last unit FF0000000006: FAIL"));
     CHILD_VERIFY(station()->warningText().isEmpty());
 
+    // With --beep each verdict has its sound, the pass and the fail each their own;
+    // one that cannot be played (no sound device here) is logged, nothing more.
+    const QStringList sounds = capture.texts().filter("Station sound");
+    CHILD_VERIFY(!sounds
+                      .filter(QRegularExpression("^Station sound complete (for PASS "
+                                                 "AA0000000001|cannot be played)"))
+                      .isEmpty());
+    CHILD_VERIFY(!sounds
+                      .filter(QRegularExpression("^Station sound dialog-error (for FAIL "
+                                                 "FF0000000006|cannot be played)"))
+                      .isEmpty());
+    CHILD_VERIFY(!sounds.filter("dialog-warning").isEmpty()); // the units left alone
+
     // Two units: the panel says what holds them back, never "connect a unit".
     CHILD_VERIFY(units::prepare("two_units"));
     CHILD_WAIT(station()->verdictWidget()->kind() == Kind::HeldBack, 30000);
@@ -231,9 +245,10 @@ int main(int argc, char* argv[])
 {
     if (argc == 2 && qstrcmp(argv[1], kChildArg) == 0) {
         QByteArray program("kelvaro-upgrade"), simulator("--use-simulator"),
-            stationOption("--station");
-        char* args[] = {program.data(), simulator.data(), stationOption.data(), nullptr};
-        int count = 3;
+            stationOption("--station"), beep("--beep");
+        char* args[] = {program.data(), simulator.data(), stationOption.data(), beep.data(),
+                        nullptr};
+        int count = 4;
         QApplication app(count, args);
         MessageCapture capture;
         const int result = runStation(capture);

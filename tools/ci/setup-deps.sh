@@ -10,6 +10,7 @@ KELVARO_PACKAGES=(
     dfu-util fonts-cantarell
     python3
     xvfb xauth xdotool x11-utils libx11-dev
+    libcanberra-dev libcanberra0 sound-theme-freedesktop
 )
 
 # The Qt 6 build only (KELVARO_QT_MAJOR=6 in the environment): Qt 6 with its state
