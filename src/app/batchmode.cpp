@@ -29,6 +29,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QPair>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <QVariant>
@@ -271,6 +272,7 @@ private:
         human(QCoreApplication::translate("BatchMode", "Unit %1: %2, firmware revision %3")
                   .arg(unit->serial, unit->product, unit->revisionBefore));
         if (!wanted(unit->serial)) {
+            m_accounts->leftAlone(QStringLiteral("ignored: not the serial number asked for"));
             emitJson(
                 QStringLiteral("ignored"),
                 {{QStringLiteral("serial"), unit->serial},
@@ -312,49 +314,7 @@ private:
         m_lastProblem = problem;
         if (problem == int(ListingProblem::None))
             return;
-        QString reason;
-        switch (static_cast<ListingProblem>(problem)) {
-        case ListingProblem::MultipleUnits:
-            reason = QStringLiteral(QT_TRANSLATE_NOOP(
-                "Reason", "several units are connected; none is touched until only one "
-                          "is"));
-            break;
-        case ListingProblem::AccessDenied:
-            reason = QStringLiteral(QT_TRANSLATE_NOOP(
-                "Reason", "a unit cannot be opened (no permission to use it over USB)"));
-            break;
-        case ListingProblem::ForeignDevice:
-            reason = QStringLiteral(QT_TRANSLATE_NOOP(
-                "Reason", "a DFU device that is not a supported unit is connected"));
-            break;
-        case ListingProblem::ToolFailed:
-            reason = QStringLiteral(
-                QT_TRANSLATE_NOOP("Reason", "the DFU tool could not list the devices"));
-            break;
-        case ListingProblem::NoAnswer:
-            reason =
-                QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the DFU tool did not answer in time"));
-            break;
-        case ListingProblem::ToolNotExecutable:
-            reason = QStringLiteral(QT_TRANSLATE_NOOP(
-                "Reason", "the DFU tool may not be run (no permission to execute it)"));
-            break;
-        case ListingProblem::SameSerial:
-            reason = QStringLiteral(
-                QT_TRANSLATE_NOOP("Reason", "several units report the same serial number; none is "
-                                            "touched"));
-            break;
-        case ListingProblem::UnusableSerial:
-            reason = QStringLiteral(
-                QT_TRANSLATE_NOOP("Reason", "a unit's serial number does not identify it"));
-            break;
-        case ListingProblem::UnitBusy:
-            reason = QStringLiteral(
-                QT_TRANSLATE_NOOP("Reason", "the unit is being handled by another program"));
-            break;
-        case ListingProblem::None:
-            break;
-        }
+        const QString reason = UnitAccounts::problemWords(static_cast<ListingProblem>(problem));
         m_lastReason = reason;
         m_lastDetail = detail;
         Fields fields{{QStringLiteral("reason"), reason}, {QStringLiteral("detail"), detail}};
@@ -411,12 +371,25 @@ private:
         }
         if (m_lastProblem == int(ListingProblem::MultipleUnits)) {
             // The unit asked for may be among them; it is not written beside another.
-            emitJson(QStringLiteral("refused"),
-                     {{QStringLiteral("serial"), m_options.serial},
-                      {QStringLiteral("reason"), QStringLiteral("several units are connected")}});
-            m_verdicts.insert(QStringLiteral("several units"), Verdict::Refused);
+            const QString reason = UnitAccounts::problemWords(ListingProblem(m_lastProblem));
+            emitJson(QStringLiteral("refused"), {{QStringLiteral("serial"), m_options.serial},
+                                                 {QStringLiteral("product"), QString()},
+                                                 {QStringLiteral("revision_before"), QString()},
+                                                 {QStringLiteral("revision_after"), QString()},
+                                                 {QStringLiteral("reason"), reason}});
+            human(QStringLiteral("  REFUSED: %1").arg(reason));
+            m_verdicts.insert(QStringLiteral("#held back"), Verdict::Refused);
             finish();
             return;
+        }
+        // A lack of permission still retried quietly when the wait ends is told now.
+        if (m_lastProblem == int(ListingProblem::None)) {
+            const QString denied = m_worker->quietAccessProblem();
+            if (!denied.isEmpty()) {
+                m_lastProblem = int(ListingProblem::AccessDenied);
+                m_lastReason = UnitAccounts::problemWords(ListingProblem::AccessDenied);
+                m_lastDetail = denied;
+            }
         }
         if (m_verdicts.isEmpty() && unusableProblem(m_lastProblem)) {
             endUnusable();
@@ -452,8 +425,10 @@ private:
                 return;
             }
             // The write rule made it Upgradable (a newer unit too with
-            // --allow-downgrade); the flow asks the rule again on the click.
-            if (!upgradable)
+            // --allow-downgrade); a unit whose firmware read back different is written
+            // again. The worker asks the rule again right before the write.
+            const bool repair = unit->outcome == UnitOutcome::Differs;
+            if (!upgradable && !repair)
                 return;
             m_flow->do_download();
         });
@@ -479,10 +454,28 @@ private:
                                      .arg(eventWord(event), UnitAccounts::shownReason(reason)));
         const QString key =
             unit.serial.isEmpty() ? QStringLiteral("#%1").arg(++m_anonymous) : unit.serial;
-        // A unit verified in this run that comes back current stays counted as verified.
-        if (!(verdict == Verdict::AlreadyCurrent &&
-              m_verdicts.value(key, verdict) == Verdict::Verified))
+        // A unit keeps its worst verdict of the run (a unit verified in this run that
+        // comes back current stays verified), except that a verified unit is verified:
+        // written and read back equal mends what went before.
+        const auto rank = [](Verdict v) {
+            switch (v) {
+            case Verdict::AlreadyCurrent:
+                return 0;
+            case Verdict::Verified:
+                return 1;
+            case Verdict::Refused:
+                return 2;
+            case Verdict::Differs:
+                return 3;
+            case Verdict::Failed:
+                return 4;
+            }
+            return 4;
+        };
+        if (verdict == Verdict::Verified || !m_verdicts.contains(key) ||
+            rank(verdict) > rank(m_verdicts.value(key)))
             m_verdicts.insert(key, verdict);
+        m_rewritten.remove(unit.serial);
         m_progressPhase.clear();
         m_progressPercent = -1;
         if (m_finishing)
@@ -500,7 +493,8 @@ private:
     {
         if (m_finished)
             return;
-        if (!wanted(unit.serial) && unit.outcome != UnitOutcome::Unreadable)
+        // An unreadable unit is named by the serial number its listing gave.
+        if (!wanted(unit.serial))
             return;
         // A crash during the write still names the unit, records it and ends the JSON
         // lines with its failure.
@@ -521,20 +515,30 @@ private:
         }
         switch (unit.outcome) {
         case UnitOutcome::Upgradable:
+            // A unit whose write did not end in this run is written again once per arrival.
+            if (unit.damaged && m_rewritten.contains(unit.serial))
+                break;
+            if (unit.damaged)
+                m_rewritten.insert(unit.serial);
             click(unit.serial);
             break;
         case UnitOutcome::Downgrade:
             // What the window would ask to confirm is never written here (a newer unit
             // with --allow-downgrade is Upgradable by the write rule).
-            if (m_options.verify)
+            if (m_options.verify) {
                 click(unit.serial);
-            else if (!unit.reason.isEmpty())
-                verdict(unit, Verdict::Refused, QStringLiteral("refused"), unit.reason);
-            else
-                verdict(unit, Verdict::Refused, QStringLiteral("refused"),
-                        QStringLiteral("the unit carries revision %1, newer than %2; "
-                                       "--allow-downgrade writes it")
-                            .arg(unit.revisionBefore, desiredFwInfo().revision));
+            } else {
+                const QString reason =
+                    !unit.reason.isEmpty()
+                        ? unit.reason
+                        : QStringLiteral("the unit carries revision %1, newer than %2; "
+                                         "--allow-downgrade writes it")
+                              .arg(unit.revisionBefore, desiredFwInfo().revision);
+                m_accounts->leftAlone(unit.reason.isEmpty()
+                                          ? QStringLiteral("refused: newer revision")
+                                          : QStringLiteral("refused: ") + unit.reason);
+                verdict(unit, Verdict::Refused, QStringLiteral("refused"), reason);
+            }
             break;
         case UnitOutcome::NotWritten:
             verdict(unit, Verdict::Refused, QStringLiteral("refused"), unit.reason);
@@ -551,8 +555,6 @@ private:
                     QStringLiteral(QT_TRANSLATE_NOOP("Reason", "other product")));
             break;
         case UnitOutcome::Unreadable:
-            if (!m_options.serial.isEmpty())
-                break; // which unit it is cannot be told; it is not the one asked for
             verdict(unit, Verdict::Refused, QStringLiteral("refused"),
                     QStringLiteral(QT_TRANSLATE_NOOP("Reason", "identity unreadable")));
             break;
@@ -587,6 +589,20 @@ private:
                 verdict(unit, Verdict::AlreadyCurrent, QStringLiteral("already_current"));
             break;
         case UnitOutcome::Differs:
+            // Written again once: its verdict is the rewrite's.
+            if (!unit.serial.isEmpty() && !m_rewritten.contains(unit.serial) && m_signal == 0 &&
+                !m_options.verify) {
+                m_rewritten.insert(unit.serial);
+                emitJson(QStringLiteral("rewriting"),
+                         {{QStringLiteral("serial"), unit.serial},
+                          {QStringLiteral("reason"),
+                           unit.damaged ? QStringLiteral("its last write did not end")
+                                        : QStringLiteral("the firmware read back differs from "
+                                                         "the carried image")}});
+                human(QStringLiteral("  differs: writing it again"));
+                click(unit.serial);
+                break;
+            }
             verdict(unit, Verdict::Differs, QStringLiteral("differs"),
                     QStringLiteral(QT_TRANSLATE_NOOP(
                         "Reason", "the firmware read back differs from the carried image")));
@@ -678,6 +694,7 @@ private:
     UnitAccounts* const m_accounts;
     QTimer m_waitTimer;
     QHash<QString, Verdict> m_verdicts;
+    QSet<QString> m_rewritten; // written again without being asked, until their next verdict
     int m_anonymous = 0;
     int m_signal = 0;
     int m_lastProblem = 0;
@@ -846,6 +863,7 @@ int runCommandLineMode(int& argc, char** argv)
     if (restartOk && restartWaitMs > 0)
         flow->restartTimeoutMs = restartWaitMs;
     auto* accounts = new UnitAccounts(desired.revision, typeShortName(desired.product.type));
+    accounts->setSessionLogPath(session_log::path());
     connectAccounts(worker, flow, accounts);
     QObject::connect(
         accounts, &UnitAccounts::outcome, accounts,

@@ -67,8 +67,12 @@ void connectAccounts(SM_A* worker, SM_B* flow, UnitAccounts* accounts)
                          qInfo() << "Listing problem" << problem << detail;
                          accounts->listingProblem(static_cast<ListingProblem>(problem), detail);
                      });
-    QObject::connect(worker, &SM_A::sig_DeviceError, accounts,
-                     [accounts](const QString& words) { accounts->identityUnreadable(words); });
+    QObject::connect(worker, &SM_A::sig_IdentityUnreadable, accounts,
+                     [accounts](const QString& serial, const QString& words) {
+                         accounts->identityUnreadable(serial, words);
+                     });
+    QObject::connect(worker, &SM_A::sig_ListedSerials, accounts,
+                     [accounts](const QStringList& serials) { accounts->unitsListed(serials); });
     QObject::connect(worker, &SM_A::sig_RequestDropped, accounts, [accounts] {
         accounts->writeRefused(
             QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the unit changed before the request was "

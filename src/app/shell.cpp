@@ -116,6 +116,7 @@ enum class BarText
     Reading,
     Done,
     Differs,
+    Restarting,
 };
 
 QString barText(BarText text)
@@ -129,6 +130,8 @@ QString barText(BarText text)
         return QCoreApplication::translate("Shell", "Done. Disconnect USB cable.");
     case BarText::Differs:
         return QCoreApplication::translate("Shell", "FW differs");
+    case BarText::Restarting:
+        return QCoreApplication::translate("Shell", "Written. The unit restarts");
     }
     return QString();
 }
@@ -287,7 +290,8 @@ void showUnitRestarting()
 {
     ProgressBar* bar = mainWindow->progressBar;
     bar->timer->stop();
-    bar->setFormat(barText(BarText::Writing));
+    // The write is over: the bar no longer says it is going on.
+    bar->setFormat(barText(BarText::Restarting));
     bar->setValue(bar->maximum());
     bar->show();
 }
@@ -359,6 +363,7 @@ void showHalted()
     qInfo() << "sm_A halted";
     if (!mainWindow)
         return;
+    mainWindow->downloadLocked = true;
     if (accounts)
         accounts->haltCompleted();
     ProgressBar* bar = mainWindow->progressBar;
@@ -657,6 +662,7 @@ void startUp(const ShellOptions& options)
 
     delete accounts;
     accounts = new UnitAccounts(appConfig.revision, typeShortName(appConfig.productType));
+    accounts->setSessionLogPath(session_log::path());
 
     auto* mainShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), mainWindow);
     mainShortcut->setContext(Qt::WindowShortcut);
@@ -800,6 +806,11 @@ int shutDown(int code)
         QCoreApplication::sendPostedEvents(accounts);
     // No event loop writes the record's last lines any more.
     writePendingRecord();
+    // A close during a write that then failed is no success.
+    if (code == 0 && accounts && accounts->endedDuringFailedWrite()) {
+        qInfo() << "The write that the close waited for failed: exit code 2";
+        code = 2;
+    }
     if (accounts) {
         for (const QString& line : accounts->unverifiedAtEnd())
             std::fprintf(stderr, "%s\n", qPrintable(line));

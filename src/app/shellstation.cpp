@@ -52,13 +52,17 @@ Look lookFor(StationVerdict::Kind kind)
     case StationVerdict::Kind::NotWritten:
         return {QT_TRANSLATE_NOOP("StationVerdict", "NOT WRITTEN"), "!", QColor(200, 120, 0),
                 Qt::VerPattern, Qt::DashLine};
+    case StationVerdict::Kind::HeldBack:
+        return {QT_TRANSLATE_NOOP("StationVerdict", "HELD BACK"), "⏸", QColor(90, 70, 20),
+                Qt::Dense7Pattern, Qt::DotLine};
     }
     return {"", "", QColor(), Qt::NoBrush, Qt::SolidLine};
 }
 
 bool isVerdict(StationVerdict::Kind kind)
 {
-    return kind != StationVerdict::Kind::Waiting && kind != StationVerdict::Kind::Working;
+    return kind != StationVerdict::Kind::Waiting && kind != StationVerdict::Kind::Working &&
+           kind != StationVerdict::Kind::HeldBack;
 }
 
 // The plate behind the verdict's texts: dark enough for white text over any fill.
@@ -295,7 +299,24 @@ void StationMode::onAnnounced()
 void StationMode::onAccountsChanged()
 {
     using Kind = StationVerdict::Kind;
-    if (m_accounts->current() || m_verdict->kind() == Kind::Waiting)
+    if (m_accounts->current())
+        return;
+    // Units are connected but none can be used: the panel says what holds them back.
+    const ListingProblem problem = m_accounts->problem();
+    if (problem != ListingProblem::None && problem != ListingProblem::NoAnswer &&
+        problem != ListingProblem::ToolFailed && problem != ListingProblem::ToolNotExecutable) {
+        if (m_verdict->kind() != Kind::HeldBack) {
+            m_warning->hide();
+            m_verdict->show(Kind::HeldBack, QString(),
+                            UnitAccounts::shownReason(UnitAccounts::problemWords(problem)));
+        }
+        return;
+    }
+    if (m_verdict->kind() == Kind::HeldBack) {
+        m_verdict->show(Kind::Waiting, QString(), QString());
+        return;
+    }
+    if (m_verdict->kind() == Kind::Waiting)
         return;
     if (m_lastOutcome == UnitOutcome::Writing || m_lastOutcome == UnitOutcome::Restarting ||
         m_lastOutcome == UnitOutcome::Verifying)
@@ -311,12 +332,38 @@ void StationMode::onAccountsChanged()
     m_verdict->show(Kind::Waiting, QString(), last);
 }
 
+// A unit of the product whose write failed in this session, or whose firmware read
+// back differs, is written again without a click, once; the next failure is its verdict.
+bool StationMode::rewrite(const UnitAccount& account)
+{
+    if (m_rewritten.contains(account.serial) || account.serial.isEmpty())
+        return false;
+    const QString serial = account.serial;
+    const UnitOutcome expected = account.outcome;
+    m_rewritten.insert(serial);
+    QTimer::singleShot(0, this, [this, serial, expected] {
+        const UnitAccount* unit = m_accounts->current();
+        if (!unit || unit->serial != serial || unit->outcome != expected)
+            return;
+        qInfo().noquote() << "Station: writing unit" << serial << "again without a click";
+        m_flow->do_download();
+    });
+    m_verdict->show(StationVerdict::Kind::Working, serial,
+                    account.damaged ? tr("its last write did not end: writing it again")
+                                    : tr("the firmware differs: writing it again"));
+    return true;
+}
+
 void StationMode::onOutcome(const UnitAccount& account)
 {
     using Kind = StationVerdict::Kind;
     m_lastOutcome = account.outcome;
     switch (account.outcome) {
     case UnitOutcome::Upgradable: {
+        if (account.damaged && m_rewritten.contains(account.serial))
+            break; // written again once already in this arrival: the button is the user's
+        if (account.damaged)
+            m_rewritten.insert(account.serial);
         // The click, after the flow has settled in the state that offers the write;
         // only if the unit on screen is still this one and still upgradable.
         const QString serial = account.serial;
@@ -341,6 +388,7 @@ void StationMode::onOutcome(const UnitAccount& account)
                             : tr("restarting: do not unplug"));
         break;
     case UnitOutcome::Verified:
+        m_rewritten.remove(account.serial);
         verdict(account, Kind::Pass, tr("revision %1").arg(account.revisionAfter));
         break;
     case UnitOutcome::AlreadyCurrent:
@@ -348,6 +396,9 @@ void StationMode::onOutcome(const UnitAccount& account)
                 tr("revision %1, not written").arg(account.revisionBefore));
         break;
     case UnitOutcome::Differs:
+        if (rewrite(account))
+            break;
+        m_rewritten.remove(account.serial);
         verdict(account, Kind::Fail, tr("the firmware read back differs"));
         break;
     case UnitOutcome::ReadBackFailed:
@@ -355,6 +406,7 @@ void StationMode::onOutcome(const UnitAccount& account)
                 tr("read-back failed: %1").arg(UnitAccounts::shownReason(account.reason)));
         break;
     case UnitOutcome::WriteFailed:
+        m_rewritten.remove(account.serial);
         verdict(account, Kind::Fail,
                 tr("write failed: %1").arg(UnitAccounts::shownReason(account.reason)));
         break;

@@ -29,6 +29,7 @@ public:
         AlreadyCurrent, // carried the firmware already
         NotThisProduct, // another product: left alone
         NotWritten,     // the product, but blank, unreadable or newer: left alone
+        HeldBack,       // units are connected, but none can be used (the detail says why)
     };
 
     explicit StationVerdict(QWidget* parent = nullptr);
@@ -71,6 +72,7 @@ private:
     void onOutcome(const UnitAccount& account);
     void onAnnounced();
     void onAccountsChanged();
+    bool rewrite(const UnitAccount& account);
     void verdict(const UnitAccount& account, StationVerdict::Kind kind, const QString& detail);
     void readRecord(const QString& recordPath);
     void updateTally();
@@ -90,4 +92,5 @@ private:
     QHash<QString, StationVerdict::Kind> m_verdicts; // each unit's latest verdict
     int m_anonymous = 0;
     UnitOutcome m_lastOutcome = UnitOutcome::Connected; // of the unit the panel is about
+    QSet<QString> m_rewritten; // written again without a click, until their next verdict
 };

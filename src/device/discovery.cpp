@@ -154,9 +154,10 @@ ListingProblem listingProblem(const DfuListing& listing, QString* detail)
                    .arg(listing.serials.value(0));
     } else if (listing.kind == DfuListingKind::invalid_dfu_device) {
         problem = ListingProblem::ForeignDevice;
-        text = QStringLiteral("DFU device with serial number %1 does not show the unit's four "
-                              "memory areas")
-                   .arg(listing.serials.value(0));
+        text =
+            QStringLiteral("a DFU device with serial number %1 that does not show the unit's four "
+                           "memory areas")
+                .arg(listing.serials.value(0));
     } else if (!listing.foreignLines.isEmpty()) {
         problem = ListingProblem::ForeignDevice;
         text = listing.foreignLines.first();

@@ -47,6 +47,11 @@ struct UnitAccount
     UnitOutcome outcome = UnitOutcome::Connected;
     QString reason;       // plain words: why a failure or refusal happened
     bool written = false; // this program wrote the unit in this run
+    // The unit's write failed in this run and it has not been verified since: its
+    // firmware may be incomplete.
+    bool damaged = false;
+    bool disconnected = false; // the last failure was the unit leaving the bus
+    bool leftAlone = false;    // recorded as left alone by the mode (not "not written")
 };
 
 // One line of the technician's record, as the account decides it.
@@ -103,8 +108,15 @@ public:
     void unitGone();
     // The worker no longer knows a unit (it starts a new search).
     void workerLostUnit();
-    void identityUnreadable(const QString& toolWords);
+    // The identity of the unit with this serial number (as its listing gave it) could
+    // not be read.
+    void identityUnreadable(const QString& serial, const QString& toolWords);
+    // The serial numbers the last listing showed (units in DFU mode, usable or not).
+    void unitsListed(const QStringList& serials);
     void writeRefused(const QString& reason);
+    // The mode leaves the unit on screen alone (a newer unit, another serial than the
+    // one asked for): its record line, with this result.
+    void leftAlone(const QString& result);
     void writeStarted();
     // The worker's verdict on a write: empty failure means written.
     void writeEnded(const QString& failure);
@@ -118,6 +130,12 @@ public:
     void haltCompleted();
     // The program ends (close or signal); while a write runs it ends afterwards.
     void ending(bool writeRunning);
+    // The program was ended (close or signal) during a write that then failed.
+    bool endedDuringFailedWrite() const
+    {
+        return m_phase == Phase::Quitting && m_current &&
+               m_current->outcome == UnitOutcome::WriteFailed;
+    }
     // The program's last word on units written but not verified (for standard error).
     QStringList unverifiedAtEnd() const;
 
@@ -129,7 +147,21 @@ public:
     // --- derived ---
     UnitView view() const;
     const UnitAccount* current() const { return m_current ? &m_current.value() : nullptr; }
-    int verifiedCount() const { return m_verified.size() + m_verifiedWithoutSerial; }
+    // Units written and read back equal in this run.
+    int verifiedCount() const { return m_verified.size(); }
+    // What keeps the units from being used, as the last listing showed it.
+    ListingProblem problem() const { return m_problem; }
+    // The units in DFU mode the last listing showed, usable or not.
+    QStringList listedSerials() const { return m_listed; }
+    // Where the session's log lines are, for the sentences that send the user there.
+    void setSessionLogPath(const QString& path) { m_sessionLogPath = path; }
+    // Plain words for it, as a sentence part ("several units are connected: ...").
+    static QString problemWords(ListingProblem problem);
+    // A device of a listing line or tool line in words a person uses ("a DFU device
+    // 1d50:6017 that is not a K30 unit, at USB port 1-4").
+    static QString deviceWords(const QString& line, const QString& carriedProduct);
+    // The product as the sentences name it: "a K30 unit", "a unit of unknown type".
+    static QString productPhrase(const QString& product);
     // A write has started and its verdict has not arrived.
     bool writeOutstanding() const
     {
@@ -178,7 +210,9 @@ private:
     QList<UnitAccount> m_pending; // written, not verified, not on screen
     ListingProblem m_problem = ListingProblem::None;
     QString m_problemDetail;
-    bool m_unreadable = false;
+    QStringList m_listed;
+    QString m_disconnectedSerial; // left the bus during its write; said until a unit comes
+    QString m_sessionLogPath;
     Phase m_phase = Phase::Following;
     bool m_writeDuringHalt = false;
     // A write refused because the unit changed: said while that serial is connected
@@ -186,7 +220,6 @@ private:
     QString m_refusedSerial;
     QString m_refusedReason;
     QSet<QString> m_verified;
-    int m_verifiedWithoutSerial = 0;
 };
 
 Q_DECLARE_METATYPE(OutcomeLine)

@@ -260,6 +260,10 @@ private slots:
     void oneUnit_data();
     void oneUnit();
     void terminationDuringAWriteFinishesTheUnit();
+    void aUnitPulledDuringItsWriteIsWrittenAgainWhenItIsBack_data();
+    void aUnitPulledDuringItsWriteIsWrittenAgainWhenItIsBack();
+    void aUnitLeftAloneHasItsRecordLine_data();
+    void aUnitLeftAloneHasItsRecordLine();
     void onceWithASerialLeavesTheOtherUnitAlone_data();
     void onceWithASerialLeavesTheOtherUnitAlone();
     void listShowsEveryDeviceAndWritesNothing_data();
@@ -479,6 +483,86 @@ void TestBatch::terminationDuringAWriteFinishesTheUnit()
     QCOMPARE(run.verdicts(), QStringList{"verified " + kSerialA});
     QCOMPARE(run.last("summary").value("verified").toInt(), 1);
     QCOMPARE(run.flash(), embeddedImage());
+}
+
+// A cable pulled during the erase or the download: the write is told as a
+// disconnection, and the unit plugged back is written again and verified.
+void TestBatch::aUnitPulledDuringItsWriteIsWrittenAgainWhenItIsBack_data()
+{
+    QTest::addColumn<QString>("phase");
+    QTest::newRow("pulled during the erase") << "erase";
+    QTest::newRow("pulled during the download") << "write";
+}
+
+void TestBatch::aUnitPulledDuringItsWriteIsWrittenAgainWhenItIsBack()
+{
+    QFETCH(QString, phase);
+    BatchRun run;
+    QVERIFY(run.ok());
+    QVERIFY(run.state().set("download_ms", "6000"));
+    run.start({"--batch", "--wait", "20"});
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QJsonObject p = run.last("progress");
+            return p.value("phase") == phase && p.value("percent").toInt() >= 10;
+        },
+        30000));
+    QVERIFY(run.state().plug("unit1", false));
+    QVERIFY(run.waitForEvent("failed", kSerialA));
+    QCOMPARE(run.last("failed").value("reason").toString(),
+             "write failed: the unit was disconnected during the write: its firmware is "
+             "incomplete");
+    QVERIFY(run.flash() != embeddedImage());
+
+    QVERIFY(run.state().set("download_ms", "1500"));
+    QVERIFY(run.state().plug("unit1", true));
+    QVERIFY(run.waitForEvent("verified", kSerialA, 60000));
+    QVERIFY(run.waitForExit());
+    QCOMPARE(run.verdicts(), (QStringList{"failed " + kSerialA, "verified " + kSerialA}));
+    // Written again and read back equal: verified mends the failure.
+    QCOMPARE(run.exitCode(), 0);
+    QCOMPARE(run.last("summary").value("verified").toInt(), 1);
+    QCOMPARE(run.last("summary").value("failed").toInt(), 0);
+    QCOMPARE(run.flash(), embeddedImage());
+    const QString record = run.recordText();
+    QVERIFY2(record.contains("write failed: the unit was disconnected during the write"),
+             qPrintable(record));
+    QVERIFY2(record.contains(QString::fromLatin1(kSerialA) + '\t'), qPrintable(record));
+}
+
+// Every unit the command line leaves alone has its line in the record.
+void TestBatch::aUnitLeftAloneHasItsRecordLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("newer");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("--once refusing a newer unit")
+        << QStringList{"--once"} << true << "refused: newer revision" << 4;
+    QTest::newRow("--serial ignoring another unit")
+        << QStringList{"--once", "--serial", "AB0000000009", "--wait", "3"} << false
+        << "ignored: not the serial number asked for" << 5;
+}
+
+void TestBatch::aUnitLeftAloneHasItsRecordLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, newer);
+    QFETCH(QString, result);
+    QFETCH(int, exitCode);
+    BatchRun run;
+    QVERIFY(run.ok());
+    if (newer)
+        QVERIFY(run.state().writeFile("unit1", "flash.bin", firmwareWithRevision("25")));
+    const QByteArray before = run.flash();
+    run.start(arguments);
+    QVERIFY(run.waitForExit());
+    QCOMPARE(run.exitCode(), exitCode);
+    const QString record = run.recordText();
+    QVERIFY2(record.contains(QString::fromLatin1(kSerialA) + "\tK30\t"), qPrintable(record));
+    QVERIFY2(record.contains(result), qPrintable(record));
+    QVERIFY(!record.contains("not written"));
+    QCOMPARE(run.flash(), before);
 }
 
 void TestBatch::onceWithASerialLeavesTheOtherUnitAlone_data()
