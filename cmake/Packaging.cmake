@@ -62,7 +62,7 @@ endforeach()
 add_custom_target(kelvaro_install_files ALL DEPENDS ${_compressed})
 
 # --- install rules ----------------------------------------------------------------
-install(TARGETS kelvaro-upgrade RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+install(TARGETS kelvaro-upgrade kelvaro-upgrade-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 install(FILES ${_generated}/kelvaro-upgrade.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
 install(FILES ${_generated}/copyright ${_generated}/changelog.gz

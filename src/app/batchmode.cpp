@@ -594,6 +594,8 @@ int runCommandLineMode(int& argc, char** argv)
         new SM_A(workdir::path(workdir::firmwareBin), workdir::path(workdir::uploadedFw));
     worker->idlePollMs = 500;
     worker->connectedPollMs = 1000;
+    if (usb_dir::given)
+        worker->setUsbWatchDirectory(usb_dir::path);
     addWorkerDebugConnections(worker);
     auto* flow = new SM_B(worker, desired.product.type, desired.revision);
     flow->addDebugConnections();

@@ -22,6 +22,10 @@ namespace station {
 bool use = false;
 bool beep = false;
 } // namespace station
+namespace usb_dir {
+bool given = false;
+QString path;
+} // namespace usb_dir
 
 namespace {
 
@@ -47,6 +51,9 @@ QString usageText(const QString& programName)
                "                          written without a click, with a large verdict\n"
                "                          and a tally.\n"
                "      --beep              With --station: a sound at each verdict.\n"
+               "      --usb-dir DIR       Watch DIR instead of the system's USB device\n"
+               "                          directory for units coming and going (a test\n"
+               "                          bench's own); empty: list at a fixed pace.\n"
                "\n"
                "Command line modes (no display needed):\n"
                "      --batch             One unit after another until Ctrl+C or SIGTERM.\n"
@@ -103,7 +110,8 @@ QList<QCommandLineOption> modeOptions()
             QCommandLineOption(QStringLiteral("count"), QString(), QStringLiteral("N")),
             QCommandLineOption(QStringLiteral("wait"), QString(), QStringLiteral("SECONDS")),
             QCommandLineOption(QStringLiteral("serial"), QString(), QStringLiteral("S")),
-            QCommandLineOption(QStringLiteral("allow-downgrade"))};
+            QCommandLineOption(QStringLiteral("allow-downgrade")),
+            QCommandLineOption(QStringLiteral("usb-dir"), QString(), QStringLiteral("DIR"))};
 }
 
 void parseCommandLine(QCoreApplication& app)
@@ -144,6 +152,8 @@ void parseCommandLine(const QStringList& arguments)
         log_window::use = true;
     station::use = parser.isSet(QStringLiteral("station"));
     station::beep = station::use && parser.isSet(QStringLiteral("beep"));
+    usb_dir::given = parser.isSet(QStringLiteral("usb-dir"));
+    usb_dir::path = usb_dir::given ? parser.value(QStringLiteral("usb-dir")) : QString();
 }
 
 int answerInfoOptions(const QStringList& arguments)

@@ -16,6 +16,7 @@ WINDOW_TITLE="Kelvaro Firmware Upgrade Tool"
 # Every file the package holds, nothing more (in particular nothing of the test stand-ins).
 EXPECTED_FILES="./lib/udev/rules.d/70-kelvaro-upgrade.rules
 ./usr/bin/kelvaro-upgrade
+./usr/bin/kelvaro-upgrade-cli
 ./usr/share/applications/$APP_ID.desktop
 ./usr/share/doc/kelvaro-upgrade/changelog.gz
 ./usr/share/doc/kelvaro-upgrade/copyright
@@ -126,9 +127,9 @@ if [ "$actual" != "$(sort <<<"$EXPECTED_FILES")" ]; then
     fail "the package holds other files than expected (< expected, > found)"
 fi
 dpkg-deb -c "$deb" | awk '$2 != "root/root" { exit 1 }' || fail "files not owned by root"
-dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/kelvaro-upgrade" && $1 != "-rwxr-xr-x" { exit 1 }' ||
-    fail "the program is not mode 0755"
-dpkg-deb -c "$deb" | awk '$1 ~ /^-/ && $6 != "./usr/bin/kelvaro-upgrade" && $1 != "-rw-r--r--" { exit 1 }' ||
+dpkg-deb -c "$deb" | awk '$6 ~ /^\.\/usr\/bin\// && $1 != "-rwxr-xr-x" { exit 1 }' ||
+    fail "a program is not mode 0755"
+dpkg-deb -c "$deb" | awk '$1 ~ /^-/ && $6 !~ /^\.\/usr\/bin\// && $1 != "-rw-r--r--" { exit 1 }' ||
     fail "a data file is not mode 0644"
 
 step "Control (dpkg-deb -I)"
@@ -211,6 +212,12 @@ grep -q '^Embedded firmware: .*revision ' <<<"$out" || fail "--version: no firmw
 grep -q '^Carried tool: dfu-util ' <<<"$out" || fail "--version: no dfu-util version"
 "${headless[@]}" kelvaro-upgrade --help | grep -q -- '--use-log-window' || fail "--help"
 no_working_directory_in "$work/tmp" || fail "--version or --help made a working directory"
+# The command line modes run in a program of their own that loads no GUI or display library.
+if ldd /usr/bin/kelvaro-upgrade-cli | grep -E 'libQt[56](Gui|Widgets|OpenGL)|libX11|libxcb|libGL'; then
+    fail "kelvaro-upgrade-cli links a GUI or display library"
+fi
+"${headless[@]}" kelvaro-upgrade-cli --version | grep -q "^kelvaro-upgrade $version" ||
+    fail "kelvaro-upgrade-cli --version"
 
 step "Installed program against the emulated boot loader (Xvfb)"
 emulator="$build/emulator"
