@@ -18,9 +18,8 @@ int main(int argc, char* argv[])
     if (answered >= 0)
         return answered;
     if (!commandLineModeAsked(arguments)) {
-        std::fprintf(stderr,
-                     "kelvaro-upgrade-cli: runs --batch or --once only; the window is "
-                     "kelvaro-upgrade. Try --help.\n");
+        std::fprintf(stderr, "kelvaro-upgrade-cli: runs --batch or --once only; the window is "
+                             "kelvaro-upgrade. Try --help.\n");
         return batch_exit::usage;
     }
     return runCommandLineMode(argc, argv);

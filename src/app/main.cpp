@@ -39,8 +39,8 @@ void handOverToCommandLineProgram(char* argv[])
     std::fflush(stderr);
     execv(self, argv);
     if (errno != ENOENT)
-        std::fprintf(stderr, "kelvaro-upgrade: cannot start %s (%s); running here instead\n",
-                     self, std::strerror(errno));
+        std::fprintf(stderr, "kelvaro-upgrade: cannot start %s (%s); running here instead\n", self,
+                     std::strerror(errno));
 #else
     (void)argv;
 #endif

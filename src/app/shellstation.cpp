@@ -5,14 +5,16 @@
 
 #include <QApplication>
 #include <QDebug>
-#include <QFile>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -186,8 +188,7 @@ StationMode::StationMode(MainWindow* window, UnitAccounts* accounts, SM_B* flow,
             [this](const UnitAccount& account) { onOutcome(account); });
     connect(flow, &SM_B::sig_DeviceConnected, this, [this] { onAnnounced(); });
     connect(accounts, &UnitAccounts::changed, this, [this] { onAccountsChanged(); });
-    qInfo() << "Station mode:" << m_verifiedBefore.size() << "serials verified in the record"
-            << (beep ? "with a sound at each verdict" : "");
+    qInfo() << "Station mode" << (beep ? "with a sound at each verdict" : "");
 }
 
 QString StationMode::tallyText() const
@@ -202,20 +203,19 @@ QString StationMode::warningText() const
 
 void StationMode::readRecord(const QString& recordPath)
 {
-    QFile file(recordPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    QTextStream in(&file);
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-    in.setCodec("UTF-8"); // Qt 6 reads UTF-8 by default
-#endif
-    while (!in.atEnd()) {
-        const QStringList fields = in.readLine().split(QLatin1Char('\t'));
-        // time, serial, product, revision before, revision after, result, ...
-        if (fields.size() >= 6 && fields.at(5) == QLatin1String("verified") &&
-            !fields.at(1).isEmpty())
-            m_verifiedBefore.insert(fields.at(1));
-    }
+    auto serials = std::make_shared<VerifiedSerials>();
+    QElapsedTimer clock;
+    clock.start();
+    QThread* reader =
+        QThread::create([serials, recordPath] { *serials = VerifiedSerials::read(recordPath); });
+    connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    connect(reader, &QThread::finished, this, [this, serials, clock] {
+        m_verifiedBefore = std::move(*serials);
+        qInfo() << "Station mode:" << m_verifiedBefore.size() << "serials verified in the record"
+                << "read in" << clock.elapsed() << "ms";
+        repeatedSerialWarning();
+    });
+    reader->start(QThread::LowPriority);
 }
 
 void StationMode::onAnnounced()
@@ -226,16 +226,24 @@ void StationMode::onAnnounced()
     if (!unit->written)
         m_verdict->show(StationVerdict::Kind::Working, unit->serial,
                         QStringLiteral("%1, revision %2").arg(unit->product, unit->revisionBefore));
+    repeatedSerialWarning();
+}
+
+void StationMode::repeatedSerialWarning()
+{
+    const UnitAccount* unit = m_accounts->current();
+    if (!unit || unit->written)
+        return;
     const bool again = m_verifiedSession.contains(unit->serial);
     const bool inRecord = m_verifiedBefore.contains(unit->serial);
-    if (!unit->written && (again || inRecord)) {
+    if (again || inRecord) {
         m_warning->setText(
             QStringLiteral("\u26A0 Unit %1 was already verified %2. Is this the same unit again?")
                 .arg(unit->serial, again ? QStringLiteral("in this session")
                                          : QStringLiteral("before (see the record)")));
         m_warning->show();
         qInfo().noquote() << "Station: serial" << unit->serial << "comes back after a verify";
-    } else if (!unit->written) {
+    } else {
         m_warning->hide();
     }
 }

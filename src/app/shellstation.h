@@ -1,6 +1,7 @@
 #pragma once
 
 #include "flow/unitaccount.h"
+#include "log/recordserials.h"
 
 #include <QHash>
 #include <QObject>
@@ -69,7 +70,10 @@ private:
     void onAnnounced();
     void onAccountsChanged();
     void verdict(const UnitAccount& account, StationVerdict::Kind kind, const QString& detail);
+    // Reads the record's verified serials in a thread of its own; the warning about a
+    // repeated serial is asked again for the unit shown once they are there.
     void readRecord(const QString& recordPath);
+    void repeatedSerialWarning();
     void updateTally();
 
     MainWindow* const m_window;
@@ -79,7 +83,7 @@ private:
     StationVerdict* m_verdict = nullptr;
     QLabel* m_tally = nullptr;
     QLabel* m_warning = nullptr;
-    QSet<QString> m_verifiedBefore;                  // verified in the record before this session
+    VerifiedSerials m_verifiedBefore;                // verified in the record before this session
     QSet<QString> m_verifiedSession;                 // verified in this session
     QHash<QString, StationVerdict::Kind> m_verdicts; // each unit's latest verdict
     int m_anonymous = 0;
