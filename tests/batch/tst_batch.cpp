@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -171,6 +173,7 @@ private slots:
     void terminationDuringAWriteFinishesTheUnit();
     void onceWithASerialLeavesTheOtherUnitAlone_data();
     void onceWithASerialLeavesTheOtherUnitAlone();
+    void theCommandLineModesRunWithoutWindowLibraries();
 };
 
 // Older, then current, then another product, each plugged after the last one's verdict.
@@ -365,6 +368,32 @@ void TestBatch::onceWithASerialLeavesTheOtherUnitAlone()
         QCOMPARE(run.verdicts(), QStringList{"refused " + kUnit2});
         QCOMPARE(run.flash("unit2"), wantedBefore);
     }
+}
+
+// kelvaro-upgrade hands the command line modes over to kelvaro-upgrade-cli, in the same
+// process, which never maps a GUI, display or OpenGL library.
+void TestBatch::theCommandLineModesRunWithoutWindowLibraries()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("reads /proc");
+#endif
+    BatchRun run;
+    QVERIFY(run.ok());
+    QVERIFY(run.prepare("no_unit"));
+    run.start({"--once", "--wait", "3"});
+    QVERIFY(run.waitForEvent("start"));
+    const QString proc = QStringLiteral("/proc/%1/").arg(run.pid());
+    QVERIFY2(QFileInfo(proc + "exe").symLinkTarget().endsWith("/kelvaro-upgrade-cli"),
+             qPrintable(QFileInfo(proc + "exe").symLinkTarget()));
+    QFile maps(proc + "maps");
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QString mapped = QString::fromUtf8(maps.readAll());
+    const QRegularExpression window(QStringLiteral("libQt[56](Gui|Widgets|OpenGL|XcbQpa)|libX11|"
+                                                   "libxcb|libGL|libEGL|libfreetype|libharfbuzz"));
+    QVERIFY2(!window.match(mapped).hasMatch(), qPrintable(window.match(mapped).captured()));
+    QVERIFY(run.waitForExit());
+    QCOMPARE(run.exitCode(), 5); // no unit within --wait
+    QCOMPARE(run.verdicts(), QStringList{"no_unit"});
 }
 
 QTEST_GUILESS_MAIN(TestBatch)

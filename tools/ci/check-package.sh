@@ -22,6 +22,7 @@ EXPECTED_FILES="./lib/udev/rules.d/70-kelvaro-upgrade.rules
 ./usr/share/doc/kelvaro-upgrade/copyright
 ./usr/share/icons/hicolor/scalable/apps/$APP_ID.svg
 ./usr/share/man/man1/kelvaro-upgrade.1.gz
+./usr/share/man/man1/kelvaro-upgrade-cli.1.gz
 ./usr/share/metainfo/$APP_ID.metainfo.xml"
 
 step() { printf '\n=== %s\n' "$*"; }
