@@ -388,8 +388,14 @@ void TestBatch::theCommandLineModesRunWithoutWindowLibraries()
     QFile maps(proc + "maps");
     QVERIFY(maps.open(QIODevice::ReadOnly));
     const QString mapped = QString::fromUtf8(maps.readAll());
-    const QRegularExpression window(QStringLiteral("libQt[56](Gui|Widgets|OpenGL|XcbQpa)|libX11|"
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6's state machine library links Qt Gui (and with it X11): no widgets, no
+    // platform plugin and no OpenGL library then.
+    const QRegularExpression window(QStringLiteral("libQt6(Widgets|OpenGL|XcbQpa)"));
+#else
+    const QRegularExpression window(QStringLiteral("libQt5(Gui|Widgets|OpenGL|XcbQpa)|libX11|"
                                                    "libxcb|libGL|libEGL|libfreetype|libharfbuzz"));
+#endif
     QVERIFY2(!window.match(mapped).hasMatch(), qPrintable(window.match(mapped).captured()));
     QVERIFY(run.waitForExit());
     QCOMPARE(run.exitCode(), 5); // no unit within --wait
