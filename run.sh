@@ -6,7 +6,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=tools/ci/setup-deps.sh
 source "$here/tools/ci/setup-deps.sh"
 
-kelvaro_install_and_build "$here" -DKELVARO_BUILD_TESTS=OFF
+# The self-contained program, which carries its dfu-util (simulator mode runs it too).
+kelvaro_install_and_build "$here" -DKELVARO_BUILD_TESTS=OFF -DKELVARO_SYSTEM_DFU_UTIL=OFF
 build="$KELVARO_BUILT_DIR"
 
 program="$build/src/kelvaro-upgrade"

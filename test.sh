@@ -7,7 +7,10 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=tools/ci/setup-deps.sh
 source "$here/tools/ci/setup-deps.sh"
 
-kelvaro_install_and_build "$here" -DKELVARO_BUILD_TESTS=ON
+# Everything the tests need, whatever configured the build directory before (./run.sh
+# builds it without the tests, the package build runs the system's dfu-util).
+kelvaro_install_and_build "$here" -DKELVARO_BUILD_TESTS=ON -DKELVARO_BUILD_BENCH=ON \
+    -DKELVARO_SYSTEM_DFU_UTIL=OFF
 build="$KELVARO_BUILT_DIR"
 
 cd "$build"

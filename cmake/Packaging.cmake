@@ -4,18 +4,18 @@
 #   cmake --install <build> --component udev     only the udev rule
 #   cmake --build <build> --target package       kelvaro-upgrade_<version>_<arch>.deb
 #
+# The Debian package is made from a build configured as tools/ci/check-package.sh does it:
+# -DKELVARO_SYSTEM_DFU_UTIL=ON (it depends on Debian's dfu-util and runs /usr/bin/dfu-util),
+# -DKELVARO_DPKG_BUILDFLAGS=ON (Debian's hardening flags), -DKELVARO_BUILD_TESTS=OFF.
+# A build that carries its own dfu-util makes no Debian package.
+#
 # Components: "program" (executable, manual page, copyright and changelog), "desktop"
 # (desktop entry, icon, AppStream metainfo) and "udev" (the USB permission rule).
 # Nothing of the tests (the emulated boot loader, the simulator) is installed.
 
 include(GNUInstallDirs)
 
-set(KELVARO_PACKAGE_NAME kelvaro-upgrade)
-set(KELVARO_APP_ID example.kelvaro.upgrade)
-set(KELVARO_MAINTAINER
-    "Kelvaro upgrade tool maintainers <maintainers@users.noreply.c-seed-2fe01c56.example>")
-set(KELVARO_HOMEPAGE "https://c-seed-2fe01c56.example/kelvaro-upgrade"
-    CACHE STRING "Project home page named in the AppStream metainfo (with docs/screenshot-done.png)")
+# The names, the maintainer and the addresses come from ProjectInfo.cmake.
 set(KELVARO_UDEV_RULES_DIR ""
     CACHE PATH "Absolute directory for the udev rule; empty: /lib/udev/rules.d under a /usr prefix (as Debian 12 packages have it), else <prefix>/lib/udev/rules.d")
 
@@ -27,6 +27,24 @@ file(MAKE_DIRECTORY ${_generated})
 # --- generated files --------------------------------------------------------------
 configure_file(${_linux}/${KELVARO_APP_ID}.metainfo.xml.in
     ${_generated}/${KELVARO_APP_ID}.metainfo.xml @ONLY)
+if(KELVARO_SYSTEM_DFU_UTIL)
+    string(CONCAT KELVARO_MAN_TOOL_PARAGRAPH
+        "Every device operation is a run of the system's\n.BR dfu-util (1)\n"
+        ".RI ( ${KELVARO_SYSTEM_DFU_UTIL_PATH} ,\n"
+        "from the Debian package dfu-util; versions 0.9 and 0.11 pass the program's self-test).\n"
+        "The firmware is extracted into a private directory\n"
+        ".RI ( upgrade_XXXXXX\nunder\n.B $TMPDIR\nor\n.IR /tmp )\n"
+        "that is removed when the program ends; nothing in it is run.")
+    set(KELVARO_MAN_TMPDIR_NOTE "Nothing in it is run, so it may be mounted noexec.")
+else()
+    string(CONCAT KELVARO_MAN_TOOL_PARAGRAPH
+        "Every device operation is a run of the\n.BR dfu-util (1)\n"
+        "the program carries; it is extracted with the firmware into a private directory\n"
+        ".RI ( upgrade_XXXXXX\nunder\n.B $TMPDIR\nor\n.IR /tmp )\n"
+        "that is removed when the program ends.")
+    set(KELVARO_MAN_TMPDIR_NOTE
+        "The carried dfu-util is run from there: it must allow programs (not mounted noexec).")
+endif()
 configure_file(${_linux}/kelvaro-upgrade.1.in ${_generated}/kelvaro-upgrade.1 @ONLY)
 # The command line program's page points to the program's.
 configure_file(${_linux}/kelvaro-upgrade-cli.1 ${_generated}/kelvaro-upgrade-cli.1 COPYONLY)
@@ -48,7 +66,23 @@ function(_kelvaro_copyright_of package out_var)
     endif()
     set(${out_var} "${_text}" PARENT_SCOPE)
 endfunction()
-_kelvaro_copyright_of(dfu-util KELVARO_DFU_UTIL_COPYRIGHT)
+if(KELVARO_SYSTEM_DFU_UTIL)
+    set(KELVARO_DFU_UTIL_COPYRIGHT "")
+    string(CONCAT KELVARO_CARRIED_WORKS
+        "The executable carries, as compiled-in resources, one work of others that\n"
+        "it loads while it runs; its copyright file, as the Debian package it was\n"
+        "taken from gives it, follows. The program runs the system's dfu-util\n"
+        "(${KELVARO_SYSTEM_DFU_UTIL_PATH}, from the Debian package dfu-util, licensed\n"
+        "GPL-2.0-or-later), which it does not carry.")
+else()
+    _kelvaro_copyright_of(dfu-util _dfu_util_copyright)
+    set(KELVARO_DFU_UTIL_COPYRIGHT
+        "=== dfu-util (from the Debian package dfu-util, run as a separate program) ===\n\n${_dfu_util_copyright}")
+    string(CONCAT KELVARO_CARRIED_WORKS
+        "The executable carries, as compiled-in resources, two works of others that\n"
+        "it extracts or loads while it runs. Their copyright files, as the Debian\n"
+        "packages they were taken from give them, follow.")
+endif()
 _kelvaro_copyright_of(fonts-cantarell KELVARO_FONTS_COPYRIGHT)
 configure_file(${_linux}/copyright.in ${_generated}/copyright @ONLY)
 
@@ -105,7 +139,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "firmware upgrade tool for Kelvaro camera 
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Writes the firmware it carries into a Kelvaro K30 flash unit connected over\n"
     "USB in its DFU boot mode, then reads it back and compares it with the image.\n"
-    "A desktop program; it runs the dfu-util it carries for every device operation.\n"
+    "A desktop program with command line modes for a bench; it runs dfu-util for\n"
+    "every device operation.\n"
     "\n"
     "The package gives the user at the local seat access to the unit in DFU mode\n"
     "(USB device 0483:df11) through a udev rule.")
@@ -116,11 +151,14 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KELVARO_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KELVARO_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${_linux}/postinst ${_linux}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The dependencies come from dpkg-shlibdeps, run over the program and over the dfu-util it
-# carries inside (which CPack cannot see), in the project configuration file below.
+# The dependencies come from dpkg-shlibdeps, run over the program (and over a dfu-util it
+# carries inside, which CPack cannot see), in the project configuration file below; with
+# the system's dfu-util the package depends on Debian's dfu-util, of a version the program
+# is proven with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(KELVARO_SHLIBDEPS_DIR ${CMAKE_BINARY_DIR}/shlibdeps)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/CPackProjectConfig.cmake.in

@@ -1,5 +1,5 @@
 # Everything the program carries as resources: firmware image in two forms,
-# the DFU tool, the layout file, the picture and two fonts.
+# the DFU tool (unless KELVARO_SYSTEM_DFU_UTIL), the layout file, the picture and two fonts.
 # The resources are compiled once into the object library upgrade_payload;
 # kelvaro_link_payload(target) adds those objects to an executable so that
 # the three resource collections register when the process starts.
@@ -8,23 +8,35 @@ set(KELVARO_PAYLOAD_DIR ${CMAKE_BINARY_DIR}/payload)
 file(MAKE_DIRECTORY ${KELVARO_PAYLOAD_DIR})
 
 # --- DFU tool -------------------------------------------------------------
-find_program(DFU_UTIL_EXECUTABLE dfu-util)
-if(NOT DFU_UTIL_EXECUTABLE)
-    message(FATAL_ERROR "dfu-util not found: install the Debian package dfu-util")
-endif()
-execute_process(COMMAND ${DFU_UTIL_EXECUTABLE} -V
-    OUTPUT_VARIABLE _dfu_banner RESULT_VARIABLE _dfu_rc)
-file(READ ${CMAKE_SOURCE_DIR}/src/device/expected_banner_linux.txt _expected_banner)
-if(NOT _dfu_rc EQUAL 0 OR NOT _dfu_banner STREQUAL _expected_banner)
-    message(FATAL_ERROR "${DFU_UTIL_EXECUTABLE} -V does not print the banner the self-test "
-        "expects (src/device/expected_banner_linux.txt, dfu-util 0.11). It printed:\n${_dfu_banner}")
-endif()
+# The self-contained build carries Debian's dfu-util and extracts it at start-up; with
+# KELVARO_SYSTEM_DFU_UTIL the program carries none and runs KELVARO_SYSTEM_DFU_UTIL_PATH.
 if(WIN32)
     set(KELVARO_TOOL_NAME "dfu-util.exe")
 else()
     set(KELVARO_TOOL_NAME "dfu-util")
 endif()
-configure_file(${DFU_UTIL_EXECUTABLE} ${KELVARO_PAYLOAD_DIR}/${KELVARO_TOOL_NAME} COPYONLY)
+if(KELVARO_SYSTEM_DFU_UTIL)
+    # What simulator mode of this build runs over the emulated boot loader.
+    set(KELVARO_SIMULATED_DFU_UTIL ${KELVARO_SYSTEM_DFU_UTIL_PATH})
+    if(NOT EXISTS ${KELVARO_SYSTEM_DFU_UTIL_PATH})
+        message(WARNING "${KELVARO_SYSTEM_DFU_UTIL_PATH} not found: the program runs it, "
+            "install the Debian package dfu-util")
+    endif()
+else()
+    find_program(DFU_UTIL_EXECUTABLE dfu-util)
+    if(NOT DFU_UTIL_EXECUTABLE)
+        message(FATAL_ERROR "dfu-util not found: install the Debian package dfu-util")
+    endif()
+    execute_process(COMMAND ${DFU_UTIL_EXECUTABLE} -V
+        OUTPUT_VARIABLE _dfu_banner RESULT_VARIABLE _dfu_rc)
+    file(READ ${CMAKE_SOURCE_DIR}/src/device/expected_banner_linux.txt _expected_banner)
+    if(NOT _dfu_rc EQUAL 0 OR NOT _dfu_banner STREQUAL _expected_banner)
+        message(FATAL_ERROR "${DFU_UTIL_EXECUTABLE} -V does not print the banner the self-test "
+            "expects (src/device/expected_banner_linux.txt, dfu-util 0.11). It printed:\n${_dfu_banner}")
+    endif()
+    configure_file(${DFU_UTIL_EXECUTABLE} ${KELVARO_PAYLOAD_DIR}/${KELVARO_TOOL_NAME} COPYONLY)
+    set(KELVARO_SIMULATED_DFU_UTIL ${KELVARO_PAYLOAD_DIR}/${KELVARO_TOOL_NAME})
+endif()
 
 # --- fonts ------------------------------------------------------------------
 find_file(CANTARELL_REGULAR Cantarell-Regular.otf
@@ -58,7 +70,11 @@ configure_file(${CMAKE_SOURCE_DIR}/resources/tool.qrc.in ${KELVARO_PAYLOAD_DIR}/
 configure_file(${CMAKE_SOURCE_DIR}/resources/firmware.qrc.in ${KELVARO_PAYLOAD_DIR}/firmware.qrc @ONLY)
 
 set(_rcc_outputs)
-foreach(_collection fonts tool firmware)
+set(_collections fonts firmware)
+if(NOT KELVARO_SYSTEM_DFU_UTIL)
+    list(APPEND _collections tool)
+endif()
+foreach(_collection ${_collections})
     set(_out ${KELVARO_PAYLOAD_DIR}/qrc_${_collection}.cpp)
     set(_deps ${KELVARO_PAYLOAD_DIR}/${_collection}.qrc)
     if(_collection STREQUAL "fonts")

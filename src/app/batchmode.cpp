@@ -598,10 +598,17 @@ int runCommandLineMode(int& argc, char** argv)
             << options.count << "wait" << options.waitSeconds << "serial" << options.serial
             << "allow-downgrade" << options.allowDowngrade;
     logRunModeLine();
-    if (simulator::use)
+    if (simulator::use) {
+        const QString unavailable = simulatorUnavailableReason();
+        if (!unavailable.isEmpty()) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                         qPrintable(unavailable));
+            session_log::stop();
+            return batch_exit::usage;
+        }
         useSimulatorCommands(false);
-    else
-        toolDirectory = workdir::tempDir().path();
+    } else
+        toolDirectory = toolDirectoryPath();
     logPlatformLine();
     QString failure;
     if (!prepareWorkingDirectory(&failure)) {

@@ -76,6 +76,7 @@ int main(int argc, char* argv[])
         // Ties the windows to the installed desktop entry (Wayland app id, KDE task bar).
         QGuiApplication::setDesktopFileName(QStringLiteral("example.kelvaro.upgrade"));
         leaveOpenGlOut();
+        endWhenNoDisplay(arguments, failure);
         endOnPlatformFailure(failure);
         QApplication app(argc, argv);
         platformStarted();

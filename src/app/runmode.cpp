@@ -1,5 +1,6 @@
 #include "app/runmode.h"
 
+#include "base/workdir.h"
 #include "device/selftest.h"
 #include "device/simulatorbackend.h"
 #include "info/fwinfo.h"
@@ -79,8 +80,10 @@ QString usageText(const QString& programName)
                "Keys in the main window:\n"
                "  Escape or Q  halt the device handling (the window stays open)\n"
                "  A            toggle the install button\n"
-               "  Ctrl+L       show or hide the log window\n")
-        .arg(programName);
+               "  Ctrl+L       show or hide the log window\n"
+               "\n"
+               "Report bugs at %2\n")
+        .arg(programName, QStringLiteral(KELVARO_BUG_URL));
 }
 
 QString versionText()
@@ -92,11 +95,29 @@ QString versionText()
                                                            firmware.name, firmware.revision)
                                                 : QStringLiteral("no firmware information found");
     // The build checks that the carried tool prints exactly this banner.
+    const QString carriedTool = expectedToolBanner.section(QLatin1Char('\n'), 0, 0);
+    QStringList proven;
+    for (const QString& banner : provenToolBanners())
+        proven << banner.section(QLatin1Char('\n'), 0, 0);
+    const QString toolLine =
+        carriesTool() ? QStringLiteral("Carried tool: %1\n").arg(carriedTool)
+                      : QStringLiteral("DFU tool: %1, the system's (not carried); proven with %2\n")
+                            .arg(systemToolPath(), proven.join(QStringLiteral(" and ")));
+    const QString toolLicence =
+        carriesTool() ? QStringLiteral("  %1 (carried): GPL-2.0-or-later\n").arg(carriedTool)
+                      : QStringLiteral("  dfu-util (not carried, run from %1): GPL-2.0-or-later\n")
+                            .arg(systemToolPath());
     return QStringLiteral("kelvaro-upgrade %1\n"
                           "Embedded firmware: %2\n"
-                          "Carried tool: %3\n")
-        .arg(QStringLiteral(KELVARO_VERSION), firmwareLine,
-             expectedToolBanner.section(QLatin1Char('\n'), 0, 0));
+                          "%3"
+                          "Licences:\n"
+                          "  kelvaro-upgrade's own code: not stated yet by its maintainers\n"
+                          "%4"
+                          "  Cantarell fonts (carried as KelvaroSans): OFL-1.1\n"
+                          "The copyright and licence texts are in the copyright file of its "
+                          "documentation\n"
+                          "(share/doc/kelvaro-upgrade/copyright).\n")
+        .arg(QStringLiteral(KELVARO_VERSION), firmwareLine, toolLine, toolLicence);
 }
 
 } // namespace
@@ -184,14 +205,10 @@ int answerInfoOptions(const QStringList& arguments)
 
 void logRunModeLine()
 {
-    if (simulator::use) {
+    // A program without a simulator (an installed one) ends right after this line, saying why.
+    if (simulator::use)
         qInfo() << "Will use simulator (i.e. option 'use_simulator).";
-        const QString script = simulatorPath(QStringLiteral("dfu-util_simulator.sh"));
-        if (!QFileInfo(script).isExecutable())
-            qWarning().noquote() << "The simulator is part of the source tree only; this "
-                                    "program was not started from its build, so"
-                                 << script << "is missing and no unit will be found.";
-    } else
+    else
         qInfo() << "Will use real device (i.e. no option 'use_simulator'.)";
 }
 

@@ -575,10 +575,13 @@ void startUp(const ShellOptions& options)
     logRunModeLine();
     if (!session_log::path().isEmpty())
         qInfo() << "Session log:" << session_log::path();
-    if (simulator::use)
+    if (simulator::use) {
+        const QString unavailable = simulatorUnavailableReason();
+        if (!unavailable.isEmpty())
+            endAtStartUp(unavailable);
         useSimulatorCommands(options.fastSimulator);
-    else
-        toolDirectory = workdir::tempDir().path();
+    } else
+        toolDirectory = toolDirectoryPath();
     logPlatformLine();
 
     // The payload, the self-test and the image's digest are prepared while the

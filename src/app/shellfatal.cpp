@@ -16,22 +16,50 @@ namespace {
 QtMessageHandler previousHandler = nullptr;
 QString pendingReason;
 
+// The platform plugin's own messages while the application object is made: passed on once
+// the window system is open, replaced by one plain sentence when it cannot be opened.
+struct HeldMessage
+{
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QList<HeldMessage> heldMessages;
+
 void writeError(const QString& text)
 {
     std::fprintf(stderr, "kelvaro-upgrade: %s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
 }
 
+QString withoutDisplayAdvice(const QString& what)
+{
+    return QStringLiteral("%1. Without a display, upgrade units from the command line with "
+                          "--batch (one unit after another) or --once (one unit), or see the "
+                          "connected units with --list; --help lists every option.")
+        .arg(what);
+}
+
 void platformFailureHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (type != QtFatalMsg) {
+        if (context.category && qstrncmp(context.category, "qt.qpa", 6) == 0) {
+            heldMessages.append({type, QByteArray(context.category), text});
+            return;
+        }
         if (previousHandler)
             previousHandler(type, context, text);
         return;
     }
     if (!pendingReason.isEmpty())
         writeError(pendingReason);
-    writeError(QStringLiteral("cannot open a window: %1").arg(text));
+    // The platform plugin's first word says what failed ("could not connect to display :1").
+    const QString detail = heldMessages.isEmpty() ? text : heldMessages.first().text;
+    const QString display = qEnvironmentVariable("DISPLAY");
+    writeError(withoutDisplayAdvice(
+        QStringLiteral("cannot open the window on the display%1 (%2)")
+            .arg(display.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(display),
+                 detail.trimmed())));
     QTemporaryDir& dir = workdir::tempDir();
     if (dir.isValid())
         dir.remove();
@@ -117,9 +145,45 @@ int rejectUnknownOptions(const QStringList& arguments)
     return 1;
 }
 
+QString noDisplayReason(const QStringList& arguments)
+{
+    // A platform asked for by name (-platform offscreen, QT_QPA_PLATFORM=vnc, ...) is the
+    // toolkit's business; only the window systems that need a display are judged here.
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("-platform") || argument == QLatin1String("--platform") ||
+            argument.startsWith(QLatin1String("-platform=")) ||
+            argument.startsWith(QLatin1String("--platform=")))
+            return QString();
+    }
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb")) &&
+        !platform.startsWith(QLatin1String("wayland")))
+        return QString();
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return QString();
+    return withoutDisplayAdvice(QStringLiteral(
+        "there is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)"));
+}
+
+void endWhenNoDisplay(const QStringList& arguments, const QString& pending)
+{
+    const QString reason = noDisplayReason(arguments);
+    if (reason.isEmpty())
+        return;
+    if (!pending.isEmpty())
+        writeError(pending);
+    writeError(reason);
+    QTemporaryDir& dir = workdir::tempDir();
+    if (dir.isValid())
+        dir.remove();
+    std::fflush(stdout);
+    std::_Exit(1);
+}
+
 void endOnPlatformFailure(const QString& pending)
 {
     pendingReason = pending;
+    heldMessages.clear();
     previousHandler = qInstallMessageHandler(platformFailureHandler);
 }
 
@@ -127,6 +191,13 @@ void platformStarted()
 {
     qInstallMessageHandler(previousHandler);
     previousHandler = nullptr;
+    // The window system is open: what its plugin said on the way is passed on as it was.
+    const QList<HeldMessage> held = heldMessages;
+    heldMessages.clear();
+    for (const HeldMessage& message : held) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        qt_message_output(message.type, context, message.text);
+    }
 }
 
 void endAtStartUp(const QString& reason)

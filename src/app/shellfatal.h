@@ -14,6 +14,15 @@
 // are left to the toolkit.
 int rejectUnknownOptions(const QStringList& arguments);
 
+// Without a display for the window system the toolkit would pick (no DISPLAY and no
+// WAYLAND_DISPLAY, and no other platform asked for), a plain sentence that says so and
+// names the command line modes; empty otherwise.
+QString noDisplayReason(const QStringList& arguments);
+// Ends the program with that sentence on standard error (after `pending`, the start-up's
+// failure, when there is one) and status 1, before the application object is made; returns
+// when there is a display.
+void endWhenNoDisplay(const QStringList& arguments, const QString& pending = QString());
+
 // Makes a toolkit that cannot open its display (a fatal message while the
 // application object is made) end the program with status 1 and its reason on
 // standard error, instead of an abort. Installed around the application object's

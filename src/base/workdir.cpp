@@ -127,6 +127,27 @@ bool copyResource(const QString& name, QString* reason)
 
 } // namespace
 
+bool carriesTool()
+{
+    return systemToolPath().isEmpty();
+}
+
+QString systemToolPath()
+{
+#ifdef KELVARO_SYSTEM_DFU_UTIL
+    return QStringLiteral(KELVARO_SYSTEM_DFU_UTIL);
+#else
+    return QString();
+#endif
+}
+
+QString toolDirectoryPath()
+{
+    if (!carriesTool())
+        return QFileInfo(systemToolPath()).path();
+    return workdir::tempDir().path();
+}
+
 bool extractPayload(const QList<workdir::FileId>& ids, bool strict, QString* failure)
 {
     QTemporaryDir& dir = workdir::tempDir();
@@ -182,16 +203,19 @@ bool prepareWorkingDirectory(QString* failure)
         return false;
     }
 
+    // Nothing executable lands in the working directory unless the program carries its tool.
+    QList<workdir::FileId> ids{workdir::firmware_dfu, workdir::firmware_bin};
+    if (carriesTool())
+        ids << workdir::dfu_util;
     QString reason;
-    if (!extractPayload({workdir::firmware_dfu, workdir::firmware_bin, workdir::dfu_util}, true,
-                        &reason)) {
+    if (!extractPayload(ids, true, &reason)) {
         dir.remove();
         *failure = QStringLiteral("Cannot fill the working directory \"%1\": %2. "
                                   "Free some space there or set TMPDIR to another directory.")
                        .arg(dir.path(), reason);
         return false;
     }
-    if (!makeExecutable(workdir::dfuUtilPath())) {
+    if (carriesTool() && !makeExecutable(workdir::dfuUtilPath())) {
         dir.remove();
         *failure = QStringLiteral("Cannot mark \"%1\" executable in the working directory \"%2\".")
                        .arg(workdir::dfuUtilExe, dir.path());

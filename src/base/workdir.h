@@ -49,6 +49,16 @@ QString dfuUtilPath();
 
 } // namespace workdir
 
+// True when the program carries its DFU tool and extracts it into the working directory;
+// false in a build that runs the system's dfu-util instead (systemToolPath()).
+bool carriesTool();
+// The system's dfu-util that such a build runs ("/usr/bin/dfu-util"); empty when the program
+// carries its own.
+QString systemToolPath();
+// The directory the tool runner starts dfu-util from: the working directory (the carried
+// tool), or the system tool's directory.
+QString toolDirectoryPath();
+
 // Copies the named resources into the working directory, in order; never over an
 // existing file. The first failure is described in *failure ("<name>: <reason>").
 bool extractPayload(const QList<workdir::FileId>& ids, bool strict, QString* failure = nullptr);
@@ -59,8 +69,8 @@ bool makeExecutable(const QString& path);
 // Why the working directory could not be made, with what to do; empty when it exists.
 QString workingDirectoryFailure();
 
-// Creates the working directory, extracts the firmware files and the DFU tool and
-// marks the tool executable. When any of it fails, removes what was made and returns
-// false with a sentence in *failure that names the directory, the reason and what
+// Creates the working directory, extracts the firmware files and, when the program
+// carries it, the DFU tool, and marks the tool executable. When any of it fails, removes what was
+// made and returns false with a sentence in *failure that names the directory, the reason and what
 // to do.
 bool prepareWorkingDirectory(QString* failure);

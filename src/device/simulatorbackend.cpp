@@ -2,19 +2,82 @@
 
 #include "device/toolrunner.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QPair>
 #include <QVector>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Made by the user who runs the program (or by root) and writable by nobody else: a build
+// tree that someone else could have put there (under /tmp, say) is not run.
+bool trusted(const QFileInfo& info)
+{
+#ifdef Q_OS_UNIX
+    const uint owner = info.ownerId();
+    if (owner != uint(::getuid()) && owner != 0)
+        return false;
+    return !info.permission(QFileDevice::WriteOther);
+#else
+    Q_UNUSED(info);
+    return true;
+#endif
+}
+
+} // namespace
+
+QString findSimulatorDirectory(const QString& programDirectory)
+{
+    if (programDirectory.isEmpty())
+        return QString();
+    QDir dir(programDirectory);
+    for (int up = 0; up < 2; ++up) {
+        if (!dir.cdUp())
+            return QString();
+        if (!QFileInfo::exists(dir.filePath(QStringLiteral("CMakeCache.txt"))))
+            continue;
+        const QFileInfo simulator(dir.filePath(QStringLiteral("simulator")));
+        const QFileInfo script(simulator.filePath() + QStringLiteral("/dfu-util_simulator.sh"));
+        if (!script.isFile() || !script.isExecutable())
+            return QString();
+        if (!trusted(QFileInfo(dir.path())) || !trusted(simulator) || !trusted(script))
+            return QString();
+        return simulator.canonicalFilePath();
+    }
+    return QString();
+}
+
 const QString& simulatorDirectory()
 {
-    static const QString directory = QStringLiteral(KELVARO_SIMULATOR_DIR);
+    static const QString directory = findSimulatorDirectory(
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString());
     return directory;
 }
 
 QString simulatorPath(const QString& fileName)
 {
+    if (simulatorDirectory().isEmpty())
+        return QString();
     return simulatorDirectory() + QLatin1Char('/') + fileName;
+}
+
+QString simulatorUnavailableReason()
+{
+    if (!simulatorDirectory().isEmpty())
+        return QString();
+    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                         : QStringLiteral("this program");
+    return QStringLiteral("Simulator mode (-s) needs the program in its build tree, where the "
+                          "emulated unit is built (build/src/kelvaro-upgrade, or ./run.sh -s in "
+                          "the source tree); %1 is not in one, and the emulated unit is never "
+                          "installed.")
+        .arg(program);
 }
 
 void useSimulatorCommands(bool fastProgress)

@@ -181,11 +181,16 @@ private slots:
                                 "Keys in the main window:",
                                 "  Escape or Q  halt the device handling",
                                 "  A            toggle the install button",
-                                "  Ctrl+L       show or hide the log window"};
+                                "  Ctrl+L       show or hide the log window",
+                                "Report bugs at " KELVARO_BUG_URL};
         const QStringList version{"kelvaro-upgrade " KELVARO_VERSION,
                                   "Embedded firmware: Kelvaro K30 \"Dulo\", revision 24",
                                   "Carried tool: " +
-                                      QString(KELVARO_LINUX_TOOL_BANNER).section('\n', 0, 0)};
+                                      QString(KELVARO_LINUX_TOOL_BANNER).section('\n', 0, 0),
+                                  "Licences:",
+                                  "  kelvaro-upgrade's own code: ",
+                                  "  dfu-util 0.11 (carried): GPL-2.0-or-later",
+                                  "  Cantarell fonts (carried as KelvaroSans): OFL-1.1"};
 
         QTest::newRow("--help prints the usage")
             << QStringList{"--help"} << false << 0 << usage << QString();
@@ -252,6 +257,53 @@ private slots:
         else
             QVERIFY2(err.contains(errText), qPrintable(err));
         // No working directory was made (the toolkit may make its runtime directory there).
+        QCOMPARE(QDir(tmp.path()).entryList({"upgrade_*"}, QDir::AllEntries), QStringList());
+    }
+
+    // Without a display the window cannot open: one plain sentence that says so and names the
+    // command line modes, status 1, no working directory left, none of the toolkit's advice.
+    void withoutADisplayTheProgramNamesItsCommandLineModes_data()
+    {
+        QTest::addColumn<QString>("display"); // empty: none set
+        QTest::addColumn<QString>("said");
+        QTest::newRow("neither DISPLAY nor WAYLAND_DISPLAY set")
+            << QString() << "kelvaro-upgrade: there is no display to open the window on";
+        QTest::newRow("a DISPLAY that no X server answers")
+            << ":250"
+            << "kelvaro-upgrade: cannot open the window on the display \":250\"";
+    }
+
+    void withoutADisplayTheProgramNamesItsCommandLineModes()
+    {
+        QFETCH(QString, display);
+        QFETCH(QString, said);
+
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        ModelFixture model(ModelFixture::Tool::Simulator, QString(), ModelFixture::ChildProcess);
+        QVERIFY2(model.isReady(), qPrintable(model.errorText()));
+        QProcessEnvironment env = model.environment();
+        env.insert("TMPDIR", tmp.path());
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        if (!display.isEmpty())
+            env.insert("DISPLAY", display);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(KELVARO_PROGRAM, QStringList{"--use-log-window"});
+        QVERIFY(program.waitForFinished(20000));
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == 1, qPrintable(err));
+        QVERIFY2(err.startsWith(said), qPrintable(err));
+        QCOMPARE(err.count('\n'), 1);
+        for (const char* mode : {"--batch", "--once", "--list"})
+            QVERIFY2(err.contains(mode), qPrintable(err));
+        QVERIFY2(!err.contains("platform plugin") && !err.contains("Reinstalling"),
+                 qPrintable(err));
+        QCOMPARE(QString::fromLocal8Bit(program.readAllStandardOutput()), QString());
         QCOMPARE(QDir(tmp.path()).entryList({"upgrade_*"}, QDir::AllEntries), QStringList());
     }
 };

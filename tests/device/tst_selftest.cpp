@@ -27,6 +27,8 @@ private slots:
     void bannerIsTheCarriedToolsOutput();
     void standInOutputs_data();
     void standInOutputs();
+    void acceptedBanners_data();
+    void acceptedBanners();
     void missingToolIsBad();
     void carriedToolPasses();
 };
@@ -87,6 +89,44 @@ void TestSelfTest::standInOutputs()
     MessageCapture capture;
     QCOMPARE(toolExecutionTest(), passed);
     QCOMPARE(capture.matching(resultPrefix), QStringList{logged});
+}
+
+// The carried tool must be exactly the one the build carries; the system's dfu-util may be any
+// version the program is proven with, and nothing else.
+void TestSelfTest::acceptedBanners_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<bool>("carried");
+    QTest::addColumn<bool>("system");
+
+    const QString banner011 = QString::fromUtf8(
+        fileContent(QStringLiteral(KELVARO_SOURCE_DIR "/src/device/expected_banner_linux.txt")));
+    const QString banner09 = QString(banner011)
+                                 .replace("dfu-util 0.11", "dfu-util 0.9")
+                                 .replace("2010-2021", "2010-2016");
+    QString crlf = banner011;
+    crlf.replace("\n", "\r\n");
+    const bool linux = compiledForOS() != OS::windows;
+
+    QTest::newRow("0.11, as Debian 12 ships it, with either tool") << banner011 << linux << true;
+    QTest::newRow("0.9 only as the system's tool (the Windows build carries it)")
+        << banner09 << !linux << true;
+    QTest::newRow("0.10, a version the program is not proven with, with neither")
+        << QString(banner011).replace("dfu-util 0.11", "dfu-util 0.10") << false << false;
+    QTest::newRow("0.11 with CR LF line ends with neither") << crlf << false << false;
+    QTest::newRow("0.11 with an extra line with neither") << banner011 + "\n" << false << false;
+    QTest::newRow("nothing with neither") << QString() << false << false;
+}
+
+void TestSelfTest::acceptedBanners()
+{
+    QFETCH(QString, output);
+    QFETCH(bool, carried);
+    QFETCH(bool, system);
+
+    QCOMPARE(provenToolBanners().size(), 2);
+    QCOMPARE(toolBannerAccepted(output, false), carried);
+    QCOMPARE(toolBannerAccepted(output, true), system);
 }
 
 void TestSelfTest::missingToolIsBad()

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(ToolCommand)
 
 class TestSimulatorBackend : public QObject
@@ -15,6 +17,8 @@ class TestSimulatorBackend : public QObject
 
 private slots:
     void scriptLiesInTheBuildTree();
+    void scriptIsFoundOnlyInATrustedBuildTree_data();
+    void scriptIsFoundOnlyInATrustedBuildTree();
     void rowsStartTheScript_data();
     void rowsStartTheScript();
     void fastProgressAndRepeatedRewrite_data();
@@ -29,6 +33,78 @@ void TestSimulatorBackend::scriptLiesInTheBuildTree()
              QDir::cleanPath(QStringLiteral(KELVARO_BINARY_DIR "/simulator")));
     QVERIFY(QDir::isAbsolutePath(simulatorDirectory()));
     QCOMPARE(simulatorPath("x.sh"), simulatorDirectory() + "/x.sh");
+}
+
+// Nothing of the build is compiled into the program: it looks for the build tree beside itself,
+// and an installed program, or a tree someone else could have made, has no simulator.
+void TestSimulatorBackend::scriptIsFoundOnlyInATrustedBuildTree_data()
+{
+    QTest::addColumn<QString>("programDir"); // below the fixture's root
+    QTest::addColumn<QStringList>("files");  // made below the root; "+x": executable
+    QTest::addColumn<QString>("unsafe");     // "world-writable", "foreign" or empty
+    QTest::addColumn<QString>("found");      // below the root; empty: none
+
+    const QStringList buildTree{"build/CMakeCache.txt", "build/simulator/dfu-util_simulator.sh+x"};
+    QTest::newRow("the program in <build>/src finds <build>/simulator")
+        << "build/src" << buildTree << ""
+        << "build/simulator";
+    QTest::newRow("a test in <build>/tests/<area> finds it two levels up")
+        << "build/tests/device" << buildTree << ""
+        << "build/simulator";
+    QTest::newRow("three levels up is not searched")
+        << "build/tools/bench/deeper" << buildTree << ""
+        << "";
+    QTest::newRow("an installed program (<prefix>/bin, no build beside it) has none")
+        << "usr/bin" << QStringList{"usr/simulator/dfu-util_simulator.sh+x"} << ""
+        << "";
+    QTest::newRow("a script that cannot run is no simulator")
+        << "build/src"
+        << QStringList{"build/CMakeCache.txt", "build/simulator/dfu-util_simulator.sh"} << ""
+        << "";
+    QTest::newRow("a simulator directory anyone may write to is refused")
+        << "build/src" << buildTree << "world-writable"
+        << "";
+    QTest::newRow("a build tree of another user is refused")
+        << "build/src" << buildTree << "foreign"
+        << "";
+}
+
+void TestSimulatorBackend::scriptIsFoundOnlyInATrustedBuildTree()
+{
+    QFETCH(QString, programDir);
+    QFETCH(QStringList, files);
+    QFETCH(QString, unsafe);
+    QFETCH(QString, found);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(QDir(root.path()).mkpath(programDir));
+    for (QString file : files) {
+        const bool executable = file.endsWith("+x");
+        file.remove("+x");
+        const QString path = root.filePath(file);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        if (executable)
+            QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+    }
+    const QString simulator = root.filePath("build/simulator");
+    if (unsafe == "world-writable") {
+        QFile dir(simulator);
+        QVERIFY(dir.setPermissions(dir.permissions() | QFileDevice::WriteOther));
+    } else if (unsafe == "foreign") {
+        // Handing the tree to another user needs root.
+        const QByteArray script = QFile::encodeName(simulator + "/dfu-util_simulator.sh");
+        if (::chown(script.constData(), 65534, 65534) != 0)
+            QSKIP("Needs the right to give a file to another user (root)");
+    }
+
+    const QString expected =
+        found.isEmpty() ? QString() : QFileInfo(root.filePath(found)).canonicalFilePath();
+    QCOMPARE(findSimulatorDirectory(root.filePath(programDir)), expected);
 }
 
 void TestSimulatorBackend::rowsStartTheScript_data()
