@@ -138,9 +138,12 @@ void StationVerdict::paintEvent(QPaintEvent*)
 
 StationMode::StationMode(MainWindow* window, UnitAccounts* accounts, SM_B* flow,
                          const QString& recordPath, bool beep)
-    : QObject(window), m_window(window), m_accounts(accounts), m_flow(flow), m_beep(beep)
+    : QObject(window), m_window(window), m_accounts(accounts), m_flow(flow), m_beep(beep),
+      m_recordPath(recordPath)
 {
-    readRecord(recordPath);
+    // The window paints first; the record is read after it.
+    window->installEventFilter(this);
+    QTimer::singleShot(1000, this, [this] { readRecord(); });
 
     // The panel covers the picture and the instructions; the status line, the bar and
     // the record's line below stay visible.
@@ -201,8 +204,21 @@ QString StationMode::warningText() const
     return m_warning->isHidden() ? QString() : m_warning->text();
 }
 
-void StationMode::readRecord(const QString& recordPath)
+bool StationMode::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_window && event->type() == QEvent::Paint && !m_recordAsked) {
+        m_window->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { readRecord(); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void StationMode::readRecord()
+{
+    if (m_recordAsked)
+        return;
+    m_recordAsked = true;
+    const QString recordPath = m_recordPath;
     auto serials = std::make_shared<VerifiedSerials>();
     QElapsedTimer clock;
     clock.start();

@@ -3,6 +3,7 @@
 #include "flow/unitaccount.h"
 #include "log/recordserials.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -65,14 +66,19 @@ public:
     QString warningText() const;
     StationVerdict* verdictWidget() const { return m_verdict; }
 
+protected:
+    // Starts reading the record once the window has painted for the first time.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void onOutcome(const UnitAccount& account);
     void onAnnounced();
     void onAccountsChanged();
     void verdict(const UnitAccount& account, StationVerdict::Kind kind, const QString& detail);
-    // Reads the record's verified serials in a thread of its own; the warning about a
-    // repeated serial is asked again for the unit shown once they are there.
-    void readRecord(const QString& recordPath);
+    // Reads the record's verified serials in a thread of its own (once; after the
+    // window's first paint, or a second after the start at the latest); the warning
+    // about a repeated serial is asked again for the unit shown once they are there.
+    void readRecord();
     void repeatedSerialWarning();
     void updateTally();
 
@@ -83,6 +89,8 @@ private:
     StationVerdict* m_verdict = nullptr;
     QLabel* m_tally = nullptr;
     QLabel* m_warning = nullptr;
+    const QString m_recordPath;
+    bool m_recordAsked = false;
     VerifiedSerials m_verifiedBefore;                // verified in the record before this session
     QSet<QString> m_verifiedSession;                 // verified in this session
     QHash<QString, StationVerdict::Kind> m_verdicts; // each unit's latest verdict
