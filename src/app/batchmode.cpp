@@ -1,12 +1,16 @@
 #include "app/batchmode.h"
 
 #include "app/flowwiring.h"
+#include "app/history.h"
+#include "app/jsonlines.h"
+#include "app/listmode.h"
 #include "app/runmode.h"
 #include "app/shellsignals.h"
 #include "base/workdir.h"
 #include "device/selftest.h"
 #include "device/simulatorbackend.h"
 #include "device/toolrunner.h"
+#include "device/unitlock.h"
 #include "flow/sm_b.h"
 #include "flow/unitaccount.h"
 #include "info/fwinfo.h"
@@ -68,33 +72,33 @@ void releaseExtractedResources()
 int jsonFd = -1;
 bool humanOutput = false; // standard error is a terminal
 
-using Fields = QList<QPair<QString, QVariant>>;
-
-QString jsonValue(const QVariant& value)
-{
-    const QByteArray array =
-        QJsonDocument(QJsonArray{QJsonValue::fromVariant(value)}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
+using Fields = JsonFields;
 
 void emitJson(const QString& event, const Fields& fields)
 {
-    QString line = QStringLiteral("{\"event\":") + jsonValue(event);
-    for (const auto& field : fields)
-        line +=
-            QLatin1Char(',') + jsonValue(field.first) + QLatin1Char(':') + jsonValue(field.second);
-    line += QStringLiteral("}\n");
-    const QByteArray bytes = line.toUtf8();
-    qInfo().noquote() << "JSON" << line.trimmed();
-    if (jsonFd < 0)
-        return;
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(jsonFd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n <= 0)
-            break;
-        done += n;
+    const QByteArray bytes = jsonLine(event, fields);
+    qInfo().noquote() << "JSON" << QString::fromUtf8(bytes).trimmed();
+    writeAll(jsonFd, bytes);
+}
+
+// The problems that leave units there that none can be used.
+bool unusableProblem(int problem)
+{
+    switch (static_cast<ListingProblem>(problem)) {
+    case ListingProblem::AccessDenied:
+    case ListingProblem::ForeignDevice:
+    case ListingProblem::ToolFailed:
+    case ListingProblem::NoAnswer:
+    case ListingProblem::ToolNotExecutable:
+    case ListingProblem::SameSerial:
+    case ListingProblem::UnusableSerial:
+    case ListingProblem::UnitBusy:
+        return true;
+    case ListingProblem::None:
+    case ListingProblem::MultipleUnits:
+        break;
     }
+    return false;
 }
 
 void human(const QString& text)
@@ -134,6 +138,7 @@ struct Options
     int waitSeconds = 0; // 0: wait for ever
     QString serial;      // empty: any unit
     bool allowDowngrade = false;
+    bool verify = false; // read back and compare, never write
 };
 
 // The verdicts of the run, one per unit (its latest: a unit written, not verified,
@@ -156,6 +161,8 @@ public:
         connect(accounts, &UnitAccounts::outcomeReached, this,
                 [this](const UnitAccount& account) { onOutcome(account); });
         connect(flow, &SM_B::sig_DeviceConnected, this, [this] { onAnnounced(); });
+        // An unreadable unit is never announced: its time counts from its reading.
+        connect(worker, &SM_A::sig_readingInfo, this, [this] { m_readingClock.start(); });
         connect(flow, &SM_B::sig_UnitRestarting, this, [this] {
             if (const UnitAccount* unit = m_accounts->current())
                 emitJson(QStringLiteral("restarting"), {{QStringLiteral("serial"), unit->serial}});
@@ -244,6 +251,7 @@ private:
         m_lastProblem = 0;
         if (unit->written)
             return; // a written unit back to be verified: already announced
+        m_announced[unit->serial].start();
         emitJson(QStringLiteral("unit"), {{QStringLiteral("serial"), unit->serial},
                                           {QStringLiteral("product"), unit->product},
                                           {QStringLiteral("revision"), unit->revisionBefore}});
@@ -317,12 +325,54 @@ private:
         case ListingProblem::UnusableSerial:
             reason = QStringLiteral("a unit's serial number does not identify it");
             break;
+        case ListingProblem::UnitBusy:
+            reason = QStringLiteral("the unit is being handled by another program");
+            break;
         case ListingProblem::None:
             break;
         }
-        emitJson(QStringLiteral("waiting"),
-                 {{QStringLiteral("reason"), reason}, {QStringLiteral("detail"), detail}});
+        m_lastReason = reason;
+        m_lastDetail = detail;
+        Fields fields{{QStringLiteral("reason"), reason}, {QStringLiteral("detail"), detail}};
+        QString busySerial;
+        long long busyPid = 0;
+        const bool busy = problem == int(ListingProblem::UnitBusy) &&
+                          UnitLock::parseBusyText(detail, &busySerial, &busyPid);
+        if (busy) {
+            fields << qMakePair(QStringLiteral("serial"), QVariant(busySerial));
+            if (busyPid > 0)
+                fields << qMakePair(QStringLiteral("pid"), QVariant(busyPid));
+        }
+        // --once leaves a unit another program handles and ends.
+        if (problem == int(ListingProblem::UnitBusy) && m_options.once && !unitInHand() &&
+            (busy ? wanted(busySerial) : m_options.serial.isEmpty())) {
+            Fields refusal{{QStringLiteral("serial"), busySerial},
+                           {QStringLiteral("reason"), detail}};
+            if (busyPid > 0)
+                refusal << qMakePair(QStringLiteral("pid"), QVariant(busyPid));
+            emitJson(QStringLiteral("refused"), refusal);
+            human(QStringLiteral("  REFUSED: %1").arg(detail));
+            m_verdicts.insert(busy ? busySerial : QStringLiteral("busy unit"), Verdict::Refused);
+            finish();
+            return;
+        }
+        // A tool that may not be run stays so: nothing to wait for.
+        if (problem == int(ListingProblem::ToolNotExecutable) && !unitInHand()) {
+            endUnusable();
+            return;
+        }
+        emitJson(QStringLiteral("waiting"), fields);
         human(QStringLiteral("Waiting: %1").arg(reason));
+    }
+
+    // Units are there but none can be used: said, then the end.
+    void endUnusable()
+    {
+        emitJson(QStringLiteral("unusable"), {{QStringLiteral("reason"), m_lastReason},
+                                              {QStringLiteral("detail"), m_lastDetail}});
+        human(QStringLiteral("No unit can be used: %1").arg(m_lastReason));
+        m_unusable = true;
+        finish();
     }
 
     void onWaitElapsed()
@@ -340,6 +390,10 @@ private:
                       {QStringLiteral("reason"), QStringLiteral("several units are connected")}});
             m_verdicts.insert(QStringLiteral("several units"), Verdict::Refused);
             finish();
+            return;
+        }
+        if (m_verdicts.isEmpty() && unusableProblem(m_lastProblem)) {
+            endUnusable();
             return;
         }
         emitJson(QStringLiteral("no_unit"), {{QStringLiteral("waited"), m_options.waitSeconds}});
@@ -367,6 +421,11 @@ private:
             const bool upgradable = unit->outcome == UnitOutcome::Upgradable;
             const bool downgrade =
                 unit->outcome == UnitOutcome::Downgrade && m_options.allowDowngrade;
+            if (m_options.verify) {
+                if (upgradable || unit->outcome == UnitOutcome::Downgrade)
+                    m_flow->do_verify();
+                return;
+            }
             if (!upgradable && !downgrade)
                 return;
             m_flow->do_download();
@@ -382,6 +441,11 @@ private:
                       {QStringLiteral("revision_after"), unit.revisionAfter}};
         if (!reason.isEmpty())
             fields << qMakePair(QStringLiteral("reason"), QVariant(reason));
+        // From the unit's announcement (an unreadable one: from its reading).
+        const QElapsedTimer since = m_announced.value(unit.serial, m_readingClock);
+        if (since.isValid())
+            fields << qMakePair(QStringLiteral("duration_ms"), QVariant(since.elapsed()));
+        m_announced.remove(unit.serial);
         emitJson(event, fields);
         human(reason.isEmpty() ? QStringLiteral("  %1").arg(event.toUpper())
                                : QStringLiteral("  %1: %2").arg(event.toUpper(), reason));
@@ -413,7 +477,7 @@ private:
             click(unit.serial);
             break;
         case UnitOutcome::Downgrade:
-            if (m_options.allowDowngrade)
+            if (m_options.allowDowngrade || m_options.verify)
                 click(unit.serial);
             else
                 verdict(unit, Verdict::Refused, QStringLiteral("refused"),
@@ -457,7 +521,11 @@ private:
             verdict(unit, Verdict::Verified, QStringLiteral("verified"));
             break;
         case UnitOutcome::AlreadyCurrent:
-            verdict(unit, Verdict::AlreadyCurrent, QStringLiteral("already_current"));
+            // --verify: a unit read back equal is verified, whatever it was before.
+            if (m_options.verify)
+                verdict(unit, Verdict::Verified, QStringLiteral("verified"));
+            else
+                verdict(unit, Verdict::AlreadyCurrent, QStringLiteral("already_current"));
             break;
         case UnitOutcome::Differs:
             verdict(unit, Verdict::Differs, QStringLiteral("differs"),
@@ -486,6 +554,8 @@ private:
             return batch_exit::differs;
         if (all.contains(Verdict::Refused))
             return batch_exit::refused;
+        if (all.isEmpty() && m_unusable)
+            return batch_exit::unusable;
         if (all.isEmpty() && m_noUnit)
             return batch_exit::noUnit;
         if (all.isEmpty() && m_signal != 0)
@@ -501,13 +571,20 @@ private:
         m_waitTimer.stop();
         const QList<Verdict> all = m_verdicts.values();
         const int code = exitCode();
-        emitJson(QStringLiteral("summary"),
-                 {{QStringLiteral("verified"), int(all.count(Verdict::Verified))},
-                  {QStringLiteral("already_current"), int(all.count(Verdict::AlreadyCurrent))},
-                  {QStringLiteral("failed"), int(all.count(Verdict::Failed))},
-                  {QStringLiteral("differs"), int(all.count(Verdict::Differs))},
-                  {QStringLiteral("refused"), int(all.count(Verdict::Refused))},
-                  {QStringLiteral("exit_code"), code}});
+        Fields fields{{QStringLiteral("verified"), int(all.count(Verdict::Verified))},
+                      {QStringLiteral("already_current"), int(all.count(Verdict::AlreadyCurrent))},
+                      {QStringLiteral("failed"), int(all.count(Verdict::Failed))},
+                      {QStringLiteral("differs"), int(all.count(Verdict::Differs))},
+                      {QStringLiteral("refused"), int(all.count(Verdict::Refused))},
+                      {QStringLiteral("exit_code"), code}};
+        if (code == batch_exit::unusable)
+            fields << qMakePair(QStringLiteral("reason"),
+                                QVariant(m_lastReason + QStringLiteral(": ") + m_lastDetail));
+        else if (code == batch_exit::noUnit)
+            fields << qMakePair(
+                QStringLiteral("reason"),
+                QVariant(QStringLiteral("no unit within %1 s").arg(m_options.waitSeconds)));
+        emitJson(QStringLiteral("summary"), fields);
         human(QStringLiteral("%1 verified, %2 already current, %3 failed, %4 differ, %5 refused")
                   .arg(all.count(Verdict::Verified))
                   .arg(all.count(Verdict::AlreadyCurrent))
@@ -529,7 +606,12 @@ private:
     bool m_clickPending = false;
     bool m_endAfterWrite = false;
     bool m_noUnit = false;
+    bool m_unusable = false;
     bool m_finished = false;
+    QString m_lastReason;
+    QString m_lastDetail;
+    QHash<QString, QElapsedTimer> m_announced; // since each unit's announcement
+    QElapsedTimer m_readingClock;              // since the last unit's reading began
     QString m_progressPhase;
     int m_progressPercent = -1;
     QElapsedTimer m_progressClock;
@@ -553,7 +635,9 @@ bool commandLineModeAsked(const QStringList& arguments)
     for (const QString& argument : arguments.mid(1)) {
         if (argument == QLatin1String("--"))
             break;
-        if (argument == QLatin1String("--batch") || argument == QLatin1String("--once"))
+        if (argument == QLatin1String("--batch") || argument == QLatin1String("--once") ||
+            argument == QLatin1String("--list") || argument == QLatin1String("--history") ||
+            argument == QLatin1String("--verify"))
             return true;
     }
     return false;
@@ -578,25 +662,42 @@ int runCommandLineMode(int& argc, char** argv)
     options.once = parser.isSet(QStringLiteral("once"));
     options.allowDowngrade = parser.isSet(QStringLiteral("allow-downgrade"));
     options.serial = parser.value(QStringLiteral("serial")).trimmed();
+    options.verify = parser.isSet(QStringLiteral("verify"));
+    const bool list = parser.isSet(QStringLiteral("list"));
+    const bool history = parser.isSet(QStringLiteral("history"));
+    const int modes =
+        int(parser.isSet(QStringLiteral("batch"))) + int(options.once) + int(list) + int(history);
     bool ok = true;
     if (parser.isSet(QStringLiteral("count")))
         options.count = parser.value(QStringLiteral("count")).toInt(&ok);
     if (ok && parser.isSet(QStringLiteral("wait")))
         options.waitSeconds = parser.value(QStringLiteral("wait")).toInt(&ok);
-    if (!ok || options.count < 0 || options.waitSeconds < 0 ||
-        (parser.isSet(QStringLiteral("batch")) && options.once) ||
-        parser.isSet(QStringLiteral("station"))) {
+    if (!ok || options.count < 0 || options.waitSeconds < 0 || modes != 1 ||
+        parser.isSet(QStringLiteral("station")) ||
+        (options.verify && (list || history || options.allowDowngrade)) ||
+        parser.positionalArguments().size() > (history ? 1 : 0)) {
         std::fprintf(stderr,
-                     "%s: --batch and --once exclude each other and --station; --count "
-                     "and --wait take a whole number.\n",
+                     "%s: --batch, --once, --list and --history exclude each other and "
+                     "--station; --verify goes with --batch or --once, not with "
+                     "--allow-downgrade; --count and --wait take a whole number; only "
+                     "--history takes an argument (a serial number).\n",
                      qPrintable(QCoreApplication::applicationName()));
         return batch_exit::usage;
     }
+    if (history) {
+        const bool plain = ::isatty(jsonFd) == 1;
+        return runHistory(jsonFd, plain, UnitRecord::defaultPath(),
+                          parser.positionalArguments().value(0).trimmed());
+    }
 
     session_log::start(session_log::defaultDirectory());
-    qInfo() << "Command line mode:" << (options.once ? "--once" : "--batch") << "count"
-            << options.count << "wait" << options.waitSeconds << "serial" << options.serial
-            << "allow-downgrade" << options.allowDowngrade;
+    qInfo() << "Command line mode:"
+            << (list           ? "--list"
+                : options.once ? "--once"
+                               : "--batch")
+            << "verify" << options.verify << "station" << bench::name << "count" << options.count
+            << "wait" << options.waitSeconds << "serial" << options.serial << "allow-downgrade"
+            << options.allowDowngrade;
     logRunModeLine();
     if (simulator::use) {
         const QString unavailable = simulatorUnavailableReason();
@@ -617,6 +718,16 @@ int runCommandLineMode(int& argc, char** argv)
         return batch_exit::usage;
     }
     toolExecutionTest();
+    const QString lockDirectory = UnitLock::defaultDirectory();
+    qInfo() << "Unit locks:" << lockDirectory;
+    if (lockDirectory.isEmpty())
+        qWarning() << "There is no private runtime directory for the units' locks: another "
+                      "program on this computer is not kept from a unit this one handles.";
+    if (list) {
+        const int code = runListing(jsonFd, ::isatty(jsonFd) == 1, lockDirectory);
+        session_log::stop();
+        return code;
+    }
 
     const FwInfo desired = desiredFwInfo();
     qInfo().noquote() << "Desired (embedded)" << fwInfoText(desired);
@@ -629,6 +740,7 @@ int runCommandLineMode(int& argc, char** argv)
         new SM_A(workdir::path(workdir::firmwareBin), workdir::path(workdir::uploadedFw));
     worker->idlePollMs = 500;
     worker->connectedPollMs = 1000;
+    worker->setUnitLockDirectory(lockDirectory);
     if (usb_dir::given)
         worker->setUsbWatchDirectory(usb_dir::path);
     addWorkerDebugConnections(worker);
@@ -657,7 +769,10 @@ int runCommandLineMode(int& argc, char** argv)
                    options.once ? QStringLiteral("once") : QStringLiteral("batch")},
                   {QStringLiteral("product"), typeShortName(desired.product.type)},
                   {QStringLiteral("revision"), desired.revision},
-                  {QStringLiteral("program"), QStringLiteral(KELVARO_VERSION)}});
+                  {QStringLiteral("program"), QStringLiteral(KELVARO_VERSION)},
+                  {QStringLiteral("format"), jsonFormatVersion},
+                  {QStringLiteral("station"), bench::name},
+                  {QStringLiteral("verify"), options.verify}});
         human(QStringLiteral("Waiting for units (%1 revision %2); Ctrl+C ends")
                   .arg(typeShortName(desired.product.type), desired.revision));
         flow->start();

@@ -19,9 +19,14 @@ constexpr int differs = 3; // a unit's firmware read back different
 constexpr int refused = 4; // a unit was left alone (other product, blank, unreadable,
                            // newer without --allow-downgrade, several units connected)
 constexpr int noUnit = 5;  // no unit came within --wait seconds
+// Units are there but none can be used (no USB permission, an unusable serial number,
+// foreign devices only, a unit another program holds, the tool cannot run); the reason
+// is in the last JSON line.
+constexpr int unusable = 6;
 } // namespace batch_exit
 
-// True when the arguments ask for --batch or --once (no parsing beyond that).
+// True when the arguments ask for --batch, --once, --list or --history (no parsing
+// beyond that).
 bool commandLineModeAsked(const QStringList& arguments);
 
 // Runs a command line mode in a QCoreApplication of its own and returns the

@@ -1,6 +1,6 @@
-// kelvaro-upgrade-cli: the command line modes (--batch, --once) in a program that
-// loads Qt Core only. kelvaro-upgrade hands these modes over to it (same arguments);
-// it can also be started by itself.
+// kelvaro-upgrade-cli: the command line modes (--batch, --once, --list, --history) in
+// a program that loads no GUI library. kelvaro-upgrade hands these modes over to it (same
+// arguments); it can also be started by itself.
 
 #include "app/batchmode.h"
 #include "app/runmode.h"
@@ -18,8 +18,9 @@ int main(int argc, char* argv[])
     if (answered >= 0)
         return answered;
     if (!commandLineModeAsked(arguments)) {
-        std::fprintf(stderr, "kelvaro-upgrade-cli: runs --batch or --once only; the window is "
-                             "kelvaro-upgrade. Try --help.\n");
+        std::fprintf(stderr, "kelvaro-upgrade-cli: runs the command line modes only (--batch, "
+                             "--once, --list, --history); the window is kelvaro-upgrade. Try "
+                             "--help.\n");
         return batch_exit::usage;
     }
     return runCommandLineMode(argc, argv);

@@ -1,5 +1,6 @@
 #include "app/flowwiring.h"
 
+#include "app/runmode.h"
 #include "base/workdir.h"
 #include "device/discovery.h"
 #include "flow/sm_b.h"
@@ -72,6 +73,7 @@ UnitRecordEntry recordEntry(const OutcomeLine& line, const QString& imageDigest)
     entry.result = line.result;
     entry.program = QStringLiteral(KELVARO_VERSION);
     entry.image = imageDigest;
+    entry.station = bench::name;
     return entry;
 }
 

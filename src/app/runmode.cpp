@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QSysInfo>
 
 #include <cstdio>
 
@@ -27,6 +28,9 @@ namespace usb_dir {
 bool given = false;
 QString path;
 } // namespace usb_dir
+namespace bench {
+QString name;
+}
 
 namespace {
 
@@ -64,6 +68,15 @@ QString usageText(const QString& programName)
                "                          from the start or from the last verdict).\n"
                "      --serial S          Write only the unit with serial number S.\n"
                "      --allow-downgrade   Also write units that carry a newer revision.\n"
+               "      --verify            With --batch or --once: read each unit of the\n"
+               "                          product back and compare it, never write.\n"
+               "      --station-name NAME The bench's name in the JSON lines and the\n"
+               "                          record (default: the host name).\n"
+               "      --list              One line per DFU device present: serial number,\n"
+               "                          product, revision, USB port, whether it can be\n"
+               "                          used and why not. Writes nothing.\n"
+               "      --history [SERIAL]  The record's lines of one unit, or of all,\n"
+               "                          newest last.\n"
                "  Only units of the carried product with an older revision are written;\n"
                "  blank, foreign and unreadable units are never written. Standard output\n"
                "  has one JSON object per line. A write is never cut short: after Ctrl+C\n"
@@ -71,8 +84,11 @@ QString usageText(const QString& programName)
                "  Exit codes: 0 every unit verified or already current, 1 bad command\n"
                "  line or start-up failure, 2 a write or read-back failed or a written\n"
                "  unit was not verified, 3 a unit's firmware differs after the write,\n"
-               "  4 a unit was refused, 5 no unit within --wait, 128+N signal N before any\n"
-               "  unit; the first that applies.\n"
+               "  4 a unit was refused, 6 units are there but none can be used (no USB\n"
+               "  permission, an unusable serial number, only foreign devices, the tool\n"
+               "  cannot run), 5 no unit within --wait, 128+N signal N before any unit;\n"
+               "  the first that applies. --list and --history print plain lines when\n"
+               "  standard output is a terminal.\n"
                "  -h, --help              Show this help and exit.\n"
                "      --version           Show the versions of the program, the embedded\n"
                "                          firmware and the carried dfu-util, and exit.\n"
@@ -132,7 +148,11 @@ QList<QCommandLineOption> modeOptions()
             QCommandLineOption(QStringLiteral("wait"), QString(), QStringLiteral("SECONDS")),
             QCommandLineOption(QStringLiteral("serial"), QString(), QStringLiteral("S")),
             QCommandLineOption(QStringLiteral("allow-downgrade")),
-            QCommandLineOption(QStringLiteral("usb-dir"), QString(), QStringLiteral("DIR"))};
+            QCommandLineOption(QStringLiteral("usb-dir"), QString(), QStringLiteral("DIR")),
+            QCommandLineOption(QStringLiteral("verify")),
+            QCommandLineOption(QStringLiteral("list")),
+            QCommandLineOption(QStringLiteral("history")),
+            QCommandLineOption(QStringLiteral("station-name"), QString(), QStringLiteral("NAME"))};
 }
 
 void parseCommandLine(QCoreApplication& app)
@@ -175,6 +195,9 @@ void parseCommandLine(const QStringList& arguments)
     station::beep = station::use && parser.isSet(QStringLiteral("beep"));
     usb_dir::given = parser.isSet(QStringLiteral("usb-dir"));
     usb_dir::path = usb_dir::given ? parser.value(QStringLiteral("usb-dir")) : QString();
+    bench::name = parser.value(QStringLiteral("station-name")).simplified();
+    if (bench::name.isEmpty())
+        bench::name = QSysInfo::machineHostName();
 }
 
 int answerInfoOptions(const QStringList& arguments)

@@ -27,6 +27,12 @@ extern bool given;
 extern QString path;
 } // namespace usb_dir
 
+// The bench's name, in the start line of the command line modes and in every record
+// line: --station-name NAME, else the host name.
+namespace bench {
+extern QString name;
+}
+
 // The options of the command line modes and of the station mode, declared by every
 // parser of the program so that any mode accepts them all.
 QList<QCommandLineOption> modeOptions();

@@ -10,6 +10,7 @@
 #include "device/selftest.h"
 #include "device/simulatorbackend.h"
 #include "device/toolrunner.h"
+#include "device/unitlock.h"
 #include "device/usbwatcher.h"
 #include "flow/sm_b.h"
 #include "flow/unitaccount.h"
@@ -632,6 +633,8 @@ void startUp(const ShellOptions& options)
                                : usb_dir::given                    ? usb_dir::path
                                : simulator::use                    ? QString()
                                                 : UsbWatcher::defaultDirectory());
+    // Like the command line modes, the window handles a unit only under its lock.
+    sm_A->setUnitLockDirectory(UnitLock::defaultDirectory());
     addWorkerDebugConnections(sm_A);
 
     sm_B = new SM_B(sm_A, appConfig.productType, appConfig.revision);

@@ -24,6 +24,7 @@ enum class ListingProblem : int
     ToolNotExecutable = 6, // the system refused to start the tool (no exec permission)
     SameSerial = 7,        // more than one unit reports the same serial number
     UnusableSerial = 8,    // a unit in DFU mode whose serial number does not identify it
+    UnitBusy = 9,          // the one unit is being handled by another program (its lock)
 };
 
 struct DfuListing

@@ -92,6 +92,8 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
     announceAnyUnit(B1, [] { return true; });
 
     B2->addTransition(this, &SM_B::sig_DoDownload, B3);
+    // A unit with another revision read back and compared, not written (--verify).
+    B2->addTransition(this, &SM_B::sig_DoVerify, B4);
     B2->addTransition(worker, &SM_A::sig_NoDevConn, B1);
     // The write never started (the unit left, or the worker dropped the request).
     B3->addTransition(worker, &SM_A::sig_NoDevConn, B1);
@@ -230,6 +232,11 @@ bool SM_B::device_holds_desired_image() const
 void SM_B::do_download()
 {
     emit sig_DoDownload();
+}
+
+void SM_B::do_verify()
+{
+    emit sig_DoVerify();
 }
 
 bool SM_B::device_has_valid_type(uint8_t type) const

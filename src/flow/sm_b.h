@@ -66,6 +66,7 @@ signals:
     void sig_UpgradePossible();
     void sig_DifferingRevision();
     void sig_DoDownload();
+    void sig_DoVerify();
     void sig_UploadingVerifying();
     void sig_FwMatches();
     void sig_FwDiffers();
@@ -85,6 +86,8 @@ signals:
 
 public slots:
     void do_download();
+    // In B2 (another revision): read the unit back and compare it instead of writing.
+    void do_verify();
 
 private:
     // Takes the record carried by sig_DevConn into connectedDevice, logs it and

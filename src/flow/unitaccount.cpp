@@ -70,6 +70,8 @@ const char* problemSentence(ListingProblem problem)
         return "status_toolNotExecutable";
     case ListingProblem::SameSerial:
         return "status_sameSerial";
+    case ListingProblem::UnitBusy:
+        return "status_unitBusy";
     }
     return "status_noDev";
 }
@@ -77,7 +79,7 @@ const char* problemSentence(ListingProblem problem)
 bool problemNamesDevice(ListingProblem problem)
 {
     return problem == ListingProblem::AccessDenied || problem == ListingProblem::ForeignDevice ||
-           problem == ListingProblem::UnusableSerial;
+           problem == ListingProblem::UnusableSerial || problem == ListingProblem::UnitBusy;
 }
 
 // The revision a unit's flash holds, also when its identity block is blank.

@@ -37,14 +37,15 @@ QString UnitRecord::line(const UnitRecordEntry& entry)
                        field(entry.revisionAfter),
                        field(entry.result),
                        field(entry.program),
-                       field(entry.image)}
+                       field(entry.image),
+                       field(entry.station)}
         .join(QLatin1Char('\t'));
 }
 
 QString UnitRecord::header()
 {
     return QStringLiteral("time\tserial\tproduct\trevision_before\trevision_after\tresult\t"
-                          "program\timage_sha256");
+                          "program\timage_sha256\tstation");
 }
 
 bool UnitRecord::append(const UnitRecordEntry& entry) const
@@ -74,4 +75,37 @@ bool UnitRecord::append(const UnitRecordEntry& entry) const
     qWarning() << "Upgrade record could not be written to" << m_path << ":" << problem
                << "; line:" << text;
     return false;
+}
+
+QList<UnitRecordEntry> UnitRecord::entries() const
+{
+    QList<UnitRecordEntry> out;
+    QFile file(m_path);
+    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return out;
+    const auto value = [](const QStringList& columns, int i) {
+        const QString text = columns.value(i);
+        return text == QLatin1String("-") ? QString() : text;
+    };
+    while (!file.atEnd()) {
+        const QString text = QString::fromUtf8(file.readLine()).trimmed();
+        // Header rows (of this version or an earlier one) and blank lines.
+        if (text.isEmpty() || text.startsWith(QLatin1String("time\t")))
+            continue;
+        const QStringList columns = text.split(QLatin1Char('\t'));
+        if (columns.size() < 6)
+            continue;
+        UnitRecordEntry entry;
+        entry.time = QDateTime::fromString(columns.at(0), Qt::ISODate);
+        entry.serial = value(columns, 1);
+        entry.product = value(columns, 2);
+        entry.revisionBefore = value(columns, 3);
+        entry.revisionAfter = value(columns, 4);
+        entry.result = value(columns, 5);
+        entry.program = value(columns, 6);
+        entry.image = value(columns, 7);
+        entry.station = value(columns, 8);
+        out << entry;
+    }
+    return out;
 }

@@ -14,6 +14,7 @@ struct UnitRecordEntry
     QString result;         // "verified", "differs", "write failed: ...", ...
     QString program;        // the program's version
     QString image;          // the start of the carried image's SHA-256, in hex
+    QString station;        // the bench's name (--station-name, else the host name)
 };
 
 // The technician's record: one tab-separated line per outcome of every unit read,
@@ -37,6 +38,11 @@ public:
 
     // Appends the entry's line; false (with a warning in the log) when it could not.
     bool append(const UnitRecordEntry& entry) const;
+
+    // The lines of the file in their order (oldest first), header rows left out; a
+    // line of an earlier version, without the last columns, has them empty. Empty
+    // when the file is missing or cannot be read.
+    QList<UnitRecordEntry> entries() const;
 
 private:
     QString m_path;

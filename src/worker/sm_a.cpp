@@ -98,6 +98,12 @@ void SM_A::setUsbWatchDirectory(const QString& directory)
     usbWatchDirectory = QString(directory.constData(), directory.size()); // shares nothing
 }
 
+void SM_A::setUnitLockDirectory(const QString& directory)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    unitLockDirectory = QString(directory.constData(), directory.size());
+}
+
 void SM_A::wake()
 {
 #ifdef __linux__
@@ -267,10 +273,27 @@ bool SM_A::listingShowsKnownUnit()
            listing.serials.first() == connectedSerial;
 }
 
-void SM_A::reportListingProblem(const DfuListing& listing)
+QString SM_A::takeUnit(const QString& serial)
 {
-    QString detail;
-    const ListingProblem problem = listingProblem(listing, &detail);
+    if (lockDirectory.isEmpty())
+        return QString();
+    if (unitLock.held() && unitLock.serial() == serial)
+        return QString();
+    lockKeptForReturn = false;
+    if (unitLock.acquire(lockDirectory, serial)) {
+        qInfo().noquote() << QStringLiteral("Unit \"%1\" is handled by this program").arg(serial);
+        return QString();
+    }
+    if (!unitLock.problem().isEmpty())
+        return QStringLiteral("unit %1 is not handled: %2").arg(serial, unitLock.problem());
+    return UnitLock::busyText(serial, unitLock.holderPid());
+}
+
+void SM_A::reportListingProblem(const DfuListing& listing, const QString& busy)
+{
+    QString detail = busy;
+    const ListingProblem problem =
+        busy.isEmpty() ? listingProblem(listing, &detail) : ListingProblem::UnitBusy;
     if (problem == lastProblem)
         return;
     lastProblem = problem;
@@ -322,8 +345,17 @@ void SM_A::run()
     struct ForgetWatcher
     {
         UsbWatcher*& watcher;
-        ~ForgetWatcher() { watcher = nullptr; }
-    } forget{watcher};
+        UnitLock& lock;
+        ~ForgetWatcher()
+        {
+            watcher = nullptr;
+            lock.release();
+        }
+    } forget{watcher, unitLock};
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        lockDirectory = QString(unitLockDirectory.constData(), unitLockDirectory.size());
+    }
     bool watched = watcher && watcher->valid();
     // Waits before the next listing; says how the wait ended.
     const auto waitForListing = [&](int32_t fallbackMs, int wakeOn, int32_t atMostMs) {
@@ -390,10 +422,19 @@ void SM_A::run()
             const DfuListing listing = list();
             if (aborted.load())
                 return;
+            // The unit listed alone is handled only under its lock; the lock of a
+            // unit that is no longer listed alone goes (unless it restarts after
+            // its write).
+            const bool oneUnit = listing.status == 0 && listing.serials.size() == 1;
+            QString busy;
+            if (oneUnit)
+                busy = takeUnit(listing.serials.first());
+            else if (!lockKeptForReturn)
+                unitLock.release();
             // A listing a stop request ended tells nothing about the units.
             if (!stopRequested())
-                reportListingProblem(listing);
-            if (listing.status != 0 || listing.serials.size() != 1) {
+                reportListingProblem(listing, busy);
+            if (!oneUnit || !busy.isEmpty()) {
                 state = State::A0;
             } else if (listing.serials.first() == connectedSerial) {
                 state = State::A4;
@@ -475,6 +516,15 @@ void SM_A::run()
                 state = State::A0;
                 break;
             }
+            if (!lockDirectory.isEmpty() &&
+                !(unitLock.held() && unitLock.serial() == connectedSerial)) {
+                qInfo().noquote() << QStringLiteral("Write for unit \"%1\" dropped: this "
+                                                    "program does not hold its lock")
+                                         .arg(connectedSerial);
+                emit sig_RequestDropped();
+                state = State::A0;
+                break;
+            }
             if (!beginWrite())
                 return;
             emit sig_FwDownloading();
@@ -499,6 +549,8 @@ void SM_A::run()
                 return;
             // After a good write the unit leaves DFU mode and the next cycle
             // starts afresh; after a failed one it stays and is kept.
+            // A unit written well keeps its lock while it restarts.
+            lockKeptForReturn = failure.isEmpty();
             state = failure.isEmpty() ? State::A0 : State::A2;
             break;
         }
@@ -524,6 +576,7 @@ void SM_A::run()
                 qDebug() << "Uploaded FW does not match";
                 emit sig_FwUploadedDiffers();
             }
+            lockKeptForReturn = false;
             state = State::A2;
             break;
         }

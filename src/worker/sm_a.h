@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/discovery.h"
+#include "device/unitlock.h"
 #include "info/fwinfo.h"
 
 #include <QMetaType>
@@ -84,6 +85,14 @@ public:
     // The directory whose changes say that a USB device came or went (on Linux
     // /dev/bus/usb); empty: none, the worker polls. Read when the thread starts.
     void setUsbWatchDirectory(const QString& directory);
+    // The directory of the units' locks (UnitLock); empty: no locks are taken. With
+    // one, the worker reads and writes a unit only while it holds the unit's lock:
+    // taken when the unit is listed alone, before its identity is read, kept while
+    // it stays listed and while a unit written well restarts, released when another
+    // unit or none is listed and when the thread ends. A unit another program holds
+    // is not read; sig_ListingProblem says so (UnitBusy, UnitLock::busyText()).
+    // Read when the thread starts.
+    void setUnitLockDirectory(const QString& directory);
 
     // Without a USB watcher: the wait before each listing while no unit is known.
     std::atomic<int32_t> idlePollMs{200};
@@ -175,7 +184,10 @@ private:
     // Reads the connected unit's identity again; the reason it is not the announced
     // one, empty when it is.
     QString identityChange();
-    void reportListingProblem(const DfuListing& listing);
+    void reportListingProblem(const DfuListing& listing, const QString& busy = QString());
+    // Takes the lock of the unit listed alone; empty when this worker may handle it,
+    // else why not (the text of a UnitBusy problem).
+    QString takeUnit(const QString& serial);
     // Marks the write as running unless a stop or an abort came first (then false).
     bool beginWrite();
 
@@ -188,7 +200,11 @@ private:
     QString serialBeingWritten; // guarded by mutex
     bool stop = false;
     QString usbWatchDirectory;
-    std::mutex mutex; // a standard mutex, so that race checkers see its ordering
+    QString unitLockDirectory;      // guarded by mutex until the thread starts
+    QString lockDirectory;          // the thread's copy
+    UnitLock unitLock;              // the thread's own while it runs
+    bool lockKeptForReturn = false; // written well: kept while the unit restarts
+    std::mutex mutex;               // a standard mutex, so that race checkers see its ordering
     // Signalled on requests, stop and abort: an eventfd where there is one, else
     // the condition variable.
     int wakeFd = -1;

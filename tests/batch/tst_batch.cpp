@@ -4,6 +4,7 @@
 
 #include "firmwareimages.h"
 #include "modelfixture.h"
+#include "tmpfsmount.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -26,59 +27,24 @@ const QByteArray kSerialB = "AB0000000002";
 const QByteArray kSerialC = "AB0000000003";
 const QByteArray kUnit2 = "3574364C3034"; // the second unit of two_units
 
-// One run of the program in a command line mode, with its own units, record and data.
-class BatchRun
+// One program started in a command line mode: its JSON lines, its end and exit code.
+class Program
 {
 public:
-    BatchRun()
-        : m_model(ModelFixture::Tool::Simulator, QStringLiteral("older_revision"),
-                  ModelFixture::ChildProcess | ModelFixture::RealisticTimings)
-    {
-        // A short write (long enough for progress lines), quickly back after the restart.
-        m_ok = m_model.isReady() && state().set("download_ms", "1500") &&
-               state().set("return_delay_ms", "300");
-    }
-    ~BatchRun()
+    Program() = default;
+    ~Program()
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
             m_process.waitForFinished(5000);
         }
     }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
 
-    bool ok() const { return m_ok; }
-    units::State state() const { return units::State(m_model.statePath()); }
-    bool prepare(const QString& config, const QByteArray& serial = QByteArray())
+    // With the simulator unless `simulator` is false (the carried tool is run).
+    void start(QProcessEnvironment env, const QStringList& arguments, bool simulator = true)
     {
-        return state().prepare(config, serial);
-    }
-    QByteArray flash(const QString& unit = QStringLiteral("unit1")) const
-    {
-        return m_model.flash(unit);
-    }
-    QString recordText() const
-    {
-        QFile file(m_model.home() + QStringLiteral("/data/kelvaro-upgrade/upgrade-record.tsv"));
-        if (!file.open(QIODevice::ReadOnly)) {
-            // Wherever the program keeps it under the private data directory.
-            QDirIterator it(m_model.home() + QStringLiteral("/data"), QDir::Files,
-                            QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                const QString path = it.next();
-                if (!path.contains(QLatin1String("/sessions/"))) {
-                    QFile any(path);
-                    if (any.open(QIODevice::ReadOnly))
-                        return QString::fromUtf8(any.readAll());
-                }
-            }
-            return QString();
-        }
-        return QString::fromUtf8(file.readAll());
-    }
-
-    void start(const QStringList& arguments)
-    {
-        QProcessEnvironment env = m_model.environment();
         // No display at all.
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -86,8 +52,10 @@ public:
         m_process.setProcessEnvironment(env);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
                          [this] { m_stdout += m_process.readAllStandardOutput(); });
-        m_process.start(QStringLiteral(KELVARO_PROGRAM),
-                        QStringList{QStringLiteral("--use-simulator")} + arguments);
+        m_process.start(
+            QStringLiteral(KELVARO_PROGRAM),
+            (simulator ? QStringList{QStringLiteral("--use-simulator")} : QStringList()) +
+                arguments);
         m_process.waitForStarted(10000);
     }
 
@@ -110,8 +78,8 @@ public:
     // The events named, in order, as "event serial" ("event" when it has no serial).
     QStringList verdicts()
     {
-        static const QStringList names{"verified", "already_current", "failed", "differs",
-                                       "refused",  "no_unit",         "ignored"};
+        static const QStringList names{"verified", "already_current", "failed",  "differs",
+                                       "refused",  "no_unit",         "ignored", "unusable"};
         QStringList out;
         for (const QJsonObject& e : events())
             if (names.contains(e.value("event").toString()))
@@ -154,11 +122,104 @@ public:
     qint64 pid() const { return m_process.processId(); }
 
 private:
-    ModelFixture m_model;
     QProcess m_process;
     QByteArray m_stdout;
+};
+
+// One run of the program in a command line mode, with its own units, record and data;
+// more programs can be started on the same units and data (startAnother()).
+class BatchRun : public Program
+{
+public:
+    BatchRun()
+        : m_model(ModelFixture::Tool::Simulator, QStringLiteral("older_revision"),
+                  ModelFixture::ChildProcess | ModelFixture::RealisticTimings)
+    {
+        // A short write (long enough for progress lines), quickly back after the restart.
+        m_ok = m_model.isReady() && state().set("download_ms", "1500") &&
+               state().set("return_delay_ms", "300");
+    }
+
+    bool ok() const { return m_ok; }
+    units::State state() const { return units::State(m_model.statePath()); }
+    bool prepare(const QString& config, const QByteArray& serial = QByteArray())
+    {
+        return state().prepare(config, serial);
+    }
+    QByteArray flash(const QString& unit = QStringLiteral("unit1")) const
+    {
+        return m_model.flash(unit);
+    }
+    // A unit's directory in the model (serial, usb_id, flash.bin, ...).
+    QString unitDir(const QString& unit = QStringLiteral("unit1")) const
+    {
+        return m_model.unit(unit);
+    }
+    QString recordText() const
+    {
+        QFile file(m_model.home() + QStringLiteral("/data/kelvaro-upgrade/upgrade-record.tsv"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            // Wherever the program keeps it under the private data directory.
+            QDirIterator it(m_model.home() + QStringLiteral("/data"), QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                if (!path.contains(QLatin1String("/sessions/"))) {
+                    QFile any(path);
+                    if (any.open(QIODevice::ReadOnly))
+                        return QString::fromUtf8(any.readAll());
+                }
+            }
+            return QString();
+        }
+        return QString::fromUtf8(file.readAll());
+    }
+
+    void start(const QStringList& arguments) { Program::start(m_model.environment(), arguments); }
+    // The carried tool instead of the simulator, extracted into `tmpdir`.
+    void startWithTheCarriedTool(const QStringList& arguments, const QString& tmpdir)
+    {
+        QProcessEnvironment env = m_model.environment();
+        env.insert(QStringLiteral("TMPDIR"), tmpdir);
+        Program::start(env, arguments, false);
+    }
+    // Another program on the same units, record and runtime directory.
+    void startAnother(Program& other, const QStringList& arguments) const
+    {
+        other.start(m_model.environment(), arguments);
+    }
+
+private:
+    ModelFixture m_model;
     bool m_ok = false;
 };
+
+// Changes the prepared unit1 as a row asks: "foreign" (another product id of the unit's
+// maker), "runtime" (a DFU interface in run-time mode), "no_serial" (its boot loader sends none),
+// "fault:NAME" (a fault switch).
+bool applyTweak(BatchRun& run, const QString& tweak)
+{
+    if (tweak.isEmpty() || tweak == "noexec")
+        return true;
+    if (tweak == "foreign")
+        return run.state().writeFile("unit1", "usb_id", "0483:5740");
+    if (tweak == "runtime")
+        return run.state().writeFile("unit1", "runtime", "");
+    if (tweak == "no_serial")
+        return QFile::remove(run.unitDir() + "/serial");
+    if (tweak.startsWith("fault:"))
+        return run.state().setFault("unit1", tweak.mid(6));
+    return false;
+}
+
+// RFC 3339 in UTC with milliseconds, as every JSON line carries it.
+bool wellFormedTime(const QJsonValue& value)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$"));
+    return value.isString() && re.match(value.toString()).hasMatch() &&
+           QDateTime::fromString(value.toString(), Qt::ISODateWithMs).isValid();
+}
 
 } // namespace
 
@@ -174,6 +235,14 @@ private slots:
     void onceWithASerialLeavesTheOtherUnitAlone_data();
     void onceWithASerialLeavesTheOtherUnitAlone();
     void theCommandLineModesRunWithoutWindowLibraries();
+    void listShowsEveryDeviceAndWritesNothing_data();
+    void listShowsEveryDeviceAndWritesNothing();
+    void verifyReadsBackWithoutWriting_data();
+    void verifyReadsBackWithoutWriting();
+    void aSecondProgramNeverWritesTheUnitInHand_data();
+    void aSecondProgramNeverWritesTheUnitInHand();
+    void unitsThatCannotBeUsedHaveTheirOwnExitCode_data();
+    void unitsThatCannotBeUsedHaveTheirOwnExitCode();
 };
 
 // Older, then current, then another product, each plugged after the last one's verdict.
@@ -186,7 +255,7 @@ void TestBatch::threeUnitsInARow()
     QVERIFY(run.prepare("older_revision", kSerialA));
     const QByteArray olderFlash = run.flash();
     QVERIFY(!olderFlash.isEmpty() && olderFlash != image);
-    run.start({"--batch", "--count", "3"});
+    run.start({"--batch", "--count", "3", "--station-name", "bench 7"});
 
     QVERIFY2(run.waitForEvent("verified", kSerialA), qPrintable(run.standardError()));
     QCOMPARE(run.flash(), image);
@@ -240,6 +309,51 @@ void TestBatch::threeUnitsInARow()
     QVERIFY2(record.contains(kSerialA) && record.contains("verified"), qPrintable(record));
     QVERIFY(record.contains("already current"));
     QVERIFY(record.contains("refused: other product"));
+
+    // Every line has its time, in order; every verdict its duration from the unit's
+    // announcement (the written unit's includes its write); the start its format and bench.
+    QDateTime previous;
+    for (const QJsonObject& e : run.events()) {
+        QVERIFY2(wellFormedTime(e.value("time")), qPrintable(QJsonDocument(e).toJson()));
+        const QDateTime time = QDateTime::fromString(e.value("time").toString(), Qt::ISODateWithMs);
+        QVERIFY(!previous.isValid() || time >= previous);
+        previous = time;
+    }
+    for (const char* event : {"verified", "already_current", "refused"}) {
+        const QJsonValue duration = run.last(event).value("duration_ms");
+        QVERIFY2(duration.isDouble() && duration.toDouble() >= 0 &&
+                     duration.toDouble() == qRound64(duration.toDouble()),
+                 event);
+    }
+    QVERIFY(run.last("verified").value("duration_ms").toDouble() >= 1500);
+    const QJsonObject start = run.events().first();
+    QCOMPARE(start.value("event").toString(), QString("start"));
+    QCOMPARE(start.value("format").toInt(), 2);
+    QCOMPARE(start.value("station").toString(), QString("bench 7"));
+    for (const QString& line : record.split('\n', Qt::SkipEmptyParts).mid(1))
+        QVERIFY2(line.endsWith("\tbench 7"), qPrintable(line));
+
+    // The record's lines again: of one unit, and of all, oldest first.
+    Program history;
+    run.startAnother(history, {"--history", kSerialA});
+    QVERIFY(history.waitForExit());
+    QCOMPARE(history.exitCode(), 0);
+    QStringList results;
+    for (const QJsonObject& e : history.events()) {
+        QCOMPARE(e.value("event").toString(), QString("record"));
+        QCOMPARE(e.value("serial").toString(), QString(kSerialA));
+        QCOMPARE(e.value("station").toString(), QString("bench 7"));
+        QVERIFY(wellFormedTime(e.value("time")));
+        results << e.value("result").toString();
+    }
+    QCOMPARE(results, (QStringList{"written, not yet verified", "verified"}));
+    Program all;
+    run.startAnother(all, {"--history"});
+    QVERIFY(all.waitForExit());
+    QStringList serials;
+    for (const QJsonObject& e : all.events())
+        serials << e.value("serial").toString();
+    QCOMPARE(serials, (QStringList{kSerialA, kSerialA, kSerialB, kSerialC}));
 }
 
 void TestBatch::oneUnit_data()
@@ -400,6 +514,215 @@ void TestBatch::theCommandLineModesRunWithoutWindowLibraries()
     QVERIFY(run.waitForExit());
     QCOMPARE(run.exitCode(), 5); // no unit within --wait
     QCOMPARE(run.verdicts(), QStringList{"no_unit"});
+}
+
+void TestBatch::listShowsEveryDeviceAndWritesNothing_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("tweak");
+    // Per device, in listing order: "serial product revision usable|reason words".
+    QTest::addColumn<QStringList>("devices");
+
+    QTest::newRow("a unit is listed with its product and revision")
+        << "older_revision"
+        << "" << QStringList{"3276357E3036 K30 19 usable"};
+    QTest::newRow("two units are listed each with its own identity")
+        << "two_units"
+        << "" << QStringList{"3574364C3034 K30 19 usable", "3276357E3036 K30 19 usable"};
+    QTest::newRow("a unit of another product is listed and not usable")
+        << "other_product"
+        << "" << QStringList{"3276357E3036 K7 12 another product"};
+    QTest::newRow("a foreign DFU device is listed as not usable")
+        << "older_revision"
+        << "foreign" << QStringList{"3276357E3036 - - not a supported unit"};
+    QTest::newRow("a device in run-time mode is listed as not usable")
+        << "older_revision"
+        << "runtime" << QStringList{"3276357E3036 - - not in DFU mode"};
+    QTest::newRow("a unit whose serial number does not identify it is listed as not usable")
+        << "older_revision"
+        << "no_serial" << QStringList{"UNKNOWN - - serial number does not identify it"};
+    QTest::newRow("a unit that cannot be opened is listed with the reason")
+        << "older_revision"
+        << "fault:access_denied" << QStringList{"- - - no permission"};
+}
+
+void TestBatch::listShowsEveryDeviceAndWritesNothing()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, tweak);
+    QFETCH(QStringList, devices);
+
+    BatchRun run;
+    QVERIFY(run.ok());
+    QVERIFY(run.prepare(config));
+    QVERIFY(applyTweak(run, tweak));
+    const QByteArray before1 = run.flash("unit1");
+    const QByteArray before2 = run.flash("unit2");
+    run.start({"--list"});
+    QVERIFY(run.waitForExit());
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 0);
+
+    QStringList listed;
+    for (const QJsonObject& e : run.events()) {
+        QCOMPARE(e.value("event").toString(), QString("device"));
+        QVERIFY(wellFormedTime(e.value("time")));
+        QVERIFY(e.value("usable").isBool());
+        QVERIFY(!e.value("port").toString().isEmpty());
+        const auto field = [&e](const char* name) {
+            const QString text = e.value(name).toString();
+            return text.isEmpty() ? QStringLiteral("-") : text;
+        };
+        listed << QStringList{field("serial"), field("product"), field("revision"),
+                              e.value("usable").toBool() ? QStringLiteral("usable")
+                                                         : e.value("reason").toString()}
+                      .join(' ');
+    }
+    QCOMPARE(listed.size(), devices.size());
+    for (int i = 0; i < devices.size(); ++i) {
+        const QString expected = devices.at(i);
+        const QString head = expected.section(' ', 0, 2);
+        QVERIFY2(listed.at(i).startsWith(head + ' ') &&
+                     listed.at(i).contains(expected.section(' ', 3)),
+                 qPrintable(listed.at(i) + " / " + expected));
+    }
+    // Nothing was written, not even to the record.
+    QCOMPARE(run.flash("unit1"), before1);
+    QCOMPARE(run.flash("unit2"), before2);
+    QCOMPARE(run.recordText(), QString());
+}
+
+void TestBatch::verifyReadsBackWithoutWriting_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<bool>("damaged"); // one byte of the firmware changed after its header
+    QTest::addColumn<QString>("revision");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("a current unit is verified") << "same_revision" << false << "24"
+                                                << "verified" << 0;
+    QTest::newRow("a unit of the carried revision whose bytes differ differs")
+        << "same_revision" << true << "24"
+        << "differs" << 3;
+    QTest::newRow("an older unit differs and is not written") << "older_revision" << false << "19"
+                                                              << "differs" << 3;
+}
+
+void TestBatch::verifyReadsBackWithoutWriting()
+{
+    QFETCH(QString, config);
+    QFETCH(bool, damaged);
+    QFETCH(QString, revision);
+    QFETCH(QString, verdict);
+    QFETCH(int, exitCode);
+
+    BatchRun run;
+    QVERIFY(run.ok());
+    QVERIFY(run.prepare(config));
+    if (damaged) {
+        QByteArray flash = run.flash();
+        QVERIFY(flash.size() > 0x5000);
+        flash[0x5000] = char(flash.at(0x5000) ^ 0x01);
+        QVERIFY(run.state().writeFile("unit1", "flash.bin", flash));
+    }
+    const QByteArray before = run.flash();
+    run.start({"--once", "--verify"});
+    QVERIFY(run.waitForExit());
+    QCOMPARE(run.exitCode(), exitCode);
+    QCOMPARE(run.verdicts(), QStringList{verdict + ' ' + kSerialA});
+    QCOMPARE(run.last("unit").value("revision").toString(), revision);
+    QVERIFY(!run.waitForEvent("writing", QString(), 0));
+    QCOMPARE(run.last(verdict).value("revision_after").toString(), revision);
+    QCOMPARE(run.flash(), before);
+}
+
+void TestBatch::aSecondProgramNeverWritesTheUnitInHand_data()
+{
+    QTest::addColumn<QStringList>("second");
+    QTest::addColumn<QString>("verdict"); // of the second program
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("a second --once refuses the unit") << QStringList{"--once"} << "refused" << 4;
+    QTest::newRow("a second batch waits, then finds the unit written")
+        << QStringList{"--batch", "--count", "1"} << "already_current" << 0;
+}
+
+void TestBatch::aSecondProgramNeverWritesTheUnitInHand()
+{
+    QFETCH(QStringList, second);
+    QFETCH(QString, verdict);
+    QFETCH(int, exitCode);
+
+    BatchRun run;
+    QVERIFY(run.ok());
+    QVERIFY(run.state().set("download_ms", "3000"));
+    run.start({"--once"});
+    QVERIFY2(run.waitForEvent("writing", kSerialA), qPrintable(run.standardError()));
+    Program other;
+    run.startAnother(other, second);
+
+    // The second says which program holds the unit.
+    const QString told = verdict == "refused" ? "refused" : "waiting";
+    QVERIFY(other.waitForEvent(told, kSerialA));
+    QCOMPARE(other.last(told).value("pid").toInt(), int(run.pid()));
+    QVERIFY(run.waitForExit());
+    QCOMPARE(run.exitCode(), 0);
+    QCOMPARE(run.verdicts(), QStringList{"verified " + kSerialA});
+    QVERIFY(other.waitForExit());
+    QCOMPARE(other.exitCode(), exitCode);
+    QCOMPARE(other.verdicts(), QStringList{verdict + ' ' + kSerialA});
+    QVERIFY(!other.waitForEvent("writing", QString(), 0));
+    // Written once, whole.
+    QCOMPARE(run.flash(), embeddedImage());
+    QCOMPARE(run.recordText().count("written, not yet verified"), 1);
+}
+
+void TestBatch::unitsThatCannotBeUsedHaveTheirOwnExitCode_data()
+{
+    QTest::addColumn<QString>("tweak");
+    QTest::addColumn<QString>("cause"); // words of the reason in the last line
+
+    QTest::newRow("no permission to open the unit") << "fault:access_denied"
+                                                    << "permission";
+    QTest::newRow("a unit whose serial number does not identify it") << "no_serial"
+                                                                     << "serial number";
+    QTest::newRow("only a foreign DFU device") << "foreign"
+                                               << "not a supported unit";
+    QTest::newRow("the tool cannot run from a temporary directory mounted noexec")
+        << "noexec"
+        << "may not be run";
+}
+
+void TestBatch::unitsThatCannotBeUsedHaveTheirOwnExitCode()
+{
+    QFETCH(QString, tweak);
+    QFETCH(QString, cause);
+
+    BatchRun run;
+    QVERIFY(run.ok());
+    QVERIFY(applyTweak(run, tweak));
+    const QByteArray before = run.flash();
+    QTemporaryDir scratch;
+    TmpfsMount mount;
+    if (tweak == "noexec") {
+        const QString tmpdir = scratch.path() + "/noexec";
+        QVERIFY(QDir().mkpath(tmpdir));
+        if (!mount.mount(tmpdir, "noexec,size=64m"))
+            QSKIP("cannot mount a small file system here (needs root)");
+        run.startWithTheCarriedTool({"--once", "--wait", "30"}, tmpdir);
+    } else {
+        run.start({"--once", "--wait", "2"});
+    }
+    QVERIFY(run.waitForExit());
+    QCOMPARE(run.exitCode(), 6);
+    QCOMPARE(run.verdicts(), QStringList{"unusable"});
+    const QJsonObject summary = run.events().last();
+    QCOMPARE(summary.value("event").toString(), QString("summary"));
+    QCOMPARE(summary.value("exit_code").toInt(), 6);
+    QVERIFY2(summary.value("reason").toString().contains(cause),
+             qPrintable(summary.value("reason").toString()));
+    QCOMPARE(run.flash(), before);
 }
 
 QTEST_GUILESS_MAIN(TestBatch)

@@ -56,7 +56,7 @@ void TestGuiSettings::shippedFileLoadsWithRawLineBreaksInStrings()
     const GuiSettings s(shippedSettings);
     QVERIFY(s.loaded);
     QCOMPARE(s.circles.size(), 2);
-    QCOMPARE(s.labels.size(), 40);
+    QCOMPARE(s.labels.size(), 41);
 
     QStringList ids;
     for (const LabelInfo& l : s.labels)
@@ -86,6 +86,7 @@ void TestGuiSettings::shippedFileLoadsWithRawLineBreaksInStrings()
                                "status_noAnswer",
                                "status_toolNotExecutable",
                                "status_sameSerial",
+                               "status_unitBusy",
                                "status_identityUnreadable",
                                "status_requestDropped",
                                "status_downgrade",

@@ -22,6 +22,7 @@ UnitRecordEntry entry(const QString& serial, const QString& before, const QStrin
     e.result = result;
     e.program = QStringLiteral("1.1.0");
     e.image = QStringLiteral("0123456789ab");
+    e.station = QStringLiteral("bench-1");
     return e;
 }
 
@@ -49,7 +50,7 @@ private slots:
         QVERIFY(record.append(entry("3276354B3331", "19", "24", "verified", 2)));
         QVERIFY(record.append(entry("327A35593834", "", "24", "written", 3)));
         QVERIFY(record.append(entry("327A35593834", "", "24", "differs", 4)));
-        const QString build = "\t1.1.0\t0123456789ab";
+        const QString build = "\t1.1.0\t0123456789ab\tbench-1";
         QCOMPARE(fileLines(record.path()),
                  QStringList({UnitRecord::header(),
                               "2026-03-04T10:01:00Z\t3276354B3331\tK30\t19\t24\twritten" + build,
@@ -75,14 +76,42 @@ private slots:
         const QStringList lines = fileLines(path);
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.first() + "\n", QString::fromUtf8(old));
-        QVERIFY(lines.last().endsWith("\t-\twrite failed: x\t1.1.0\t0123456789ab"));
+        QVERIFY(lines.last().endsWith("\t-\twrite failed: x\t1.1.0\t0123456789ab\tbench-1"));
+    }
+
+    // A file begun by an earlier version (its header without the station, lines without
+    // it) with lines of this version below: every line is read, in order, headers left out.
+    void theLinesOfEveryVersionAreReadBackInTheirOrder()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/upgrade-record.tsv";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("time\tserial\tproduct\trevision_before\trevision_after\tresult\tprogram\t"
+                   "image_sha256\n"
+                   "2025-01-01T10:00:00Z\t3276354B3331\tK30\t19\t24\tverified\t1.0.0\tabc\n"
+                   "2025-01-01T10:01:00Z\tAB01\tK30\t19\t-\twrite failed: x\n");
+        file.close();
+        const UnitRecord record(path);
+        QVERIFY(record.append(entry("3276354B3331", "24", "24", "already current", 2)));
+        const QList<UnitRecordEntry> entries = record.entries();
+        QCOMPARE(entries.size(), 3);
+        QCOMPARE(entries.at(0).serial, QString("3276354B3331"));
+        QCOMPARE(entries.at(0).result, QString("verified"));
+        QCOMPARE(entries.at(0).station, QString());
+        QCOMPARE(entries.at(0).time, QDateTime(QDate(2025, 1, 1), QTime(10, 0), Qt::UTC));
+        QCOMPARE(entries.at(1).revisionAfter, QString()); // "-" is an empty field
+        QCOMPARE(entries.at(1).program, QString());
+        QCOMPARE(entries.at(2).result, QString("already current"));
+        QCOMPARE(entries.at(2).station, QString("bench-1"));
+        QCOMPARE(entries.at(2).image, QString("0123456789ab"));
     }
 
     void fieldsCannotBreakTheLineApart()
     {
         const QString line =
             UnitRecord::line(entry("A\tB", "19", "24", "write failed: erase\nerror", 0));
-        QCOMPARE(line.count('\t'), 7);
+        QCOMPARE(line.count('\t'), 8);
         QVERIFY(!line.contains('\n'));
         QVERIFY(line.contains("\twrite failed: erase error\t"));
     }

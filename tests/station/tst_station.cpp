@@ -6,6 +6,7 @@
 #include "app/shell.h"
 #include "app/shellstation.h"
 #include "childchecks.h"
+#include "device/unitlock.h"
 #include "firmwareimages.h"
 #include "gui/mainwindow.h"
 #include "log/unitrecord.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -70,9 +72,23 @@ int runStation(const MessageCapture& capture)
     earlier.result = "verified";
     CHILD_VERIFY(UnitRecord(options.recordPath).append(earlier));
 
+    // The first unit is held by another program (its lock): the window says so and
+    // leaves the unit alone until the lock is let go.
+    UnitLock otherProgram;
+    CHILD_VERIFY(otherProgram.acquire(UnitLock::defaultDirectory(), "AA0000000001"));
+    const QByteArray heldFlash = units::flash();
+
     startUp(options);
     CHILD_VERIFY(station());
     CHILD_VERIFY(station()->warningText().isEmpty());
+    CHILD_WAIT(mainWindow->statusLabel->text().contains(
+                   "AA0000000001 is being handled by another program (process " +
+                   QString::number(QCoreApplication::applicationPid()) + ")"),
+               30000);
+    QTest::qWait(1500);
+    CHILD_VERIFY(!sm_A->writing());
+    CHILD_VERIFY(units::flash() == heldFlash);
+    otherProgram.release();
 
     // Two older units in a row, written without a click.
     CHILD_WAIT(shows(Kind::Pass, "AA0000000001"), 60000);

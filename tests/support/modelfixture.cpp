@@ -106,6 +106,7 @@ QProcessEnvironment ModelFixture::environment() const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KELVARO_SIM_STATE"), statePath());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimePath());
     env.insert(QStringLiteral("HOME"), home());
     env.insert(QStringLiteral("XDG_DATA_HOME"), home() + QStringLiteral("/data"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home() + QStringLiteral("/config"));

@@ -157,12 +157,18 @@ inline bool writeFile(const QString& unitName, const QString& file, const QByteA
 class UnitStateDirectory
 {
 public:
+    // The program's runtime directory (XDG_RUNTIME_DIR, where the units' locks are) is
+    // private too, so that tests on units with the same serial numbers never meet.
     UnitStateDirectory()
         : m_hadPreviousState(qEnvironmentVariableIsSet("KELVARO_SIM_STATE")),
-          m_previousState(qgetenv("KELVARO_SIM_STATE"))
+          m_previousState(qgetenv("KELVARO_SIM_STATE")),
+          m_hadPreviousRuntime(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")),
+          m_previousRuntime(qgetenv("XDG_RUNTIME_DIR"))
     {
         if (m_state.isValid())
             qputenv("KELVARO_SIM_STATE", QFile::encodeName(m_state.path()));
+        if (m_runtime.isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
     }
     ~UnitStateDirectory()
     {
@@ -170,7 +176,13 @@ public:
             qputenv("KELVARO_SIM_STATE", m_previousState);
         else
             qunsetenv("KELVARO_SIM_STATE");
+        if (m_hadPreviousRuntime)
+            qputenv("XDG_RUNTIME_DIR", m_previousRuntime);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
     }
+    // The private runtime directory (0700).
+    QString runtimePath() const { return m_runtime.path(); }
     UnitStateDirectory(const UnitStateDirectory&) = delete;
     UnitStateDirectory& operator=(const UnitStateDirectory&) = delete;
 
@@ -297,7 +309,10 @@ public:
 
 private:
     QTemporaryDir m_state;
+    QTemporaryDir m_runtime;
     mutable QString m_swapOutput;
     bool m_hadPreviousState = false;
     QByteArray m_previousState;
+    bool m_hadPreviousRuntime = false;
+    QByteArray m_previousRuntime;
 };

@@ -53,8 +53,9 @@ installed_run() {
     local emulator="$1" state="$2" tmp="$3" log="$4" home="$5"
     # A private home: the run's record, session log and settings stay out of the user's.
     mkdir -p "$home"
+    mkdir -p -m 700 "$home/run"
     HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
-        XDG_CACHE_HOME="$home/.cache" KELVARO_SIM_STATE="$state" TMPDIR="$tmp" \
+        XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run" KELVARO_SIM_STATE="$state" TMPDIR="$tmp" \
         LD_LIBRARY_PATH="$emulator" \
         /usr/bin/kelvaro-upgrade --use-log-window >"$log.stdout" 2>"$log" &
     local pid=$! ticks=0
@@ -265,9 +266,11 @@ done <<<"$EXPECTED_FILES"
 step "Installed program: --version and --help (no display)"
 mkdir -p "$work/tmp"
 mkdir -p "$work/home"
+mkdir -p -m 700 "$work/home/run" "$work/home-once/run"
 headless=(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb TMPDIR="$work/tmp"
     HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
-    XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache")
+    XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
+    XDG_RUNTIME_DIR="$work/home/run")
 out="$("${headless[@]}" kelvaro-upgrade --version)" || fail "--version failed"
 echo "$out"
 [ "$(sed -n 1p <<<"$out")" = "kelvaro-upgrade $version" ] || fail "--version: first line"
@@ -341,6 +344,7 @@ KELVARO_SIM_STATE="$work/state" "$emulator/kelvaro-unit" prepare older_revision
 code=0
 env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home-once" XDG_DATA_HOME="$work/home-once/.local/share" \
     XDG_CONFIG_HOME="$work/home-once/.config" XDG_CACHE_HOME="$work/home-once/.cache" \
+    XDG_RUNTIME_DIR="$work/home-once/run" \
     KELVARO_SIM_STATE="$work/state" LD_LIBRARY_PATH="$emulator" TMPDIR="$work/run" \
     kelvaro-upgrade --once --wait 60 >"$work/once.jsonl" 2>"$work/once.err" || code=$?
 cat "$work/once.jsonl"
