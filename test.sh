@@ -14,4 +14,8 @@ kelvaro_install_and_build "$here" -DKELVARO_BUILD_TESTS=ON -DKELVARO_BUILD_BENCH
 build="$KELVARO_BUILT_DIR"
 
 cd "$build"
+# The suite compares the program's English texts, whatever the developer's language
+# (the translation tests set their own).
+export LC_ALL=C.UTF-8
+unset LANGUAGE LC_MESSAGES
 ctest --output-on-failure -j "$(nproc)" "$@"

@@ -160,6 +160,13 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # the system's dfu-util the package depends on Debian's dfu-util, of a version the program
 # is proven with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+# Qt's own texts (standard buttons, command line errors) in the user's language; the
+# program's own translations are inside it.
+if(KELVARO_QT_MAJOR STREQUAL "6")
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+else()
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qttranslations5-l10n")
+endif()
 set(KELVARO_SHLIBDEPS_DIR ${CMAKE_BINARY_DIR}/shlibdeps)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/CPackProjectConfig.cmake.in
     ${_generated}/CPackProjectConfig.cmake.in @ONLY)

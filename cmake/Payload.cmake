@@ -65,6 +65,9 @@ add_custom_target(firmware_payload DEPENDS
 # --- resource collections -----------------------------------------------------
 set(KELVARO_SETTINGS_JSON ${CMAKE_SOURCE_DIR}/resources/settings_GUI.json)
 set(KELVARO_BACKGROUND_JPG ${CMAKE_SOURCE_DIR}/resources/background.jpg)
+# The desktop icon rendered at 128 px (tools/generators/render_icon): a PNG needs no
+# image plug-in to be read.
+set(KELVARO_WINDOW_ICON ${CMAKE_SOURCE_DIR}/resources/window-icon.png)
 configure_file(${CMAKE_SOURCE_DIR}/resources/fonts.qrc.in ${KELVARO_PAYLOAD_DIR}/fonts.qrc @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/resources/tool.qrc.in ${KELVARO_PAYLOAD_DIR}/tool.qrc @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/resources/firmware.qrc.in ${KELVARO_PAYLOAD_DIR}/firmware.qrc @ONLY)
@@ -84,7 +87,8 @@ foreach(_collection ${_collections})
         list(APPEND _deps ${KELVARO_PAYLOAD_DIR}/${KELVARO_TOOL_NAME})
     else()
         list(APPEND _deps ${KELVARO_PAYLOAD_DIR}/firmware.bin ${KELVARO_PAYLOAD_DIR}/firmware.dfu
-                          ${KELVARO_SETTINGS_JSON} ${KELVARO_BACKGROUND_JPG})
+                          ${KELVARO_SETTINGS_JSON} ${KELVARO_BACKGROUND_JPG}
+                          ${KELVARO_WINDOW_ICON})
     endif()
     add_custom_command(OUTPUT ${_out}
         COMMAND Qt::rcc --name ${_collection} --no-compress
@@ -105,7 +109,8 @@ target_link_libraries(upgrade_payload_fonts PRIVATE Qt::Core)
 
 # kelvaro_link_payload(target [NO_FONTS])
 function(kelvaro_link_payload target)
-    target_sources(${target} PRIVATE $<TARGET_OBJECTS:upgrade_payload>)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:upgrade_payload>
+        $<TARGET_OBJECTS:upgrade_translations>)
     if(NOT "NO_FONTS" IN_LIST ARGN)
         target_sources(${target} PRIVATE $<TARGET_OBJECTS:upgrade_payload_fonts>)
     endif()

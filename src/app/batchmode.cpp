@@ -6,6 +6,7 @@
 #include "app/listmode.h"
 #include "app/runmode.h"
 #include "app/shellsignals.h"
+#include "base/translation.h"
 #include "base/workdir.h"
 #include "device/selftest.h"
 #include "device/simulatorbackend.h"
@@ -119,6 +120,33 @@ void quietMessageHandler(QtMsgType type, const QMessageLogContext&, const QStrin
     std::fflush(stderr);
 }
 
+// The plain line's words for an event and a phase (the JSON keeps its own).
+QString eventWord(const QString& event)
+{
+    if (event == QLatin1String("verified"))
+        return QCoreApplication::translate("BatchMode", "VERIFIED");
+    if (event == QLatin1String("already_current"))
+        return QCoreApplication::translate("BatchMode", "ALREADY CURRENT");
+    if (event == QLatin1String("refused"))
+        return QCoreApplication::translate("BatchMode", "REFUSED");
+    if (event == QLatin1String("failed"))
+        return QCoreApplication::translate("BatchMode", "FAILED");
+    if (event == QLatin1String("differs"))
+        return QCoreApplication::translate("BatchMode", "DIFFERS");
+    return event.toUpper();
+}
+
+QString phaseWord(const QString& phase)
+{
+    if (phase == QLatin1String("erase"))
+        return QCoreApplication::translate("BatchMode", "erase");
+    if (phase == QLatin1String("write"))
+        return QCoreApplication::translate("BatchMode", "write");
+    if (phase == QLatin1String("read"))
+        return QCoreApplication::translate("BatchMode", "read");
+    return phase;
+}
+
 QString phaseName(const QString& toolPhase)
 {
     const QString name = toolPhase.trimmed().toLower();
@@ -166,7 +194,8 @@ public:
         connect(flow, &SM_B::sig_UnitRestarting, this, [this] {
             if (const UnitAccount* unit = m_accounts->current())
                 emitJson(QStringLiteral("restarting"), {{QStringLiteral("serial"), unit->serial}});
-            human(QStringLiteral("  restarting; waiting for the unit to come back"));
+            human(QCoreApplication::translate("BatchMode",
+                                              "  restarting; waiting for the unit to come back"));
         });
         // A unit pulled before its verdict: the wait runs again.
         connect(flow->B1, &QState::entered, this, [this] {
@@ -195,12 +224,13 @@ public:
                 finish();
                 return;
             }
-            human(QStringLiteral("Stopping after the unit in hand has its verdict"));
+            human(QCoreApplication::translate("BatchMode",
+                                              "Stopping after the unit in hand has its verdict"));
             return;
         }
         // A second signal: the write in progress still ends; nothing waits for more.
         if (m_worker->writing()) {
-            human(QStringLiteral("Stopping when the write has ended"));
+            human(QCoreApplication::translate("BatchMode", "Stopping when the write has ended"));
             m_endAfterWrite = true;
             return;
         }
@@ -255,14 +285,15 @@ private:
         emitJson(QStringLiteral("unit"), {{QStringLiteral("serial"), unit->serial},
                                           {QStringLiteral("product"), unit->product},
                                           {QStringLiteral("revision"), unit->revisionBefore}});
-        human(QStringLiteral("Unit %1: %2, firmware revision %3")
+        human(QCoreApplication::translate("BatchMode", "Unit %1: %2, firmware revision %3")
                   .arg(unit->serial, unit->product, unit->revisionBefore));
         if (!wanted(unit->serial)) {
             emitJson(
                 QStringLiteral("ignored"),
                 {{QStringLiteral("serial"), unit->serial},
                  {QStringLiteral("reason"), QStringLiteral("not the serial number asked for")}});
-            human(QStringLiteral("  left alone: not unit %1").arg(m_options.serial));
+            human(QCoreApplication::translate("BatchMode", "  left alone: not unit %1")
+                      .arg(m_options.serial));
         }
     }
 
@@ -287,7 +318,8 @@ private:
                  {{QStringLiteral("serial"), unit ? unit->serial : QString()},
                   {QStringLiteral("phase"), phase},
                   {QStringLiteral("percent"), whole}});
-        human(QStringLiteral("  %1 %2 %").arg(phase).arg(whole));
+        human(
+            QCoreApplication::translate("BatchMode", "  %1 %2 %").arg(phaseWord(phase)).arg(whole));
     }
 
     void onListingProblem(int problem, const QString& detail)
@@ -300,33 +332,42 @@ private:
         QString reason;
         switch (static_cast<ListingProblem>(problem)) {
         case ListingProblem::MultipleUnits:
-            reason = QStringLiteral("several units are connected; none is touched until only one "
-                                    "is");
+            reason = QStringLiteral(QT_TRANSLATE_NOOP(
+                "Reason", "several units are connected; none is touched until only one "
+                          "is"));
             break;
         case ListingProblem::AccessDenied:
-            reason = QStringLiteral("a unit cannot be opened (no permission to use it over USB)");
+            reason = QStringLiteral(QT_TRANSLATE_NOOP(
+                "Reason", "a unit cannot be opened (no permission to use it over USB)"));
             break;
         case ListingProblem::ForeignDevice:
-            reason = QStringLiteral("a DFU device that is not a supported unit is connected");
+            reason = QStringLiteral(QT_TRANSLATE_NOOP(
+                "Reason", "a DFU device that is not a supported unit is connected"));
             break;
         case ListingProblem::ToolFailed:
-            reason = QStringLiteral("the DFU tool could not list the devices");
+            reason = QStringLiteral(
+                QT_TRANSLATE_NOOP("Reason", "the DFU tool could not list the devices"));
             break;
         case ListingProblem::NoAnswer:
-            reason = QStringLiteral("the DFU tool did not answer in time");
+            reason =
+                QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the DFU tool did not answer in time"));
             break;
         case ListingProblem::ToolNotExecutable:
-            reason = QStringLiteral("the DFU tool may not be run (no permission to execute it)");
+            reason = QStringLiteral(QT_TRANSLATE_NOOP(
+                "Reason", "the DFU tool may not be run (no permission to execute it)"));
             break;
         case ListingProblem::SameSerial:
-            reason = QStringLiteral("several units report the same serial number; none is "
-                                    "touched");
+            reason = QStringLiteral(
+                QT_TRANSLATE_NOOP("Reason", "several units report the same serial number; none is "
+                                            "touched"));
             break;
         case ListingProblem::UnusableSerial:
-            reason = QStringLiteral("a unit's serial number does not identify it");
+            reason = QStringLiteral(
+                QT_TRANSLATE_NOOP("Reason", "a unit's serial number does not identify it"));
             break;
         case ListingProblem::UnitBusy:
-            reason = QStringLiteral("the unit is being handled by another program");
+            reason = QStringLiteral(
+                QT_TRANSLATE_NOOP("Reason", "the unit is being handled by another program"));
             break;
         case ListingProblem::None:
             break;
@@ -351,7 +392,7 @@ private:
             if (busyPid > 0)
                 refusal << qMakePair(QStringLiteral("pid"), QVariant(busyPid));
             emitJson(QStringLiteral("refused"), refusal);
-            human(QStringLiteral("  REFUSED: %1").arg(detail));
+            human(QStringLiteral("  %1: %2").arg(eventWord(QStringLiteral("refused")), detail));
             m_verdicts.insert(busy ? busySerial : QStringLiteral("busy unit"), Verdict::Refused);
             finish();
             return;
@@ -362,7 +403,8 @@ private:
             return;
         }
         emitJson(QStringLiteral("waiting"), fields);
-        human(QStringLiteral("Waiting: %1").arg(reason));
+        human(QCoreApplication::translate("BatchMode", "Waiting: %1")
+                  .arg(UnitAccounts::shownReason(reason)));
     }
 
     // Units are there but none can be used: said, then the end.
@@ -370,7 +412,8 @@ private:
     {
         emitJson(QStringLiteral("unusable"), {{QStringLiteral("reason"), m_lastReason},
                                               {QStringLiteral("detail"), m_lastDetail}});
-        human(QStringLiteral("No unit can be used: %1").arg(m_lastReason));
+        human(QCoreApplication::translate("BatchMode", "No unit can be used: %1")
+                  .arg(UnitAccounts::shownReason(m_lastReason)));
         m_unusable = true;
         finish();
     }
@@ -397,7 +440,8 @@ private:
             return;
         }
         emitJson(QStringLiteral("no_unit"), {{QStringLiteral("waited"), m_options.waitSeconds}});
-        human(QStringLiteral("No unit within %1 s").arg(m_options.waitSeconds));
+        human(QCoreApplication::translate("BatchMode", "No unit within %1 s")
+                  .arg(m_options.waitSeconds));
         m_noUnit = true;
         finish();
     }
@@ -447,8 +491,9 @@ private:
             fields << qMakePair(QStringLiteral("duration_ms"), QVariant(since.elapsed()));
         m_announced.remove(unit.serial);
         emitJson(event, fields);
-        human(reason.isEmpty() ? QStringLiteral("  %1").arg(event.toUpper())
-                               : QStringLiteral("  %1: %2").arg(event.toUpper(), reason));
+        human(reason.isEmpty() ? QStringLiteral("  %1").arg(eventWord(event))
+                               : QStringLiteral("  %1: %2")
+                                     .arg(eventWord(event), UnitAccounts::shownReason(reason)));
         const QString key =
             unit.serial.isEmpty() ? QStringLiteral("#%1").arg(++m_anonymous) : unit.serial;
         // A unit verified in this run that comes back current stays counted as verified.
@@ -487,17 +532,17 @@ private:
             break;
         case UnitOutcome::Blank:
             verdict(unit, Verdict::Refused, QStringLiteral("refused"),
-                    QStringLiteral("blank identity"));
+                    QStringLiteral(QT_TRANSLATE_NOOP("Reason", "blank identity")));
             break;
         case UnitOutcome::OtherProduct:
             verdict(unit, Verdict::Refused, QStringLiteral("refused"),
-                    QStringLiteral("other product"));
+                    QStringLiteral(QT_TRANSLATE_NOOP("Reason", "other product")));
             break;
         case UnitOutcome::Unreadable:
             if (!m_options.serial.isEmpty())
                 break; // which unit it is cannot be told; it is not the one asked for
             verdict(unit, Verdict::Refused, QStringLiteral("refused"),
-                    QStringLiteral("identity unreadable"));
+                    QStringLiteral(QT_TRANSLATE_NOOP("Reason", "identity unreadable")));
             break;
         case UnitOutcome::WriteRefused:
             verdict(unit, Verdict::Refused, QStringLiteral("refused"), unit.reason);
@@ -506,16 +551,18 @@ private:
             emitJson(QStringLiteral("writing"), {{QStringLiteral("serial"), unit.serial},
                                                  {QStringLiteral("from"), unit.revisionBefore},
                                                  {QStringLiteral("to"), desiredFwInfo().revision}});
-            human(QStringLiteral("  writing revision %1").arg(desiredFwInfo().revision));
+            human(QCoreApplication::translate("BatchMode", "  writing revision %1")
+                      .arg(desiredFwInfo().revision));
             break;
         case UnitOutcome::Restarting:
             emitJson(QStringLiteral("written"), {{QStringLiteral("serial"), unit.serial}});
-            human(QStringLiteral("  written"));
+            human(QCoreApplication::translate("BatchMode", "  written"));
             break;
         case UnitOutcome::WrittenNotVerified:
             verdict(unit, Verdict::Failed, QStringLiteral("failed"),
-                    QStringLiteral("written, but the unit did not come back in DFU mode to be "
-                                   "verified"));
+                    QStringLiteral(QT_TRANSLATE_NOOP(
+                        "Reason", "written, but the unit did not come back in DFU mode to be "
+                                  "verified")));
             break;
         case UnitOutcome::Verified:
             verdict(unit, Verdict::Verified, QStringLiteral("verified"));
@@ -529,7 +576,8 @@ private:
             break;
         case UnitOutcome::Differs:
             verdict(unit, Verdict::Differs, QStringLiteral("differs"),
-                    QStringLiteral("the firmware read back differs from the carried image"));
+                    QStringLiteral(QT_TRANSLATE_NOOP(
+                        "Reason", "the firmware read back differs from the carried image")));
             break;
         case UnitOutcome::ReadBackFailed:
             verdict(unit, Verdict::Failed, QStringLiteral("failed"),
@@ -585,7 +633,9 @@ private:
                 QStringLiteral("reason"),
                 QVariant(QStringLiteral("no unit within %1 s").arg(m_options.waitSeconds)));
         emitJson(QStringLiteral("summary"), fields);
-        human(QStringLiteral("%1 verified, %2 already current, %3 failed, %4 differ, %5 refused")
+        human(QCoreApplication::translate(
+                  "BatchMode", "%1 verified, %2 already current, %3 failed, %4 differ, %5 "
+                               "refused")
                   .arg(all.count(Verdict::Verified))
                   .arg(all.count(Verdict::AlreadyCurrent))
                   .arg(all.count(Verdict::Failed))
@@ -648,6 +698,7 @@ int runCommandLineMode(int& argc, char** argv)
     std::fflush(stdout);
     separateStandardOutput();
     QCoreApplication app(argc, argv);
+    translation::install();
     qInstallMessageHandler(quietMessageHandler);
 
     // The same options as the window; an unknown one ends the program (exit 1).
@@ -676,12 +727,16 @@ int runCommandLineMode(int& argc, char** argv)
         parser.isSet(QStringLiteral("station")) ||
         (options.verify && (list || history || options.allowDowngrade)) ||
         parser.positionalArguments().size() > (history ? 1 : 0)) {
-        std::fprintf(stderr,
-                     "%s: --batch, --once, --list and --history exclude each other and "
-                     "--station; --verify goes with --batch or --once, not with "
-                     "--allow-downgrade; --count and --wait take a whole number; only "
-                     "--history takes an argument (a serial number).\n",
-                     qPrintable(QCoreApplication::applicationName()));
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                     QCoreApplication::translate(
+                         "BatchMode", "--batch, --once, --list and --history exclude each "
+                                      "other and --station; --verify goes with "
+                                      "--batch or --once, not with "
+                                      "--allow-downgrade; --count and --wait take a "
+                                      "whole number; only --history takes an "
+                                      "argument (a serial number).")
+                         .toLocal8Bit()
+                         .constData());
         return batch_exit::usage;
     }
     if (history) {
@@ -773,7 +828,8 @@ int runCommandLineMode(int& argc, char** argv)
                   {QStringLiteral("format"), jsonFormatVersion},
                   {QStringLiteral("station"), bench::name},
                   {QStringLiteral("verify"), options.verify}});
-        human(QStringLiteral("Waiting for units (%1 revision %2); Ctrl+C ends")
+        human(QCoreApplication::translate("BatchMode",
+                                          "Waiting for units (%1 revision %2); Ctrl+C ends")
                   .arg(typeShortName(desired.product.type), desired.revision));
         flow->start();
         code = QCoreApplication::exec();

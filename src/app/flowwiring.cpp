@@ -48,7 +48,8 @@ void connectAccounts(SM_A* worker, SM_B* flow, UnitAccounts* accounts)
                      [accounts](const QString& words) { accounts->identityUnreadable(words); });
     QObject::connect(worker, &SM_A::sig_RequestDropped, accounts, [accounts] {
         accounts->writeRefused(
-            QStringLiteral("the unit changed before the request was carried out"));
+            QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the unit changed before the request was "
+                                                       "carried out")));
     });
     QObject::connect(worker, &SM_A::sig_WriteRefused, accounts, [accounts](const QString& reason) {
         qInfo().noquote() << "Write refused:" << reason;

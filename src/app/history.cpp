@@ -3,6 +3,7 @@
 #include "app/jsonlines.h"
 #include "log/unitrecord.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 int runHistory(int fd, bool plain, const QString& recordPath, const QString& serial)
@@ -40,9 +41,13 @@ int runHistory(int fd, bool plain, const QString& recordPath, const QString& ser
                               entry.time));
     }
     if (plain && shown == 0)
-        writeAll(fd, (serial.isEmpty()
-                          ? QStringLiteral("The record has no lines.\n")
-                          : QStringLiteral("The record has no line of unit %1.\n").arg(serial))
-                         .toUtf8());
+        writeAll(fd,
+                 (serial.isEmpty()
+                      ? QCoreApplication::translate("History", "The record has no lines.") +
+                            QLatin1Char('\n')
+                      : QCoreApplication::translate("History", "The record has no line of unit %1.")
+                                .arg(serial) +
+                            QLatin1Char('\n'))
+                     .toUtf8());
     return 0;
 }

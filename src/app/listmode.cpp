@@ -5,9 +5,11 @@
 #include "device/discovery.h"
 #include "device/toolrunner.h"
 #include "device/unitlock.h"
+#include "flow/unitaccount.h"
 #include "info/devicecheck.h"
 #include "info/productinfo.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QRegularExpression>
 #include <QStringList>
@@ -102,13 +104,13 @@ void readUnit(DeviceLine& line, const QString& lockDirectory)
     DeviceInfo info;
     const ToolResult result = checkDevice(info, line.serial);
     if (result.exitCode != 0) {
-        line.reason = QStringLiteral("its identity cannot be read");
+        line.reason = QStringLiteral(QT_TRANSLATE_NOOP("Reason", "its identity cannot be read"));
         return;
     }
     const FwInfo& carried = desiredFwInfo();
     line.revision = info.fw.revision; // what the flash holds, also beside another identity
     if (info.otp.blank) {
-        line.reason = QStringLiteral("blank identity");
+        line.reason = QStringLiteral(QT_TRANSLATE_NOOP("Reason", "blank identity"));
         return;
     }
     line.product = isTypeKnown(info.otp.product.type)
@@ -127,13 +129,15 @@ void emitLine(int fd, bool plain, const DeviceLine& line)
 {
     if (plain) {
         const QString dash = QStringLiteral("-");
-        QString text = QStringLiteral("%1  %2  revision %3  port %4  %5")
-                           .arg(line.serial.isEmpty() ? dash : line.serial,
-                                line.product.isEmpty() ? dash : line.product,
-                                line.revision.isEmpty() ? dash : line.revision,
-                                line.port.isEmpty() ? dash : line.port,
-                                line.usable ? QStringLiteral("usable")
-                                            : QStringLiteral("not usable: ") + line.reason);
+        QString text =
+            QCoreApplication::translate("ListMode", "%1  %2  revision %3  port %4  %5")
+                .arg(line.serial.isEmpty() ? dash : line.serial,
+                     line.product.isEmpty() ? dash : line.product,
+                     line.revision.isEmpty() ? dash : line.revision,
+                     line.port.isEmpty() ? dash : line.port,
+                     line.usable ? QCoreApplication::translate("ListMode", "usable")
+                                 : QCoreApplication::translate("ListMode", "not usable: %1")
+                                       .arg(UnitAccounts::shownReason(line.reason)));
         writeAll(fd, (text + QLatin1Char('\n')).toUtf8());
         return;
     }
@@ -163,7 +167,10 @@ int runListing(int fd, bool plain, const QString& lockDirectory)
         QString detail;
         listingProblem(listing, &detail);
         if (plain)
-            writeAll(fd, (QStringLiteral("No device can be listed: ") + detail + '\n').toUtf8());
+            writeAll(fd, (QCoreApplication::translate("ListMode", "No device can be listed: %1")
+                              .arg(detail) +
+                          QLatin1Char('\n'))
+                             .toUtf8());
         else
             writeAll(fd, jsonLine(QStringLiteral("unusable"),
                                   {{QStringLiteral("reason"),
@@ -184,17 +191,20 @@ int runListing(int fd, bool plain, const QString& lockDirectory)
         for (const ListedDevice& other : devices)
             sameSerial += other.serial == device.serial ? 1 : 0;
         if (device.kind != QLatin1String("DFU"))
-            line.reason = QStringLiteral("not in DFU mode");
+            line.reason = QStringLiteral(QT_TRANSLATE_NOOP("Reason", "not in DFU mode"));
         else if (device.usbId != QLatin1String("0483:df11") ||
                  device.release.compare(QLatin1String("2200"), Qt::CaseInsensitive) != 0)
             line.reason = QStringLiteral("not a supported unit (USB id %1, release %2)")
                               .arg(device.usbId, device.release);
         else if (!hexSerial.match(device.serial).hasMatch())
-            line.reason = QStringLiteral("its serial number does not identify it");
+            line.reason = QStringLiteral(
+                QT_TRANSLATE_NOOP("Reason", "its serial number does not identify it"));
         else if (sameSerial > 1)
-            line.reason = QStringLiteral("another unit reports the same serial number");
+            line.reason = QStringLiteral(
+                QT_TRANSLATE_NOOP("Reason", "another unit reports the same serial number"));
         else if (device.settings != 4)
-            line.reason = QStringLiteral("it does not show the unit's four memory areas");
+            line.reason = QStringLiteral(
+                QT_TRANSLATE_NOOP("Reason", "it does not show the unit's four memory areas"));
         else
             readUnit(line, lockDirectory);
         emitLine(fd, plain, line);
@@ -208,12 +218,15 @@ int runListing(int fd, bool plain, const QString& lockDirectory)
         DeviceLine line;
         line.usbId = m.captured(1).toLower();
         line.port = QStringLiteral("devnum ") + m.captured(2);
-        line.reason = QStringLiteral("no permission to open it over USB");
+        line.reason =
+            QStringLiteral(QT_TRANSLATE_NOOP("Reason", "no permission to open it over USB"));
         emitLine(fd, plain, line);
         ++lines;
     }
     if (plain && lines == 0)
-        writeAll(fd, QByteArrayLiteral("No DFU device found.\n"));
+        writeAll(fd, (QCoreApplication::translate("ListMode", "No DFU device found.") +
+                      QLatin1Char('\n'))
+                         .toUtf8());
     qInfo() << "Listed" << lines << "DFU devices";
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "app/shell.h"
 #include "app/shellfatal.h"
 #include "base/platform.h"
+#include "base/translation.h"
 #include "base/workdir.h"
 
 #include <QApplication>
@@ -52,6 +53,8 @@ int main(int argc, char* argv[])
 {
     // --help, -h and --version are answered before anything needs a display or the
     // working directory; so is an option the program does not know.
+    // The user's language for every text, also those said before a window exists.
+    translation::install();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -80,6 +83,7 @@ int main(int argc, char* argv[])
         endOnPlatformFailure(failure);
         QApplication app(argc, argv);
         platformStarted();
+        translation::install();
         if (!failure.isEmpty())
             endAtStartUp(failure);
         startUp();

@@ -1,6 +1,8 @@
 #include "app/runmode.h"
 
+#include "base/translation.h"
 #include "base/workdir.h"
+
 #include "device/selftest.h"
 #include "device/simulatorbackend.h"
 #include "info/fwinfo.h"
@@ -41,98 +43,125 @@ QList<QCommandLineOption> infoOptions()
             QCommandLineOption(QStringLiteral("version"))};
 }
 
+// --help, in paragraphs for the translators; English is the source of each.
+const char* const usageParagraphs[] = {
+    QT_TRANSLATE_NOOP("CommandLine",
+                      "Usage: %1 [options]\n"
+                      "Upgrades the firmware of a Kelvaro flash unit connected over USB in its DFU "
+                      "boot mode.\n"),
+    QT_TRANSLATE_NOOP("CommandLine",
+                      "Options:\n"
+                      "  -s, --use-simulator     Use simulated device interaction.\n"
+                      "  -S, --no-use-simulator  Disable use of simulated device interaction.\n"
+                      "  -l, --use-log-window    Enable use of log window (open it with Ctrl-l)\n"
+                      "      --station           Station mode: an older unit of the product is\n"
+                      "                          written without a click, with a large verdict\n"
+                      "                          and a tally.\n"
+                      "      --beep              With --station: a sound at each verdict.\n"),
+    QT_TRANSLATE_NOOP("CommandLine",
+                      "Command line modes (no display needed):\n"
+                      "      --batch             One unit after another until Ctrl+C or SIGTERM.\n"
+                      "      --once              One unit, then exit.\n"
+                      "      --count N           With --batch: end after N units.\n"
+                      "      --wait SECONDS      End when no unit comes within SECONDS (counted\n"
+                      "                          from the start or from the last verdict).\n"
+                      "      --serial S          Write only the unit with serial number S.\n"
+                      "      --allow-downgrade   Also write units that carry a newer revision.\n"
+                      "      --verify            With --batch or --once: read each unit of the\n"
+                      "                          product back and compare it, never write.\n"
+                      "      --station-name NAME The bench's name in the JSON lines and the\n"
+                      "                          record (default: the host name).\n"
+                      "      --list              One line per DFU device present: serial number,\n"
+                      "                          product, revision, USB port, whether it can be\n"
+                      "                          used and why not. Writes nothing.\n"
+                      "      --history [SERIAL]  The record's lines of one unit, or of all,\n"
+                      "                          newest last.\n"
+                      "  Only units of the carried product with an older revision are written;\n"
+                      "  blank, foreign and unreadable units are never written. Standard output\n"
+                      "  has one JSON object per line. A write is never cut short: after Ctrl+C\n"
+                      "  or SIGTERM the unit being written is finished and verified first.\n"
+                      "  Exit codes: 0 every unit verified or already current, 1 bad command\n"
+                      "  line or start-up failure, 2 a write or read-back failed or a written\n"
+                      "  unit was not verified, 3 a unit's firmware differs after the write,\n"
+                      "  4 a unit was refused, 6 units are there but none can be used (no USB\n"
+                      "  permission, an unusable serial number, only foreign devices, the tool\n"
+                      "  cannot run), 5 no unit within --wait, 128+N signal N before any unit;\n"
+                      "  the first that applies. --list and --history print plain lines when\n"
+                      "  standard output is a terminal.\n"
+                      "  -h, --help              Show this help and exit.\n"
+                      "      --version           Show the versions of the program, the embedded\n"
+                      "                          firmware and the carried dfu-util, and exit.\n"),
+    QT_TRANSLATE_NOOP("CommandLine",
+                      "Keys in the main window:\n"
+                      "  Escape or Q  halt the device handling (the window stays open)\n"
+                      "  A            toggle the install button\n"
+                      "  Ctrl+L       show or hide the log window\n"),
+    //: %1: the address where bugs are reported
+    QT_TRANSLATE_NOOP("CommandLine", "Report bugs at %1\n"),
+};
+
 QString usageText(const QString& programName)
 {
-    return QStringLiteral(
-               "Usage: %1 [options]\n"
-               "Upgrades the firmware of a Kelvaro flash unit connected over USB in its DFU "
-               "boot mode.\n"
-               "\n"
-               "Options:\n"
-               "  -s, --use-simulator     Use simulated device interaction.\n"
-               "  -S, --no-use-simulator  Disable use of simulated device interaction.\n"
-               "  -l, --use-log-window    Enable use of log window (open it with Ctrl-l)\n"
-               "      --station           Station mode: an older unit of the product is\n"
-               "                          written without a click, with a large verdict\n"
-               "                          and a tally.\n"
-               "      --beep              With --station: a sound at each verdict.\n"
-               "      --usb-dir DIR       Watch DIR instead of the system's USB device\n"
-               "                          directory for units coming and going (a test\n"
-               "                          bench's own); empty: list at a fixed pace.\n"
-               "\n"
-               "Command line modes (no display needed):\n"
-               "      --batch             One unit after another until Ctrl+C or SIGTERM.\n"
-               "      --once              One unit, then exit.\n"
-               "      --count N           With --batch: end after N units.\n"
-               "      --wait SECONDS      End when no unit comes within SECONDS (counted\n"
-               "                          from the start or from the last verdict).\n"
-               "      --serial S          Write only the unit with serial number S.\n"
-               "      --allow-downgrade   Also write units that carry a newer revision.\n"
-               "      --verify            With --batch or --once: read each unit of the\n"
-               "                          product back and compare it, never write.\n"
-               "      --station-name NAME The bench's name in the JSON lines and the\n"
-               "                          record (default: the host name).\n"
-               "      --list              One line per DFU device present: serial number,\n"
-               "                          product, revision, USB port, whether it can be\n"
-               "                          used and why not. Writes nothing.\n"
-               "      --history [SERIAL]  The record's lines of one unit, or of all,\n"
-               "                          newest last.\n"
-               "  Only units of the carried product with an older revision are written;\n"
-               "  blank, foreign and unreadable units are never written. Standard output\n"
-               "  has one JSON object per line. A write is never cut short: after Ctrl+C\n"
-               "  or SIGTERM the unit being written is finished and verified first.\n"
-               "  Exit codes: 0 every unit verified or already current, 1 bad command\n"
-               "  line or start-up failure, 2 a write or read-back failed or a written\n"
-               "  unit was not verified, 3 a unit's firmware differs after the write,\n"
-               "  4 a unit was refused, 6 units are there but none can be used (no USB\n"
-               "  permission, an unusable serial number, only foreign devices, the tool\n"
-               "  cannot run), 5 no unit within --wait, 128+N signal N before any unit;\n"
-               "  the first that applies. --list and --history print plain lines when\n"
-               "  standard output is a terminal.\n"
-               "  -h, --help              Show this help and exit.\n"
-               "      --version           Show the versions of the program, the embedded\n"
-               "                          firmware and the carried dfu-util, and exit.\n"
-               "\n"
-               "Keys in the main window:\n"
-               "  Escape or Q  halt the device handling (the window stays open)\n"
-               "  A            toggle the install button\n"
-               "  Ctrl+L       show or hide the log window\n"
-               "\n"
-               "Report bugs at %2\n")
-        .arg(programName, QStringLiteral(KELVARO_BUG_URL));
+    QStringList paragraphs;
+    for (const char* paragraph : usageParagraphs)
+        paragraphs << translation::text("CommandLine", paragraph);
+    paragraphs.first() = paragraphs.first().arg(programName);
+    paragraphs.last() = paragraphs.last().arg(QStringLiteral(KELVARO_BUG_URL));
+    return paragraphs.join(QLatin1Char('\n'));
 }
 
 QString versionText()
 {
     // Read from the resource itself: the working directory does not exist yet.
     const FwInfo firmware = readFwInfoFile(QStringLiteral(":resources/firmware.bin"));
-    const QString firmwareLine = firmware.valid ? QStringLiteral("%1 \"%2\", revision %3")
-                                                      .arg(typeFullName(firmware.product.type),
-                                                           firmware.name, firmware.revision)
-                                                : QStringLiteral("no firmware information found");
+    const QString firmwareLine =
+        firmware.valid
+            ? translation::text("CommandLine",
+                                QT_TRANSLATE_NOOP("CommandLine", "%1 \"%2\", revision %3"))
+                  .arg(typeFullName(firmware.product.type), firmware.name, firmware.revision)
+            : translation::text("CommandLine",
+                                QT_TRANSLATE_NOOP("CommandLine", "no firmware information found"));
     // The build checks that the carried tool prints exactly this banner.
     const QString carriedTool = expectedToolBanner.section(QLatin1Char('\n'), 0, 0);
     QStringList proven;
     for (const QString& banner : provenToolBanners())
         proven << banner.section(QLatin1Char('\n'), 0, 0);
     const QString toolLine =
-        carriesTool() ? QStringLiteral("Carried tool: %1\n").arg(carriedTool)
-                      : QStringLiteral("DFU tool: %1, the system's (not carried); proven with %2\n")
-                            .arg(systemToolPath(), proven.join(QStringLiteral(" and ")));
+        carriesTool()
+            ? translation::text("CommandLine",
+                                QT_TRANSLATE_NOOP("CommandLine", "Carried tool: %1\n"))
+                  .arg(carriedTool)
+            : translation::text(
+                  "CommandLine",
+                  QT_TRANSLATE_NOOP("CommandLine",
+                                    "DFU tool: %1, the system's (not carried); proven with %2\n"))
+                  .arg(systemToolPath(),
+                       proven.join(translation::text("CommandLine",
+                                                     QT_TRANSLATE_NOOP("CommandLine", " and "))));
     const QString toolLicence =
-        carriesTool() ? QStringLiteral("  %1 (carried): GPL-2.0-or-later\n").arg(carriedTool)
-                      : QStringLiteral("  dfu-util (not carried, run from %1): GPL-2.0-or-later\n")
-                            .arg(systemToolPath());
-    return QStringLiteral("kelvaro-upgrade %1\n"
-                          "Embedded firmware: %2\n"
-                          "%3"
-                          "Licences:\n"
-                          "  kelvaro-upgrade's own code: not stated yet by its maintainers\n"
-                          "%4"
-                          "  Cantarell fonts (carried as KelvaroSans): OFL-1.1\n"
-                          "The copyright and licence texts are in the copyright file of its "
-                          "documentation\n"
-                          "(share/doc/kelvaro-upgrade/copyright).\n")
+        carriesTool()
+            ? translation::text(
+                  "CommandLine",
+                  QT_TRANSLATE_NOOP("CommandLine", "  %1 (carried): GPL-2.0-or-later\n"))
+                  .arg(carriedTool)
+            : translation::text(
+                  "CommandLine",
+                  QT_TRANSLATE_NOOP("CommandLine",
+                                    "  dfu-util (not carried, run from %1): GPL-2.0-or-later\n"))
+                  .arg(systemToolPath());
+    return translation::text(
+               "CommandLine",
+               QT_TRANSLATE_NOOP("CommandLine",
+                                 "kelvaro-upgrade %1\n"
+                                 "Embedded firmware: %2\n"
+                                 "%3"
+                                 "Licences:\n"
+                                 "  kelvaro-upgrade's own code: not stated yet by its maintainers\n"
+                                 "%4"
+                                 "  Cantarell fonts (carried as KelvaroSans): OFL-1.1\n"
+                                 "The copyright and licence texts are in the copyright file of its "
+                                 "documentation\n"
+                                 "(share/doc/kelvaro-upgrade/copyright).\n"))
         .arg(QStringLiteral(KELVARO_VERSION), firmwareLine, toolLine, toolLicence);
 }
 

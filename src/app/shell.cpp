@@ -30,9 +30,11 @@
 #include <QDebug>
 #include <QEvent>
 #include <QFile>
+#include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QSet>
 #include <QShortcut>
 #include <QThread>
@@ -68,7 +70,6 @@ Ending ending = Ending::Running;
 int quitCode = 0;
 
 UnitRecord* unitRecord = nullptr;
-QLabel* recordLabel = nullptr;
 // Every outcome the window, the record and the log tell about a unit comes from here.
 UnitAccounts* accounts = nullptr;
 // The carried image, as each record line names it.
@@ -108,6 +109,30 @@ public:
 };
 RecordWriter* recordWriter = nullptr;
 
+// The bar's phrases; the running phase is told by the phrase the bar shows.
+enum class BarText
+{
+    Writing,
+    Reading,
+    Done,
+    Differs,
+};
+
+QString barText(BarText text)
+{
+    switch (text) {
+    case BarText::Writing:
+        return QCoreApplication::translate("Shell", "Upgrading firmware");
+    case BarText::Reading:
+        return QCoreApplication::translate("Shell", "Uploading & verifying");
+    case BarText::Done:
+        return QCoreApplication::translate("Shell", "Done. Disconnect USB cable.");
+    case BarText::Differs:
+        return QCoreApplication::translate("Shell", "FW differs");
+    }
+    return QString();
+}
+
 QString statusText(const UnitView& view)
 {
     QStringList sentences;
@@ -143,15 +168,11 @@ void render()
         return;
     const UnitView view = accounts->view();
     // The settings may mark the status entry as not to be created.
-    if (mainWindow->statusLabel)
-        mainWindow->statusLabel->setText(statusText(view));
-    if (recordLabel) {
-        recordLabel->setText(appConfig.labelText("record_info")
-                                 .arg(view.serial.toHtmlEscaped())
-                                 .arg(accounts->verifiedCount()));
-        recordLabel->adjustSize();
-        recordLabel->show();
-    }
+    mainWindow->setStatusText(statusText(view));
+    if (mainWindow->serialLabel)
+        mainWindow->setSerialText(appConfig.labelText("record_info")
+                                      .arg(view.serial.toHtmlEscaped())
+                                      .arg(accounts->verifiedCount()));
     if (view.buttonEnabled)
         mainWindow->enableDownload();
     else
@@ -164,13 +185,13 @@ void render()
     case UnitView::Bar::Done:
         bar->timer->stop();
         bar->setValue(bar->maximum());
-        bar->setFormat("Done. Disconnect USB cable.");
+        bar->setFormat(barText(BarText::Done));
         break;
     case UnitView::Bar::Hidden:
         bar->timer->stop();
         if (unit && unit->outcome == UnitOutcome::Differs) {
             bar->setValue(bar->minimum());
-            bar->setFormat("FW differs");
+            bar->setFormat(barText(BarText::Differs));
         }
         bar->hide();
         break;
@@ -213,12 +234,12 @@ void startDownloadProgress()
 {
     // No click while the unit is written (the bar covers the button anyway).
     mainWindow->disableDownload();
-    mainWindow->progressBar->startAutoProgress("Upgrading firmware", 90.0);
+    mainWindow->progressBar->startAutoProgress(barText(BarText::Writing), 90.0);
 }
 
 void startVerifyProgress()
 {
-    mainWindow->progressBar->startAutoProgress("Uploading & verifying", 0.5);
+    mainWindow->progressBar->startAutoProgress(barText(BarText::Reading), 0.5);
 }
 
 // The tool's latest report that the bar has not shown yet. A unit on a fast bus reports
@@ -241,8 +262,8 @@ void showToolProgress()
     // The run the report belongs to may have ended in the meantime (the bar shows
     // another phrase then) and is left as it is.
     ProgressBar* bar = mainWindow->progressBar;
-    const bool writingRun = bar->format() == QLatin1String("Upgrading firmware");
-    const bool readingRun = bar->format() == QLatin1String("Uploading & verifying");
+    const bool writingRun = bar->format() == barText(BarText::Writing);
+    const bool readingRun = bar->format() == barText(BarText::Reading);
     if (!writingRun && !readingRun)
         return;
     const int value = toolProgressValue(writingRun, toolProgress.phase, toolProgress.percent);
@@ -266,7 +287,7 @@ void showUnitRestarting()
 {
     ProgressBar* bar = mainWindow->progressBar;
     bar->timer->stop();
-    bar->setFormat("Upgrading firmware");
+    bar->setFormat(barText(BarText::Writing));
     bar->setValue(bar->maximum());
     bar->show();
 }
@@ -280,14 +301,15 @@ void installClicked()
     if (unit && accounts->view().confirmWrite) {
         const QString serial = unit->serial;
         const QString question =
-            QStringLiteral("The unit %1 carries firmware version %2, which is newer than "
-                           "version %3 that this program carries.\n\nWrite the older version "
-                           "%3 anyway?")
+            QCoreApplication::translate("Shell",
+                                        "The unit %1 carries firmware version %2, which is newer "
+                                        "than version %3 that this program carries.\n\nWrite "
+                                        "the older version %3 anyway?")
                 .arg(serial, unit->revisionBefore, appConfig.revision);
         qInfo().noquote() << "Asking before a downgrade of unit" << serial;
         const auto answer =
-            QMessageBox::question(mainWindow, QStringLiteral("Downgrade?"), question,
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            QMessageBox::question(mainWindow, QCoreApplication::translate("Shell", "Downgrade?"),
+                                  question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         // The unit may have changed while the question was open.
         const UnitAccount* now = accounts->current();
         if (answer != QMessageBox::Yes || !now || now->serial != serial ||
@@ -409,8 +431,11 @@ void endedWithoutShutdown()
 {
     if (orderlyEnd)
         return;
-    std::fprintf(stderr, "kelvaro-upgrade: the program is ending without its window "
-                         "(the display connection was lost?).\n");
+    std::fprintf(stderr, "kelvaro-upgrade: %s\n",
+                 QCoreApplication::translate("Shell", "the program is ending without its window "
+                                                      "(the display connection was lost?).")
+                     .toLocal8Bit()
+                     .constData());
     // The outcomes told in the window are recorded too.
     if (QCoreApplication::instance() &&
         QThread::currentThread() == QCoreApplication::instance()->thread())
@@ -418,19 +443,28 @@ void endedWithoutShutdown()
     const bool writing = sm_A && sm_A->writing();
     if (writing) {
         const QString serial = sm_A->writingSerial();
-        std::fprintf(stderr,
-                     "kelvaro-upgrade: the firmware write of unit %s goes on without the "
-                     "program; the unit was NOT verified. Keep it connected for a minute, then "
-                     "start the program again with the unit in DFU mode to verify it.\n",
-                     serial.isEmpty() ? "(serial unknown)" : serial.toLocal8Bit().constData());
+        std::fprintf(
+            stderr, "kelvaro-upgrade: %s\n",
+            QCoreApplication::translate("Shell",
+                                        "the firmware write of unit %1 goes on without the "
+                                        "program; the unit was NOT verified. Keep it connected "
+                                        "for a minute, then start the program again with the "
+                                        "unit in DFU mode to verify it.")
+                .arg(serial.isEmpty() ? QCoreApplication::translate("Shell", "(serial unknown)")
+                                      : serial)
+                .toLocal8Bit()
+                .constData());
     }
     QTemporaryDir& dir = workdir::tempDir();
     if (writing && simulator::use) {
         // The simulator reads the image while it writes (dfu-util reads it whole first).
-        std::fprintf(stderr,
-                     "kelvaro-upgrade: the working directory %s is left to the write; "
-                     "remove it once the write has ended.\n",
-                     QFile::encodeName(dir.path()).constData());
+        std::fprintf(stderr, "kelvaro-upgrade: %s\n",
+                     QCoreApplication::translate("Shell",
+                                                 "the working directory %1 is left to the write; "
+                                                 "remove it once the write has ended.")
+                         .arg(dir.path())
+                         .toLocal8Bit()
+                         .constData());
     } else if (dir.isValid()) {
         // dfu-util reads the image whole before it opens the unit: a write that has
         // only just been started gets the moment it needs for that.
@@ -525,37 +559,6 @@ void preparationFinished()
     startWorkerWhenReady();
 }
 
-QLabel* createRecordLabel(MainWindow* window)
-{
-    for (const LabelInfo& info : appConfig.labels) {
-        if (info.id != QLatin1String("record_info") || info.text.isEmpty())
-            continue;
-        auto* label = new QLabel(window);
-        label->setTextFormat(Qt::RichText); // the serial in it is escaped
-        label->setStyleSheet(QStringLiteral(
-            "QLabel { background-color : rgba(0,0,0,0%); color : rgba(175,175,175,100%); }"));
-        if (info.x > 0 && info.y > 0)
-            label->move(qRound(info.x * window->scale), qRound(info.y * window->scale));
-        label->hide();
-        return label;
-    }
-    return nullptr;
-}
-
-// Long sentences wrap inside the window instead of running past its edge.
-void fitStatusLabel(MainWindow* window)
-{
-    QLabel* label = window->statusLabel;
-    if (!label)
-        return;
-    // The label was sized by its first text (markup included); keep its height and
-    // give it the window's width less its left margin on both sides.
-    label->setWordWrap(true);
-    label->resize(window->width() - 2 * label->x(), label->height());
-    // Its sentences are rich text; what they quote from outside is escaped.
-    label->setTextFormat(Qt::RichText);
-}
-
 } // namespace
 
 void startUp(const ShellOptions& options)
@@ -608,15 +611,14 @@ void startUp(const ShellOptions& options)
         endAtStartUp(QString::fromLocal8Bit(error.what()));
     }
     if (settings.labelText(QStringLiteral("status_noDev")).isEmpty())
-        endAtStartUp(QStringLiteral("The window's settings have no text \"status_noDev\"."));
+        endAtStartUp(QCoreApplication::translate("Shell", "The window's settings have no text "
+                                                          "\"status_noDev\"."));
     const FwInfo desired = waitForTheExtraction();
     appConfig = AppConfig(settings, desired.name, desired.product.type, desired.revision);
 
     toolProgress = ToolProgress(); // a report left for an earlier window is not this one's
     mainWindow = createMainWindow(appConfig, nullptr, simulator::use);
-    mainWindow->setWindowTitle("Kelvaro Firmware Upgrade Tool");
-    fitStatusLabel(mainWindow);
-    recordLabel = createRecordLabel(mainWindow);
+    mainWindow->setWindowTitle(QStringLiteral("Kelvaro Firmware Upgrade"));
     delete unitRecord;
     unitRecord = new UnitRecord(options.recordPath.isNull() ? UnitRecord::defaultPath()
                                                             : options.recordPath);
@@ -703,6 +705,16 @@ void startUp(const ShellOptions& options)
     QObject::connect(signalWatcher, &TerminationSignals::received, window, terminationSignal);
 
     watchDisplayLoss(endedWithoutShutdown);
+
+    // What the first paint does not need comes after it: the window icon.
+    QObject::connect(
+        window, &MainWindow::firstPainted, window,
+        [] {
+            // One size: the desktop scales it as it needs.
+            QApplication::setWindowIcon(
+                QIcon(QPixmap(QStringLiteral(":/resources/window-icon.png"))));
+        },
+        Qt::QueuedConnection);
 
     sm_B->start();
     mainWindow->show();

@@ -1,6 +1,7 @@
 #include "app/shellfatal.h"
 
 #include "app/runmode.h"
+#include "base/translation.h"
 #include "base/workdir.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@ namespace {
 
 QtMessageHandler previousHandler = nullptr;
 QString pendingReason;
+// Looked up before the application object exists: the failure comes while it is made.
+QString cannotOpenWindow;
 
 // The platform plugin's own messages while the application object is made: passed on once
 // the window system is open, replaced by one plain sentence when it cannot be opened.
@@ -34,9 +37,14 @@ void writeError(const QString& text)
 
 QString withoutDisplayAdvice(const QString& what)
 {
-    return QStringLiteral("%1. Without a display, upgrade units from the command line with "
-                          "--batch (one unit after another) or --once (one unit), or see the "
-                          "connected units with --list; --help lists every option.")
+    //: %1: why no window can be opened
+    return translation::text("Startup",
+                             QT_TRANSLATE_NOOP("Startup",
+                                               "%1. Without a display, upgrade units from the "
+                                               "command line with --batch (one unit after "
+                                               "another) or --once (one unit), or see the "
+                                               "connected units with --list; --help lists "
+                                               "every option."))
         .arg(what);
 }
 
@@ -56,10 +64,8 @@ void platformFailureHandler(QtMsgType type, const QMessageLogContext& context, c
     // The platform plugin's first word says what failed ("could not connect to display :1").
     const QString detail = heldMessages.isEmpty() ? text : heldMessages.first().text;
     const QString display = qEnvironmentVariable("DISPLAY");
-    writeError(withoutDisplayAdvice(
-        QStringLiteral("cannot open the window on the display%1 (%2)")
-            .arg(display.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(display),
-                 detail.trimmed())));
+    writeError(withoutDisplayAdvice(cannotOpenWindow.arg(
+        display.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(display), detail.trimmed())));
     QTemporaryDir& dir = workdir::tempDir();
     if (dir.isValid())
         dir.remove();
@@ -141,7 +147,19 @@ int rejectUnknownOptions(const QStringList& arguments)
     parser.addOptions(modeOptions());
     if (parser.parse(own))
         return -1;
-    writeError(parser.errorText() + QStringLiteral(" Try --help."));
+    {
+        // The parser's (Qt's) own words for the error in the user's language: they
+        // need an application object; the program ends right after.
+        int argc = 1;
+        char name[] = "kelvaro-upgrade";
+        char* argv[] = {name, nullptr};
+        QCoreApplication app(argc, argv);
+        translation::install();
+        parser.parse(own);
+        //: %1 is Qt's own sentence about the option
+        writeError(
+            QCoreApplication::translate("Startup", "%1 Try --help.").arg(parser.errorText()));
+    }
     return 1;
 }
 
@@ -161,8 +179,9 @@ QString noDisplayReason(const QStringList& arguments)
         return QString();
     if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return QString();
-    return withoutDisplayAdvice(QStringLiteral(
-        "there is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)"));
+    return withoutDisplayAdvice(translation::text(
+        "Startup", QT_TRANSLATE_NOOP("Startup", "there is no display to open the window on "
+                                                "(neither DISPLAY nor WAYLAND_DISPLAY is set)")));
 }
 
 void endWhenNoDisplay(const QStringList& arguments, const QString& pending)
@@ -183,6 +202,9 @@ void endWhenNoDisplay(const QStringList& arguments, const QString& pending)
 void endOnPlatformFailure(const QString& pending)
 {
     pendingReason = pending;
+    //: %1: the display's name in quotes, or nothing; %2: the window system's own words
+    cannotOpenWindow = translation::text(
+        "Startup", QT_TRANSLATE_NOOP("Startup", "cannot open the window on the display%1 (%2)"));
     heldMessages.clear();
     previousHandler = qInstallMessageHandler(platformFailureHandler);
 }
@@ -207,10 +229,10 @@ void endAtStartUp(const QString& reason)
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     const QString platform = app ? QGuiApplication::platformName() : QString();
     if (app && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Kelvaro Firmware Upgrade Tool"),
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Kelvaro Firmware Upgrade"),
                         reason, QMessageBox::Ok);
         box.setTextFormat(Qt::PlainText); // paths and system texts are no markup
-        box.setInformativeText(QStringLiteral("The program cannot start."));
+        box.setInformativeText(QCoreApplication::translate("Startup", "The program cannot start."));
         box.exec();
     }
     QTemporaryDir& dir = workdir::tempDir();

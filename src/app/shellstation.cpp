@@ -1,8 +1,11 @@
 #include "app/shellstation.h"
 
 #include "flow/sm_b.h"
+#include "flow/unitaccount.h"
+#include "gui/eventsound.h"
 #include "gui/mainwindow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -31,19 +34,26 @@ Look lookFor(StationVerdict::Kind kind)
 {
     switch (kind) {
     case StationVerdict::Kind::Waiting:
-        return {"CONNECT A UNIT", "", QColor(70, 70, 70), Qt::NoBrush, Qt::DotLine};
+        return {QT_TRANSLATE_NOOP("StationVerdict", "CONNECT A UNIT"), "", QColor(70, 70, 70),
+                Qt::NoBrush, Qt::DotLine};
     case StationVerdict::Kind::Working:
-        return {"WORKING", "\u2026", QColor(70, 70, 90), Qt::NoBrush, Qt::DashLine};
+        return {QT_TRANSLATE_NOOP("StationVerdict", "WORKING"), "\u2026", QColor(70, 70, 90),
+                Qt::NoBrush, Qt::DashLine};
     case StationVerdict::Kind::Pass:
-        return {"PASS", "\u2714", QColor(20, 130, 40), Qt::NoBrush, Qt::SolidLine};
+        return {QT_TRANSLATE_NOOP("StationVerdict", "PASS"), "\u2714", QColor(20, 130, 40),
+                Qt::NoBrush, Qt::SolidLine};
     case StationVerdict::Kind::Fail:
-        return {"FAIL", "\u2716", QColor(190, 20, 20), Qt::DiagCrossPattern, Qt::SolidLine};
+        return {QT_TRANSLATE_NOOP("StationVerdict", "FAIL"), "\u2716", QColor(190, 20, 20),
+                Qt::DiagCrossPattern, Qt::SolidLine};
     case StationVerdict::Kind::AlreadyCurrent:
-        return {"ALREADY CURRENT", "=", QColor(30, 80, 170), Qt::HorPattern, Qt::SolidLine};
+        return {QT_TRANSLATE_NOOP("StationVerdict", "ALREADY CURRENT"), "=", QColor(30, 80, 170),
+                Qt::HorPattern, Qt::SolidLine};
     case StationVerdict::Kind::NotThisProduct:
-        return {"NOT THIS PRODUCT", "\u2298", QColor(200, 120, 0), Qt::BDiagPattern, Qt::DashLine};
+        return {QT_TRANSLATE_NOOP("StationVerdict", "NOT THIS PRODUCT"), "\u2298",
+                QColor(200, 120, 0), Qt::BDiagPattern, Qt::DashLine};
     case StationVerdict::Kind::NotWritten:
-        return {"NOT WRITTEN", "!", QColor(200, 120, 0), Qt::VerPattern, Qt::DashLine};
+        return {QT_TRANSLATE_NOOP("StationVerdict", "NOT WRITTEN"), "!", QColor(200, 120, 0),
+                Qt::VerPattern, Qt::DashLine};
     }
     return {"", "", QColor(), Qt::NoBrush, Qt::SolidLine};
 }
@@ -53,24 +63,39 @@ bool isVerdict(StationVerdict::Kind kind)
     return kind != StationVerdict::Kind::Waiting && kind != StationVerdict::Kind::Working;
 }
 
+// The plate behind the verdict's texts: dark enough for white text over any fill.
+const QColor plateColour(0, 0, 0, 170);
+// The panel's own colours: white on near-black.
+const QColor panelBackground(30, 30, 30);
+const QColor panelText(Qt::white);
+
 } // namespace
 
 StationVerdict::StationVerdict(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName(word(m_kind));
 }
 
 QString StationVerdict::word(Kind kind)
 {
-    return QString::fromUtf8(lookFor(kind).word);
+    return tr(lookFor(kind).word);
 }
 
 void StationVerdict::show(Kind kind, const QString& serial, const QString& detail)
 {
+    const bool changed = kind != m_kind || serial != m_serial;
     m_kind = kind;
     m_serial = serial;
     m_detail = detail;
+    // Read out by a screen reader: the name changes with the verdict (an event of its
+    // own), the description carries the detail, and a final verdict is an alert.
     setAccessibleName(word(kind) + QLatin1Char(' ') + serial);
+    setAccessibleDescription(detail);
+    if (changed && isVerdict(kind)) {
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
     update();
 }
 
@@ -106,7 +131,7 @@ void StationVerdict::paintEvent(QPaintEvent*)
         symbol.isEmpty() ? word(m_kind) : symbol + QLatin1Char(' ') + word(m_kind);
     const QRect plate = area.adjusted(area.width() / 14, h / 8, -area.width() / 14, -h / 8);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 150));
+    p.setBrush(plateColour);
     p.drawRoundedRect(plate, 12, 12);
 
     // The headline as large as the plate's width allows.
@@ -148,27 +173,23 @@ StationMode::StationMode(MainWindow* window, UnitAccounts* accounts, SM_B* flow,
     // The panel covers the picture and the instructions; the status line, the bar and
     // the record's line below stay visible.
     auto* panel = new QWidget(window);
+    m_panel = panel;
     panel->setObjectName(QStringLiteral("stationPanel"));
     panel->setAutoFillBackground(true);
     QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, QColor(30, 30, 30));
-    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Window, panelBackground);
+    palette.setColor(QPalette::WindowText, panelText);
     panel->setPalette(palette);
-    const int bottom =
-        window->installButton ? window->installButton->y() - 8 : window->height() * 2 / 3;
-    panel->setGeometry(0, 0, window->width(), qMax(120, bottom));
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(12, 12, 12, 10);
     layout->setSpacing(6);
     m_verdict = new StationVerdict(panel);
+    m_verdict->setAccessibleDescription(QString());
     layout->addWidget(m_verdict, 1);
     m_warning = new QLabel(panel);
     m_warning->setTextFormat(Qt::PlainText);
     m_warning->setWordWrap(true);
-    QFont warningFont = m_warning->font();
-    warningFont.setBold(true);
-    warningFont.setPixelSize(qMax(14, panel->height() / 18));
-    m_warning->setFont(warningFont);
+    m_warning->setAccessibleName(tr("Warning"));
     m_warning->setStyleSheet(
         QStringLiteral("QLabel { background: #ffd400; color: black; padding: 4px; "
                        "border: 3px dashed black; }"));
@@ -176,11 +197,15 @@ StationMode::StationMode(MainWindow* window, UnitAccounts* accounts, SM_B* flow,
     layout->addWidget(m_warning);
     m_tally = new QLabel(panel);
     m_tally->setTextFormat(Qt::PlainText);
-    QFont tallyFont = m_tally->font();
-    tallyFont.setBold(true);
-    tallyFont.setPixelSize(qMax(14, panel->height() / 16));
-    m_tally->setFont(tallyFont);
+    m_tally->setWordWrap(true);
+    m_tally->setAccessibleName(tr("Tally"));
+    QPalette tallyPalette = m_tally->palette();
+    tallyPalette.setColor(QPalette::WindowText, panelText);
+    tallyPalette.setColor(QPalette::Window, panelBackground);
+    m_tally->setPalette(tallyPalette);
     layout->addWidget(m_tally);
+    placePanel();
+    connect(window, &MainWindow::laidOut, this, [this] { placePanel(); });
     panel->show();
     panel->raise();
 
@@ -192,6 +217,26 @@ StationMode::StationMode(MainWindow* window, UnitAccounts* accounts, SM_B* flow,
     connect(flow, &SM_B::sig_DeviceConnected, this, [this] { onAnnounced(); });
     connect(accounts, &UnitAccounts::changed, this, [this] { onAccountsChanged(); });
     qInfo() << "Station mode" << (beep ? "with a sound at each verdict" : "");
+}
+
+// The panel covers the picture down to the button, and follows the window's layout.
+void StationMode::placePanel()
+{
+    const int bottom =
+        m_window->installButton ? m_window->installButton->y() - 8 : m_window->height() * 2 / 3;
+    m_panel->setGeometry(0, 0, m_window->width(), qMax(120, bottom));
+    // The instructions it covers stay out of sight, also where they reach below it.
+    for (const MainWindow::Placed& p : qAsConst(m_window->placed))
+        if (p.label != m_window->statusLabel && p.label != m_window->serialLabel)
+            p.label->setVisible(p.label->y() >= m_panel->height());
+    QFont warningFont = m_warning->font();
+    warningFont.setBold(true);
+    warningFont.setPixelSize(qMax(14, m_panel->height() / 18));
+    m_warning->setFont(warningFont);
+    QFont tallyFont = m_tally->font();
+    tallyFont.setBold(true);
+    tallyFont.setPixelSize(qMax(14, m_panel->height() / 16));
+    m_tally->setFont(tallyFont);
 }
 
 QString StationMode::tallyText() const
@@ -241,7 +286,7 @@ void StationMode::onAnnounced()
         return;
     if (!unit->written)
         m_verdict->show(StationVerdict::Kind::Working, unit->serial,
-                        QStringLiteral("%1, revision %2").arg(unit->product, unit->revisionBefore));
+                        tr("%1, revision %2").arg(unit->product, unit->revisionBefore));
     repeatedSerialWarning();
 }
 
@@ -254,9 +299,12 @@ void StationMode::repeatedSerialWarning()
     const bool inRecord = m_verifiedBefore.contains(unit->serial);
     if (again || inRecord) {
         m_warning->setText(
-            QStringLiteral("\u26A0 Unit %1 was already verified %2. Is this the same unit again?")
-                .arg(unit->serial, again ? QStringLiteral("in this session")
-                                         : QStringLiteral("before (see the record)")));
+            QStringLiteral("\u26A0 ") +
+            (again ? tr("Unit %1 was already verified in this session. Is this the same unit "
+                        "again?")
+                   : tr("Unit %1 was already verified before (see the record). Is this the same "
+                        "unit again?"))
+                .arg(unit->serial));
         m_warning->show();
         qInfo().noquote() << "Station: serial" << unit->serial << "comes back after a verify";
     } else {
@@ -281,9 +329,9 @@ void StationMode::onAccountsChanged()
     const QString serial =
         m_verdict->serial().isEmpty() ? QStringLiteral("-") : m_verdict->serial();
     const QString last = isVerdict(kind)
-                             ? QStringLiteral("last unit %1: %2 (%3)")
+                             ? tr("last unit %1: %2 (%3)")
                                    .arg(serial, StationVerdict::word(kind), m_verdict->detail())
-                             : QStringLiteral("last unit %1 left before a verdict").arg(serial);
+                             : tr("last unit %1 left before a verdict").arg(serial);
     m_verdict->show(Kind::Waiting, QString(), last);
 }
 
@@ -304,55 +352,54 @@ void StationMode::onOutcome(const UnitAccount& account)
             m_flow->do_download();
         });
         m_verdict->show(Kind::Working, account.serial,
-                        QStringLiteral("revision %1: writing").arg(account.revisionBefore));
+                        tr("revision %1: writing").arg(account.revisionBefore));
         break;
     }
     case UnitOutcome::Writing:
     case UnitOutcome::Restarting:
     case UnitOutcome::Verifying:
         m_verdict->show(Kind::Working, account.serial,
-                        account.outcome == UnitOutcome::Verifying ? QStringLiteral("reading back")
+                        account.outcome == UnitOutcome::Verifying ? tr("reading back")
                         : account.outcome == UnitOutcome::Writing
-                            ? QStringLiteral("writing: do not unplug")
-                            : QStringLiteral("restarting: do not unplug"));
+                            ? tr("writing: do not unplug")
+                            : tr("restarting: do not unplug"));
         break;
     case UnitOutcome::Verified:
-        verdict(account, Kind::Pass, QStringLiteral("revision %1").arg(account.revisionAfter));
+        verdict(account, Kind::Pass, tr("revision %1").arg(account.revisionAfter));
         break;
     case UnitOutcome::AlreadyCurrent:
         verdict(account, Kind::AlreadyCurrent,
-                QStringLiteral("revision %1, not written").arg(account.revisionBefore));
+                tr("revision %1, not written").arg(account.revisionBefore));
         break;
     case UnitOutcome::Differs:
-        verdict(account, Kind::Fail, QStringLiteral("the firmware read back differs"));
+        verdict(account, Kind::Fail, tr("the firmware read back differs"));
         break;
     case UnitOutcome::ReadBackFailed:
-        verdict(account, Kind::Fail, QStringLiteral("read-back failed: %1").arg(account.reason));
+        verdict(account, Kind::Fail,
+                tr("read-back failed: %1").arg(UnitAccounts::shownReason(account.reason)));
         break;
     case UnitOutcome::WriteFailed:
-        verdict(account, Kind::Fail, QStringLiteral("write failed: %1").arg(account.reason));
+        verdict(account, Kind::Fail,
+                tr("write failed: %1").arg(UnitAccounts::shownReason(account.reason)));
         break;
     case UnitOutcome::WrittenNotVerified:
-        verdict(account, Kind::Fail,
-                QStringLiteral("written, not verified: put it into DFU mode again"));
+        verdict(account, Kind::Fail, tr("written, not verified: put it into DFU mode again"));
         break;
     case UnitOutcome::WriteRefused:
-        verdict(account, Kind::NotWritten, account.reason);
+        verdict(account, Kind::NotWritten, UnitAccounts::shownReason(account.reason));
         break;
     case UnitOutcome::OtherProduct:
-        verdict(account, Kind::NotThisProduct,
-                QStringLiteral("%1: left alone").arg(account.product));
+        verdict(account, Kind::NotThisProduct, tr("%1: left alone").arg(account.product));
         break;
     case UnitOutcome::Downgrade:
         verdict(account, Kind::NotWritten,
-                QStringLiteral("carries a newer revision (%1): left alone")
-                    .arg(account.revisionBefore));
+                tr("carries a newer revision (%1): left alone").arg(account.revisionBefore));
         break;
     case UnitOutcome::Blank:
-        verdict(account, Kind::NotWritten, QStringLiteral("blank identity: left alone"));
+        verdict(account, Kind::NotWritten, tr("blank identity: left alone"));
         break;
     case UnitOutcome::Unreadable:
-        verdict(account, Kind::NotWritten, QStringLiteral("identity unreadable: left alone"));
+        verdict(account, Kind::NotWritten, tr("identity unreadable: left alone"));
         break;
     case UnitOutcome::Connected:
         break;
@@ -372,9 +419,19 @@ void StationMode::verdict(const UnitAccount& account, StationVerdict::Kind kind,
     if (kind == StationVerdict::Kind::Pass)
         m_verifiedSession.insert(account.serial);
     updateTally();
-    qInfo().noquote() << "Station verdict:" << StationVerdict::word(kind) << account.serial;
-    if (m_beep && isVerdict(kind))
-        QApplication::beep();
+    qInfo().noquote() << "Station verdict:" << lookFor(kind).word << account.serial;
+    if (m_beep && isVerdict(kind)) {
+        // A sound of the desktop's theme that tells a pass from a fail; one that cannot
+        // be played is logged and nothing else.
+        if (!m_sounds)
+            m_sounds = new EventSounds(this);
+        using Event = EventSounds::Event;
+        const Event event = kind == StationVerdict::Kind::Pass             ? Event::Pass
+                            : kind == StationVerdict::Kind::Fail           ? Event::Fail
+                            : kind == StationVerdict::Kind::AlreadyCurrent ? Event::AlreadyCurrent
+                                                                           : Event::LeftAlone;
+        m_sounds->play(event, StationVerdict::word(kind) + QLatin1Char(' ') + account.serial);
+    }
 }
 
 void StationMode::updateTally()
@@ -399,9 +456,10 @@ void StationMode::updateTally()
             break;
         }
     }
-    m_tally->setText(QStringLiteral("Verified %1   Failed %2   Already current %3   Refused %4")
+    m_tally->setText(tr("Verified %1   Failed %2   Already current %3   Refused %4")
                          .arg(verified)
                          .arg(failed)
                          .arg(current)
                          .arg(refused));
+    m_tally->setAccessibleDescription(m_tally->text());
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+class EventSounds;
 class MainWindow;
 class SM_B;
 class QLabel;
@@ -65,6 +66,8 @@ public:
     QString tallyText() const;
     QString warningText() const;
     StationVerdict* verdictWidget() const { return m_verdict; }
+    QLabel* tallyLabel() const { return m_tally; }
+    QWidget* panel() const { return m_panel; }
 
 protected:
     // Starts reading the record once the window has painted for the first time.
@@ -81,11 +84,14 @@ private:
     void readRecord();
     void repeatedSerialWarning();
     void updateTally();
+    void placePanel();
 
     MainWindow* const m_window;
     UnitAccounts* const m_accounts;
     SM_B* const m_flow;
     const bool m_beep;
+    QWidget* m_panel = nullptr;
+    EventSounds* m_sounds = nullptr;
     StationVerdict* m_verdict = nullptr;
     QLabel* m_tally = nullptr;
     QLabel* m_warning = nullptr;

@@ -1,11 +1,18 @@
 #include "base/workdir.h"
 
+#include "base/translation.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QPair>
 
 #include <cstdlib>
+#include <cstring>
+
+#include <zlib.h>
 
 namespace {
 QString dfuUtilFileName()
@@ -77,6 +84,69 @@ QString dfuUtilPath()
 
 namespace {
 
+// Writes size bytes, the pieces in order; false (with the system's reason) when the
+// file did not take them all.
+bool writePieces(QFile& out, const QList<QPair<const char*, qint64>>& pieces, QString* reason)
+{
+    for (const auto& piece : pieces) {
+        // A short write (the disk fills up) sets no error; the next write tells why.
+        qint64 written = 0;
+        while (written < piece.second) {
+            const qint64 n = out.write(piece.first + written, piece.second - written);
+            if (n <= 0)
+                break;
+            written += n;
+        }
+        if (written < piece.second) {
+            *reason = out.errorString();
+            return false;
+        }
+    }
+    if (!out.flush()) {
+        *reason = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+quint32 littleEndian32(const uchar* p)
+{
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+// The DfuSe file carries the raw image as its one element. Its pieces around the image
+// come from the DfuSe resource and the image from the raw image's resource, which the
+// extraction reads anyway: the DfuSe file's copy of the image is never read. Empty when
+// the file is not laid out so, or when its checksum does not hold for these pieces.
+QList<QPair<const char*, qint64>> dfuseFromRawImage(const uchar* dfu, qint64 dfuSize)
+{
+    const qint64 headSize = 11 + 274 + 8; // file prefix, target prefix, element header
+    const qint64 suffixSize = 16;
+    if (dfuSize < headSize + suffixSize || std::memcmp(dfu, "DfuSe", 5) != 0 || dfu[10] != 1 ||
+        std::memcmp(dfu + 11, "Target", 6) != 0 || littleEndian32(dfu + 11 + 270) != 1)
+        return {};
+    const qint64 imageSize = littleEndian32(dfu + headSize - 4);
+    if (headSize + imageSize + suffixSize != dfuSize)
+        return {};
+    QFile raw(QStringLiteral(":resources/") + workdir::firmwareBin);
+    if (!raw.open(QIODevice::ReadOnly) || raw.size() != imageSize)
+        return {};
+    const uchar* image = raw.map(0, imageSize);
+    if (!image)
+        return {};
+    const uchar* tail = dfu + headSize + imageSize;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, dfu, uInt(headSize));
+    crc = crc32(crc, image, uInt(imageSize));
+    crc = crc32(crc, tail, uInt(suffixSize - 4));
+    if ((~crc & 0xFFFFFFFFu) != littleEndian32(tail + suffixSize - 4))
+        return {};
+    // Resources live as long as the program: the pointers outlive the QFile.
+    return {{reinterpret_cast<const char*>(dfu), headSize},
+            {reinterpret_cast<const char*>(image), imageSize},
+            {reinterpret_cast<const char*>(tail), suffixSize}};
+}
+
 // A plain copy as QFile::copy makes it (never over an existing file, with the
 // resource's read-only permissions, nothing left behind on failure), but one that
 // keeps the system's reason when it fails.
@@ -96,22 +166,20 @@ bool copyResource(const QString& name, QString* reason)
     // image, without a copy on the heap (a compressed one is read first).
     qint64 size = in.size();
     QByteArray copy;
-    const char* content = reinterpret_cast<const char*>(in.map(0, size));
-    if (!content) {
-        copy = in.readAll();
-        content = copy.constData();
-        size = copy.size();
+    const uchar* mapped = in.map(0, size);
+    QList<QPair<const char*, qint64>> pieces;
+    if (mapped && name == workdir::firmwareDfu)
+        pieces = dfuseFromRawImage(mapped, size);
+    if (pieces.isEmpty()) {
+        const char* content = reinterpret_cast<const char*>(mapped);
+        if (!content) {
+            copy = in.readAll();
+            content = copy.constData();
+            size = copy.size();
+        }
+        pieces = {{content, size}};
     }
-    // A short write (the disk fills up) sets no error; the next write tells why.
-    qint64 written = 0;
-    while (written < size) {
-        const qint64 n = out.write(content + written, size - written);
-        if (n <= 0)
-            break;
-        written += n;
-    }
-    if (written < size || !out.flush()) {
-        *reason = out.errorString();
+    if (!writePieces(out, pieces, reason)) {
         out.close();
         out.remove();
         return false;
@@ -190,8 +258,11 @@ QString workingDirectoryFailure()
     QTemporaryDir& dir = workdir::tempDir();
     if (dir.isValid())
         return QString();
-    return QStringLiteral("Cannot create the working directory \"%1\": %2. "
-                          "Set TMPDIR to an existing, writable directory.")
+    return translation::text("Startup",
+                             QT_TRANSLATE_NOOP("Startup",
+                                               "Cannot create the working directory \"%1\": %2. "
+                                               "Set TMPDIR to an existing, writable "
+                                               "directory."))
         .arg(workdir::templatePath(), dir.errorString());
 }
 
@@ -210,14 +281,21 @@ bool prepareWorkingDirectory(QString* failure)
     QString reason;
     if (!extractPayload(ids, true, &reason)) {
         dir.remove();
-        *failure = QStringLiteral("Cannot fill the working directory \"%1\": %2. "
-                                  "Free some space there or set TMPDIR to another directory.")
-                       .arg(dir.path(), reason);
+        *failure =
+            translation::text(
+                "Startup",
+                QT_TRANSLATE_NOOP("Startup", "Cannot fill the working directory \"%1\": %2. Free "
+                                             "some space there or set TMPDIR to "
+                                             "another directory."))
+                .arg(dir.path(), reason);
         return false;
     }
     if (carriesTool() && !makeExecutable(workdir::dfuUtilPath())) {
         dir.remove();
-        *failure = QStringLiteral("Cannot mark \"%1\" executable in the working directory \"%2\".")
+        *failure = translation::text(
+                       "Startup",
+                       QT_TRANSLATE_NOOP("Startup", "Cannot mark \"%1\" executable in the working "
+                                                    "directory \"%2\"."))
                        .arg(workdir::dfuUtilExe, dir.path());
         return false;
     }

@@ -71,9 +71,12 @@ QString simulatorUnavailableReason()
 {
     if (!simulatorDirectory().isEmpty())
         return QString();
-    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                                         : QStringLiteral("this program");
-    return QStringLiteral("Simulator mode (-s) needs the program in its build tree, where the "
+    const QString program = QCoreApplication::instance()
+                                ? QCoreApplication::applicationFilePath()
+                                : QCoreApplication::translate("Startup", "this program");
+    //: %1: the program's path
+    return QCoreApplication::translate(
+               "Startup", "Simulator mode (-s) needs the program in its build tree, where the "
                           "emulated unit is built (build/src/kelvaro-upgrade, or ./run.sh -s in "
                           "the source tree); %1 is not in one, and the emulated unit is never "
                           "installed.")

@@ -68,11 +68,13 @@ bool UnitLock::acquire(const QString& directory, const QString& serial)
         return true;
     release();
     if (!serialPattern().match(serial).hasMatch()) {
-        m_problem = QStringLiteral("the serial number cannot name a lock file");
+        m_problem = QStringLiteral(
+            QT_TRANSLATE_NOOP("Reason", "the serial number cannot name a lock file"));
         return false;
     }
     if (directory.isEmpty()) {
-        m_problem = QStringLiteral("there is no runtime directory for the unit's lock");
+        m_problem = QStringLiteral(
+            QT_TRANSLATE_NOOP("Reason", "there is no runtime directory for the unit's lock"));
         return false;
     }
 #ifdef Q_OS_UNIX

@@ -74,7 +74,8 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
         connect(cameBackWrong, &QAbstractTransition::triggered, this, [this] {
             const FwInfo& fw = announcedDevice.fw;
             writeFailure = fw.revision.isEmpty()
-                               ? QStringLiteral("the unit came back without readable firmware")
+                               ? QStringLiteral(QT_TRANSLATE_NOOP(
+                                     "Reason", "the unit came back without readable firmware"))
                                : QStringLiteral("the unit came back with firmware revision "
                                                 "\"%1\" instead of \"%2\"")
                                      .arg(fw.revision, SM_B::desiredRevision);

@@ -2,7 +2,9 @@
 
 #include "info/productinfo.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QRegularExpression>
 #include <QVector>
 
 namespace {
@@ -137,26 +139,33 @@ QString UnitAccounts::plainWriteFailure(const QString& toolWords)
     if (w.startsWith(QLatin1String("the unit came back")))
         return w;
     if (has("LIBUSB_ERROR_ACCESS") || has("Cannot open"))
-        return QStringLiteral("the unit could not be opened (no permission to use it over USB)");
+        return QStringLiteral(QT_TRANSLATE_NOOP(
+            "Reason", "the unit could not be opened (no permission to use it over USB)"));
     if (has("could not be run") || has("did not end normally"))
-        return QStringLiteral("the DFU tool could not be run");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the DFU tool could not be run"));
     if (has("No DFU capable USB device") || has("No such device"))
-        return QStringLiteral("the unit was not found when the write began");
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("Reason", "the unit was not found when the write began"));
     if (has("unable to write") || has("errWRITE") || has("errPROG") || has("errVERIFY"))
-        return QStringLiteral("the unit could not write its flash memory");
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("Reason", "the unit could not write its flash memory"));
     if (has("ERASE") || has("errERASE"))
-        return QStringLiteral("the unit could not erase its flash memory");
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("Reason", "the unit could not erase its flash memory"));
     if (has("LIBUSB_ERROR_NO_DEVICE") || has("whole chunk") || has("Lost device") ||
         has("LIBUSB_ERROR_IO") || has("LIBUSB_ERROR_PIPE"))
-        return QStringLiteral("the unit stopped answering during the write (was the cable "
-                              "moved or pulled?)");
+        return QStringLiteral(QT_TRANSLATE_NOOP(
+            "Reason", "the unit stopped answering during the write (was the cable "
+                      "moved or pulled?)"));
     if (has("LIBUSB_ERROR_TIMEOUT") || has("timed out") || has("timeout"))
-        return QStringLiteral("the unit did not answer in time");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the unit did not answer in time"));
     if (has("ERASE"))
-        return QStringLiteral("the unit could not erase its flash memory");
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("Reason", "the unit could not erase its flash memory"));
     if (has("state") || has("status") || has("dfuERROR"))
-        return QStringLiteral("the unit reported an error during the write");
-    return QStringLiteral("the DFU tool reported an error");
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("Reason", "the unit reported an error during the write"));
+    return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the DFU tool reported an error"));
 }
 
 QString UnitAccounts::plainReadFailure(const QString& toolWords)
@@ -166,17 +175,86 @@ QString UnitAccounts::plainReadFailure(const QString& toolWords)
         return w.contains(QLatin1String(text), Qt::CaseInsensitive);
     };
     if (has("No space") || has("working folder") || has("Cannot write") || has("write to file"))
-        return QStringLiteral("the working folder has no room for it (is the disk full?)");
+        return QStringLiteral(QT_TRANSLATE_NOOP(
+            "Reason", "the working folder has no room for it (is the disk full?)"));
     if (has("could not be run") || has("did not end normally"))
-        return QStringLiteral("the DFU tool could not be run");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the DFU tool could not be run"));
     if (has("LIBUSB_ERROR_NO_DEVICE") || has("No DFU capable USB device") ||
         has("LIBUSB_ERROR_IO") || has("Lost device"))
-        return QStringLiteral("the unit stopped answering");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the unit stopped answering"));
     if (has("LIBUSB_ERROR_TIMEOUT") || has("timeout"))
-        return QStringLiteral("the unit did not answer in time");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the unit did not answer in time"));
     if (has("incomplete") || has("bytes arrived"))
         return QStringLiteral("only part of the firmware arrived");
-    return QStringLiteral("the DFU tool reported an error");
+    return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the DFU tool reported an error"));
+}
+
+namespace {
+
+// The reasons that carry words from elsewhere (a revision, a type, a reason): the
+// English is matched with its placeholders, the translation filled with the same.
+const char* const reasonTemplates[] = {
+    QT_TRANSLATE_NOOP("Reason", "it is now a %1, not a %2"),
+    QT_TRANSLATE_NOOP("Reason", "unit of type %1"),
+    QT_TRANSLATE_NOOP("Reason",
+                      "the unit came back with firmware revision \"%1\" instead of \"%2\""),
+    QT_TRANSLATE_NOOP("Reason",
+                      "the unit carries revision %1, newer than %2; --allow-downgrade writes it"),
+    QT_TRANSLATE_NOOP("Reason", "read-back failed: %1"),
+    QT_TRANSLATE_NOOP("Reason", "write failed: %1"),
+    QT_TRANSLATE_NOOP("Reason", "unit %1 is being handled by another program (process %2)"),
+    QT_TRANSLATE_NOOP("Reason", "unit %1 is being handled by another program"),
+    QT_TRANSLATE_NOOP("Reason", "the unit's lock file %1 cannot be opened: %2"),
+    QT_TRANSLATE_NOOP("Reason", "the unit's lock cannot be taken: %1"),
+    QT_TRANSLATE_NOOP("Reason", "another product: this program carries firmware for the %1"),
+    QT_TRANSLATE_NOOP("Reason", "not a supported unit (USB id %1, release %2)"),
+};
+
+} // namespace
+
+QString UnitAccounts::shownReason(const QString& reason)
+{
+    if (reason.isEmpty())
+        return reason;
+    const QByteArray source = reason.toUtf8();
+    const QString exact = QCoreApplication::translate("Reason", source.constData());
+    if (exact != reason)
+        return exact;
+    for (const char* pattern : reasonTemplates) {
+        const QString english = QString::fromUtf8(pattern);
+        QString regex;
+        QStringList order;
+        // Each %N of the English becomes a group; the groups fill the same %N.
+        const QRegularExpression placeholder(QStringLiteral("%(\\d)"));
+        int last = 0;
+        for (auto it = placeholder.globalMatch(english); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            regex += QRegularExpression::escape(english.mid(last, m.capturedStart() - last));
+            regex += QStringLiteral("(.*)");
+            order << m.captured(1);
+            last = m.capturedEnd();
+        }
+        regex += QRegularExpression::escape(english.mid(last));
+        const QRegularExpressionMatch match =
+            QRegularExpression(QRegularExpression::anchoredPattern(regex)).match(reason);
+        if (!match.hasMatch())
+            continue;
+        const QString translated = QCoreApplication::translate("Reason", pattern);
+        if (translated == english)
+            return reason;
+        // One pass: a filled-in word that holds "%2" stays as it is.
+        QString shown;
+        last = 0;
+        for (auto it = placeholder.globalMatch(translated); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            shown += translated.mid(last, m.capturedStart() - last);
+            const int group = order.indexOf(m.captured(1));
+            shown += group >= 0 ? shownReason(match.captured(group + 1)) : m.captured(0);
+            last = m.capturedEnd();
+        }
+        return shown + translated.mid(last);
+    }
+    return reason;
 }
 
 UnitAccount* UnitAccounts::pendingFor(const QString& serial)
@@ -449,19 +527,18 @@ QStringList UnitAccounts::unverifiedAtEnd() const
     for (const UnitAccount& account : all) {
         const QString serial = account.serial.isEmpty() ? QStringLiteral("-") : account.serial;
         if (account.outcome == UnitOutcome::Writing)
-            lines << QStringLiteral("Unit %1: the firmware write did not end; the unit was not "
-                                    "verified.")
+            lines << tr("Unit %1: the firmware write did not end; the unit was not verified.")
                          .arg(serial);
         else if (account.written && (account.outcome == UnitOutcome::Restarting ||
                                      account.outcome == UnitOutcome::WrittenNotVerified ||
                                      account.outcome == UnitOutcome::Connected ||
                                      account.outcome == UnitOutcome::Verifying))
-            lines << QStringLiteral("Unit %1: the firmware was written but not verified. Put it "
-                                    "into DFU mode and start the program again to verify it.")
+            lines << tr("Unit %1: the firmware was written but not verified. Put it into DFU "
+                        "mode and start the program again to verify it.")
                          .arg(serial);
         else if (account.written && account.outcome == UnitOutcome::WriteFailed)
-            lines << QStringLiteral("Unit %1: the firmware write failed: %2.")
-                         .arg(serial, account.reason);
+            lines << tr("Unit %1: the firmware write failed: %2.")
+                         .arg(serial, shownReason(account.reason));
     }
     return lines;
 }
@@ -478,7 +555,7 @@ UnitView UnitAccounts::view() const
     const auto problemSentenceOf = [this, &sentence] {
         const char* id = problemSentence(m_problem);
         if (problemNamesDevice(m_problem))
-            sentence(id, {m_problemDetail});
+            sentence(id, {shownReason(m_problemDetail)});
         else
             sentence(id);
     };
@@ -497,7 +574,8 @@ UnitView UnitAccounts::view() const
         }
         view.serial = m_current->serial;
         if (m_current->outcome == UnitOutcome::WriteFailed)
-            sentence("status_haltedWriteFailed", {m_current->serial, m_current->reason});
+            sentence("status_haltedWriteFailed",
+                     {m_current->serial, shownReason(m_current->reason)});
         else
             sentence("status_haltedAfterWrite", {m_current->serial});
         return view;
@@ -508,7 +586,7 @@ UnitView UnitAccounts::view() const
                               (!m_current || m_current->serial == m_refusedSerial) &&
                               !(m_current && m_current->outcome == UnitOutcome::WriteRefused);
     if (refusalShown)
-        sentence("status_writeRefused", {m_refusedReason});
+        sentence("status_writeRefused", {shownReason(m_refusedReason)});
 
     if (m_current) {
         const UnitAccount& account = *m_current;
@@ -539,7 +617,7 @@ UnitView UnitAccounts::view() const
                 arguments << (account.serial.isEmpty() ? QStringLiteral("-") : account.serial);
                 break;
             case 'w':
-                arguments << account.reason;
+                arguments << shownReason(account.reason);
                 break;
             }
         }

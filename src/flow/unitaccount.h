@@ -131,6 +131,10 @@ public:
     // Plain-words reason for a failed write, from the tool's own words.
     static QString plainWriteFailure(const QString& toolWords);
     static QString plainReadFailure(const QString& toolWords);
+    // A reason (as recorded, in English) in the user's language: translated in the
+    // context "Reason", also one that carries words from elsewhere ("it is now a
+    // K7, not a K30"); itself when there is no translation.
+    static QString shownReason(const QString& reason);
 
 signals:
     void changed();

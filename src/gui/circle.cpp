@@ -3,15 +3,24 @@
 #include <QPainter>
 #include <QPen>
 
-Circle::Circle(const CircleInfo& info, QWidget* parent)
-    : QWidget(parent), x(info.x), y(info.y), radius(info.radius), penWidth(info.penWidth),
-      color(info.color)
+Circle::Circle(const CircleInfo& info, QWidget* parent) : QWidget(parent)
 {
     // No background fill: only the ring is drawn and the parent shows through.
     setBackgroundRole(QPalette::Base);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    place(info);
+}
+
+void Circle::place(const CircleInfo& info)
+{
+    x = info.x;
+    y = info.y;
+    radius = info.radius;
+    penWidth = info.penWidth;
+    color = info.color;
     setFixedSize(2 * radius, 2 * radius);
     move(x - radius, y - radius);
+    update();
 }
 
 void Circle::paintEvent(QPaintEvent*)

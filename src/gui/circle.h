@@ -14,6 +14,9 @@ class Circle : public QWidget
 public:
     Circle(const CircleInfo& info, QWidget* parent);
 
+    // Takes new (scaled) values: size and place follow.
+    void place(const CircleInfo& info);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -1,5 +1,6 @@
 #include "gui/guisettings.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QJsonArray>
@@ -97,7 +98,21 @@ const LabelInfo* GuiSettings::findLabel(const QString& id) const
 QString GuiSettings::labelText(const QString& id) const
 {
     const LabelInfo* l = findLabel(id);
-    return l ? l->text : QString();
+    return l ? translatedText(*l) : QString();
+}
+
+QString translatedText(const LabelInfo& label)
+{
+    if (label.text.isEmpty())
+        return label.text;
+    QString source = label.text;
+    source.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QByteArray key = source.toUtf8();
+    const QByteArray id = label.id.toUtf8();
+    const QString translated =
+        QCoreApplication::translate("settings_GUI", key.constData(), id.constData());
+    return translated == source ? label.text : translated;
 }
 
 // Every placeholder is filled in one pass: a "%1" inside a filled-in text stays as it is.

@@ -54,13 +54,18 @@ public:
 
     // The first label with exactly this id, or nullptr (after a warning).
     const LabelInfo* findLabel(const QString& id) const;
-    // The text of findLabel(id), or empty text.
+    // The text of findLabel(id) in the user's language, or empty text.
     QString labelText(const QString& id) const;
 
     bool loaded = false;
     QVector<CircleInfo> circles;
     QVector<LabelInfo> labels;
 };
+
+// The label's text in the user's language: its translation in the context
+// "settings_GUI" with the label's id as disambiguation, looked up by the settings
+// file's own text (line breaks as \n); the text itself when there is none.
+QString translatedText(const LabelInfo& label);
 
 QString circleDebugText(const CircleInfo& c);
 QString labelDebugText(const LabelInfo& l);

@@ -1,6 +1,7 @@
 #include "gui/progressbar.h"
 
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QTimer>
 
 #include <limits>
@@ -50,11 +51,48 @@ const char* const ProgressBar::styleSheetText = "\n"
                                                 "    width: 5px;\n"
                                                 "}\n";
 
-ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent), timer(new QTimer(this))
+ProgressBar::ProgressBar(QWidget* parent, StyleSheet styleSheet)
+    : QProgressBar(parent), timer(new QTimer(this))
 {
     setRange(0, 100);
-    setStyleSheet(QString::fromLatin1(styleSheetText));
+    if (styleSheet == StyleSheet::Now)
+        applyStyleSheet();
     connect(timer, &QTimer::timeout, this, &ProgressBar::increase);
+}
+
+void ProgressBar::applyStyleSheet()
+{
+    if (m_styled)
+        return;
+    m_styled = true;
+    setStyleSheet(QString::fromLatin1(styleSheetText));
+}
+
+void ProgressBar::showEvent(QShowEvent* event)
+{
+    applyStyleSheet();
+    QProgressBar::showEvent(event);
+}
+
+void ProgressBar::setFont(const QFont& font)
+{
+    m_font = font;
+    QProgressBar::setFont(font);
+}
+
+void ProgressBar::paintEvent(QPaintEvent* event)
+{
+    // The phrase in the bar, set smaller when it would not fit (a longer language).
+    QFont f = m_font.pointSizeF() > 0 || m_font.pixelSize() > 0 ? m_font : QProgressBar::font();
+    for (int i = 0; i < 12 && QFontMetrics(f).horizontalAdvance(text()) > width() - 12; ++i) {
+        if (f.pixelSize() > 0)
+            f.setPixelSize(qMax(1, f.pixelSize() * 9 / 10));
+        else
+            f.setPointSizeF(f.pointSizeF() * 0.9);
+    }
+    if (f != QProgressBar::font())
+        QProgressBar::setFont(f);
+    QProgressBar::paintEvent(event);
 }
 
 void ProgressBar::startAutoProgress(QString format, double duration)

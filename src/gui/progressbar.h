@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QProgressBar>
 #include <QString>
 
@@ -33,7 +34,15 @@ class ProgressBar : public QProgressBar
     Q_OBJECT
 
 public:
-    explicit ProgressBar(QWidget* parent = nullptr);
+    // The style sheet is set at once, or when the bar is first shown or asked for it
+    // (a window that shows the bar later sets it after its own first paint).
+    enum class StyleSheet
+    {
+        Now,
+        Later
+    };
+    explicit ProgressBar(QWidget* parent = nullptr, StyleSheet styleSheet = StyleSheet::Now);
+    void applyStyleSheet();
 
     static const char* const styleSheetText;
 
@@ -43,8 +52,15 @@ public:
     RunClock clock;
     int32_t durationMs = 10000;
 
+    // The font the bar's phrase is set in; a phrase too wide for the bar is set smaller.
+    void setFont(const QFont& font);
+
 signals:
     void finished();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 public slots:
     // Starts a run showing format; duration in seconds, negative keeps durationMs.
@@ -56,6 +72,10 @@ public slots:
     // The tool reports its own progress: the time-paced run stops and the bar shows
     // the reported value from now on (it never moves back within a run).
     void followToolProgress(int value);
+
+private:
+    QFont m_font;
+    bool m_styled = false;
 };
 
 // Where a progress report of the tool puts the bar (0 to 100). A write shows its

@@ -68,8 +68,9 @@ ToolResult readIdentity(OtpInfo& otp, const QString& serial)
 QString identityMismatch(const OtpInfo& announced, const OtpInfo& now)
 {
     if (announced.blank != now.blank)
-        return now.blank ? QStringLiteral("its identity is now blank")
-                         : QStringLiteral("its identity was blank and is not any more");
+        return now.blank ? QStringLiteral(QT_TRANSLATE_NOOP("Reason", "its identity is now blank"))
+                         : QStringLiteral(QT_TRANSLATE_NOOP(
+                               "Reason", "its identity was blank and is not any more"));
     const auto name = [](const ProductInfo& p) {
         const QString shortName = typeShortName(p.type);
         return shortName.isEmpty() || !isTypeKnown(p.type)
@@ -83,6 +84,6 @@ QString identityMismatch(const OtpInfo& announced, const OtpInfo& now)
     const ProductInfo& b = now.product;
     if (announced.valid != now.valid || a.rawType != b.rawType || a.byte1 != b.byte1 ||
         a.byte2 != b.byte2 || a.byte3 != b.byte3 || announced.extra != now.extra)
-        return QStringLiteral("its identity bytes have changed");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "its identity bytes have changed"));
     return QString();
 }

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QThread>
@@ -92,7 +92,7 @@ QString windowLine(QtMsgType type, const QString& msg)
 // Appends the line as a paragraph of plain text: what tools print or files are
 // called never turns into markup (QTextEdit::append() guesses, and takes a line
 // that looks like HTML for it). Follows the end as append() does.
-void appendPlainLine(QTextBrowser* browser, const QString& line)
+void appendPlainLine(QPlainTextEdit* browser, const QString& line)
 {
     QScrollBar* bar = browser->verticalScrollBar();
     const bool atBottom = bar->value() >= bar->maximum();
@@ -141,7 +141,9 @@ void LogWindow::eventLoopEnded()
 
 LogWindowDialog::LogWindowDialog() : QDialog(nullptr)
 {
-    textBrowser = new QTextBrowser(this);
+    textBrowser = new QPlainTextEdit(this);
+    textBrowser->setReadOnly(true);
+    textBrowser->setUndoRedoEnabled(false);
     clearButton = new QPushButton(tr("clear"), this);
     saveButton = new QPushButton(tr("save output"), this);
     hideButton = new QPushButton(tr("hide log"), this);
@@ -158,8 +160,16 @@ LogWindowDialog::LogWindowDialog() : QDialog(nullptr)
     layout->addLayout(buttons);
 
     resize(600, 400);
+    setWindowTitle(tr("kelvaro-upgrade log"));
+    // The window keeps the latest lines only; the session log file keeps them all.
+    textBrowser->document()->setMaximumBlockCount(maximumLines);
+    textBrowser->setAccessibleName(tr("Log"));
+    // Enter never clears the log: the safe button is the default one.
+    clearButton->setAutoDefault(false);
+    saveButton->setAutoDefault(false);
+    hideButton->setDefault(true);
 
-    connect(clearButton, &QPushButton::clicked, textBrowser, &QTextBrowser::clear);
+    connect(clearButton, &QPushButton::clicked, textBrowser, &QPlainTextEdit::clear);
     connect(saveButton, &QPushButton::clicked, this, &LogWindowDialog::save);
     connect(hideButton, &QPushButton::clicked, this, &LogWindowDialog::hide);
 }
@@ -246,8 +256,9 @@ LogWindowDialog* LazyLogDialog::make()
     if (m_dialog)
         return m_dialog;
     m_dialog = new LogWindowDialog;
-    for (const QString& line : qAsConst(m_owner->m_pending))
-        appendPlainLine(m_dialog->textBrowser, line);
+    // One insertion for all the lines kept so far, not one layout per line.
+    if (!m_owner->m_pending.isEmpty())
+        appendPlainLine(m_dialog->textBrowser, m_owner->m_pending.join(QLatin1Char('\n')));
     m_owner->m_pending.clear();
     emit m_owner->dialogCreated(m_dialog);
     return m_dialog;
@@ -268,6 +279,8 @@ void LogWindow::deliver(QtMsgType type, LogContext context, QString msg)
     if (line.isNull())
         return;
     m_pending << line;
+    if (m_pending.size() > LogWindowDialog::maximumLines)
+        m_pending.removeFirst();
     writeErrorLine(type, context, msg);
     if (type == QtFatalMsg)
         std::abort();

@@ -15,7 +15,7 @@ class QCloseEvent;
 class QKeyEvent;
 class QMainWindow;
 class QPushButton;
-class QTextBrowser;
+class QPlainTextEdit;
 
 // A copy of the toolkit's message context (which cannot be copied itself), so a
 // message can be handed from any thread to the GUI thread.
@@ -43,7 +43,12 @@ class LogWindowDialog : public QDialog
 public:
     LogWindowDialog();
 
-    QTextBrowser* textBrowser = nullptr;
+    // The window shows this many of the latest lines (older ones leave it; the session
+    // log file keeps every line).
+    static const int maximumLines = 5000;
+
+    // The lines, as plain text; only the lines in sight are laid out.
+    QPlainTextEdit* textBrowser = nullptr;
     QPushButton* clearButton = nullptr;
     QPushButton* saveButton = nullptr;
     QPushButton* hideButton = nullptr;
@@ -134,7 +139,7 @@ private slots:
 
 private:
     friend class LazyLogDialog;
-    QStringList m_pending; // window lines captured before the dialog was made
+    QStringList m_pending; // the latest window lines captured before the dialog was made
 };
 
 // Where the log dialog of the given size goes: beside the main window (left edge on

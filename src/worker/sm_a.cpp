@@ -207,7 +207,7 @@ QString SM_A::identityChange()
     OtpInfo now;
     const ToolResult result = readIdentity(now, connectedSerial);
     if (result.exitCode != 0)
-        return QStringLiteral("its identity could not be read again");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "its identity could not be read again"));
     return identityMismatch(deviceInfo.otp, now);
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kTitle = "Kelvaro Firmware Upgrade Tool";
+const QString kTitle = "Kelvaro Firmware Upgrade";
 // Centre of the install button in window coordinates at scale 1.0.
 const QPoint kButton(207 + 125, 417 + 20);
 

@@ -68,6 +68,12 @@ class TestMainWindow : public QObject
 private slots:
     void geometry_data();
     void geometry();
+    void startScale_data();
+    void startScale();
+    void userResizeScalesTheLayout_data();
+    void userResizeScalesTheLayout();
+    void focusIsVisibleOnTheButton();
+    void accessibleNamesAndDescriptions();
     void fitIntoTheAvailableArea_data();
     void fitIntoTheAvailableArea();
     void shippedLabels_data();
@@ -88,78 +94,149 @@ private slots:
 void TestMainWindow::geometry_data()
 {
     QTest::addColumn<int>("dpi");
-    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("scale");
     QTest::addColumn<QPoint>("topLeftOn800x600");
-    QTest::addColumn<QRect>("button");
-    QTest::addColumn<QRect>("label4");
-    QTest::addColumn<QPoint>("status");
-    QTest::addColumn<QList<QRect>>("rings");
 
     // On 800 x 600, 50 below centre would end below the screen: moved up until its
     // frame (2 pixels on the offscreen platform) ends at the screen's bottom.
     QTest::newRow("at 96 dpi the window is 665 x 517, 50 below centre where it fits")
-        << 96 << QSize(665, 517) << QPoint(68, 81) << QRect(207, 417, 250, 40)
-        << QRect(400, 32, 228, 0) << QPoint(37, 483)
-        << QList<QRect>{{268, 340, 30, 30}, {373, 303, 26, 26}};
-    QTest::newRow("at 120 dpi every length is scaled by 1.25")
-        << 120 << QSize(831, 646) << QPoint(2, 2) << QRect(258, 521, 312, 50)
-        << QRect(500, 40, 285, 0) << QPoint(46, 604)
-        << QList<QRect>{{336, 426, 36, 36}, {467, 379, 32, 32}};
+        << 96 << 1.0 << QPoint(68, 81);
+    // 831 x 646 does not fit 800 x 600: the layout is scaled down to 92 % of the
+    // screen's height, keeping its proportions.
+    QTest::newRow("at 120 dpi a window too large for the screen is scaled down to fit")
+        << 120 << 600 * 0.92 / 517 << QPoint(-1, -1);
 }
 
 void TestMainWindow::geometry()
 {
     QFETCH(int, dpi);
-    QFETCH(QSize, size);
+    QFETCH(double, scale);
     QFETCH(QPoint, topLeftOn800x600);
-    QFETCH(QRect, button);
-    QFETCH(QRect, label4);
-    QFETCH(QPoint, status);
-    QFETCH(QList<QRect>, rings);
 
     if (qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchX()) != dpi)
         QSKIP("needs this logical DPI (run with QT_FONT_DPI set to it; Qt 6 keeps 96 and "
               "scales the whole window by the rest itself)");
+    if (QGuiApplication::primaryScreen()->geometry().size() != QSize(800, 600))
+        QSKIP("needs an 800 x 600 screen (Qt 6 counts a scaled screen in its own pixels)");
 
     const AppConfig config = shippedConfig();
     WindowPtr w(createMainWindow(config, nullptr, false));
-    QCOMPARE(w->scale, dpi / 96.0);
-    QCOMPARE(w->minimumSize(), size);
-    QCOMPARE(w->maximumSize(), size);
+    QVERIFY(!w->isVisible()); // built completely before it is shown
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QCOMPARE(w->displayScale, dpi / 96.0);
+    QVERIFY(qAbs(w->scale - scale) < 1e-9);
+    const QSize size(int(665 * scale), int(517 * scale));
     QCOMPARE(w->size(), size);
+    // The user may resize it.
+    QVERIFY(w->maximumSize().width() > 4000 && w->maximumSize().height() > 4000);
+    QVERIFY(w->minimumSize().width() < size.width() && w->minimumSize().height() < size.height());
 
-    // Centred on the screen, then moved down once (placing twice does not add up),
-    // and kept inside the available area where it fits.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    if (screen.size() == QSize(800, 600))
+    if (screen.size() == QSize(800, 600) && topLeftOn800x600.x() >= 0)
         QCOMPARE(w->geometry().topLeft(), topLeftOn800x600);
-    if (size.width() <= area.width())
-        QVERIFY(qAbs(w->geometry().center().x() - screen.center().x()) <= 1);
-    if (size.width() <= area.width() && size.height() <= area.height())
-        QVERIFY(area.contains(w->frameGeometry()));
+    QVERIFY(qAbs(w->geometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(area.contains(w->frameGeometry()));
 
-    QCOMPARE(w->installButton->geometry(), button);
-    QCOMPARE(w->progressBar->geometry(), button);
+    // Every place of the layout is scaled by the same factor.
+    const auto scaled = [scale](int x, int y, int width, int height) {
+        return QRect(qRound(x * scale), qRound(y * scale),
+                     qRound((x + width) * scale) - qRound(x * scale),
+                     qRound((y + height) * scale) - qRound(y * scale));
+    };
+    QCOMPARE(w->installButton->geometry(), scaled(207, 417, 250, 40));
+    QCOMPARE(w->progressBar->geometry(), w->installButton->geometry());
     QVERIFY(w->progressBar->isHidden());
     QVERIFY(w->installButton->isVisible());
 
     QLabel* four = labelWithText(w.get(), "Firmware version:");
     QVERIFY(four);
-    QCOMPARE(four->pos(), label4.topLeft());
-    QCOMPARE(four->width(), label4.width());
+    // Right-aligned on the heading's right edge; it starts at its place or, for a text
+    // wider than its 228 pixels, further left.
+    QCOMPARE(four->geometry().right(), scaled(400, 32, 228, 80).right());
+    QCOMPARE(four->y(), scaled(400, 32, 228, 80).top());
+    QVERIFY(four->x() <= scaled(400, 32, 228, 80).left());
+    QVERIFY(four->heightForWidth(four->width()) <= four->height());
     QCOMPARE(four->alignment(), Qt::AlignRight | Qt::AlignTop);
     QVERIFY(w->statusLabel);
-    QCOMPARE(w->statusLabel->pos(), status);
+    QCOMPARE(w->statusLabel->pos(), scaled(37, 483, 1, 1).topLeft());
 
     const QList<Circle*> circles = w->findChildren<Circle*>();
+    const QList<QRect> rings{scaled(268, 340, 30, 30), scaled(373, 303, 26, 26)};
     QCOMPARE(circles.size(), rings.size());
     for (int i = 0; i < rings.size(); ++i) {
-        QCOMPARE(circles.at(i)->geometry(), rings.at(i));
+        QVERIFY2(qAbs(circles.at(i)->geometry().center().x() - rings.at(i).center().x()) <= 1 &&
+                     qAbs(circles.at(i)->geometry().center().y() - rings.at(i).center().y()) <= 1,
+                 qPrintable(QString::number(i)));
         QVERIFY(circles.at(i)->isVisible());
         // Rings lie above every other child.
-        QCOMPARE(w->childAt(rings.at(i).center()), circles.at(i));
+        QCOMPARE(w->childAt(circles.at(i)->geometry().center()), circles.at(i));
     }
+}
+
+void TestMainWindow::startScale_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<double>("displayScale");
+    QTest::addColumn<double>("scale");
+
+    QTest::newRow("800 x 600 at 96 dpi keeps the 665 x 517 layout")
+        << QSize(800, 600) << 1.0 << 1.0;
+    QTest::newRow("800 x 600 at 120 dpi: scaled down to 92 % of the height")
+        << QSize(800, 600) << 1.25 << 600 * 0.92 / 517;
+    QTest::newRow("1366 x 768 at 192 dpi: scaled down to 92 % of the height")
+        << QSize(1366, 768) << 2.0 << 768 * 0.92 / 517;
+    QTest::newRow("1920 x 1080 at 192 dpi: 1034 lines would leave no room for a frame")
+        << QSize(1920, 1080) << 2.0 << 1080 * 0.92 / 517;
+    QTest::newRow("1920 x 1080 at 96 dpi keeps the layout") << QSize(1920, 1080) << 1.0 << 1.0;
+    QTest::newRow("2560 x 1440 at 96 dpi: as large, relative to the screen, as on 1080 lines")
+        << QSize(2560, 1440) << 1.0 << 1440 / 1080.0;
+    QTest::newRow("3840 x 2160 at 96 dpi: twice as large, so texts stay readable")
+        << QSize(3840, 2160) << 1.0 << 2.0;
+    QTest::newRow("3840 x 2160 at 192 dpi: the display's own scale")
+        << QSize(3840, 2160) << 2.0 << 2.0;
+}
+
+void TestMainWindow::startScale()
+{
+    QFETCH(QSize, screen);
+    QFETCH(double, displayScale);
+    QFETCH(double, scale);
+    const QRect area(QPoint(0, 0), screen);
+    QVERIFY(qAbs(MainWindow::startScale(area, area, displayScale) - scale) < 1e-9);
+}
+
+void TestMainWindow::userResizeScalesTheLayout_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("scale");
+
+    QTest::newRow("wider than the layout: scaled by the height, the picture centred")
+        << QSize(1000, 600) << 600 / 517.0;
+    QTest::newRow("taller than the layout: scaled by the width") << QSize(700, 700) << 700 / 665.0;
+    QTest::newRow("made small: everything scaled down") << QSize(400, 320) << 400 / 665.0;
+}
+
+void TestMainWindow::userResizeScalesTheLayout()
+{
+    QFETCH(QSize, size);
+    QFETCH(double, scale);
+    const AppConfig config = shippedConfig();
+    WindowPtr w(createMainWindow(config, nullptr, false));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QSignalSpy laidOut(w.get(), &MainWindow::laidOut);
+    w->resize(size);
+    QTRY_COMPARE(w->size(), size);
+    QVERIFY(laidOut.count() > 0);
+    QVERIFY(qAbs(w->scale - scale) < 1e-9);
+    const int pictureWidth = int(665 * scale);
+    QCOMPARE(w->offsetX, (size.width() - pictureWidth) / 2);
+    QCOMPARE(w->installButton->x(), w->offsetX + qRound(207 * scale));
+    QCOMPARE(w->installButton->width(), qRound((207 + 250) * scale) - qRound(207 * scale));
+    QVERIFY(w->rect().contains(w->installButton->geometry()));
+    QVERIFY(w->rect().contains(w->statusLabel->geometry()));
 }
 
 void TestMainWindow::fitIntoTheAvailableArea_data()
@@ -211,21 +288,25 @@ void TestMainWindow::shippedLabels()
     const AppConfig config = shippedConfig();
     MessageCapture capture;
     WindowPtr w(createMainWindow(config, nullptr, simulatorMode));
-    QVERIFY(w->isVisible());
+    w->show();
 
-    const QList<QLabel*> labels = labelsOf(w.get());
+    QList<QLabel*> labels = labelsOf(w.get());
+    // The serial line is shown once there is a unit to name.
+    QVERIFY(w->serialLabel && w->serialLabel->isHidden());
+    labels.removeOne(w->serialLabel);
     QCOMPARE(labels.size(), texts.size());
     for (int i = 0; i < texts.size(); ++i) {
         QVERIFY2(labels.at(i)->text().contains(texts.at(i)), qPrintable(texts.at(i)));
         QVERIFY(labels.at(i)->isVisible());
     }
     QCOMPARE(w->statusLabel, labels.at(6));
-    QCOMPARE(w->statusLabel->text(), config.labelText("status_noDev"));
+    QCOMPARE(w->statusText(), config.labelText("status_noDev"));
     QCOMPARE(labels.at(0)->alignment(), Qt::AlignLeft | Qt::AlignTop);
     QCOMPARE(labels.at(0)->pos(), QPoint(qRound(37 * w->scale), qRound(32 * w->scale)));
-    QCOMPARE(labels.at(2)->styleSheet(),
-             QStringLiteral("QLabel { background-color : rgba(0,0,0,0%); "
-                            "color : rgba(175,175,175,100%); }"));
+    // Colours by palette (light grey; the markup may say otherwise); no style sheets.
+    QCOMPARE(labels.at(2)->palette().color(QPalette::WindowText), QColor(175, 175, 175));
+    for (QLabel* label : labels)
+        QVERIFY(label->styleSheet().isEmpty());
     if (simulatorMode)
         QCOMPARE(labels.at(7)->pos(), QPoint(qRound(480 * w->scale), qRound(407 * w->scale)));
 
@@ -233,9 +314,7 @@ void TestMainWindow::shippedLabels()
     QCOMPARE(w->installButton->objectName(), QStringLiteral("GUI_8"));
     QCOMPARE(w->installButton->minimumHeight(), 30);
     QVERIFY(!w->installButton->isFlat());
-    QCOMPARE(w->styleSheet(),
-             QStringLiteral("QMainWindow { border-image:url(\"://resources/background.jpg\") "
-                            "0 0 0 0 stretch stretch; }"));
+    QVERIFY(w->styleSheet().isEmpty()); // the picture is painted, decoded at its shown size
 
     // One width override, for label "4" only.
     const QStringList overrides = capture.matching("Overriding width to ");
@@ -370,6 +449,7 @@ void TestMainWindow::keys()
     QFETCH(int, modifiers);
     const AppConfig config = shippedConfig();
     WindowPtr w(createMainWindow(config, nullptr, false));
+    w->show();
     QSignalSpy finished(w.get(), &MainWindow::finished);
     QSignalSpy changed(w.get(), &MainWindow::downloadModeChanged);
     QTest::keyClick(w.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -398,6 +478,7 @@ void TestMainWindow::labelPlacementAndFonts()
     WindowPtr w(createMainWindow(config, nullptr, true));
 
     QCOMPARE(labelsOf(w.get()).size(), 7);
+    QCOMPARE(w->serialLabel, nullptr); // the fixture has no "record_info"
     QVERIFY(!labelWithText(w.get(), "not created"));
     QVERIFY(w->installButton->text().isEmpty());
 
@@ -407,23 +488,73 @@ void TestMainWindow::labelPlacementAndFonts()
 
     QVERIFY(w->statusLabel);
     QCOMPARE(w->statusLabel->text(), QStringLiteral("status text"));
-    QCOMPARE(w->statusLabel->styleSheet(),
-             QStringLiteral("QLabel { background-color : rgba(0,0,0,0%); color : black; }"));
+    QCOMPARE(w->statusLabel->palette().color(QPalette::WindowText), QColor(Qt::black));
 
-    const QFont windowFont = w->font();
     QLabel* sized = labelWithText(w.get(), "sized text");
     QCOMPARE(labelFontScale, QGuiApplication::primaryScreen()->physicalDotsPerInch() / 110.0);
-    QCOMPARE(sized->font().pixelSize(), int(22 * labelFontScale));
+    QCOMPARE(sized->font().pixelSize(),
+             qRound(int(22 * labelFontScale) * w->scale / w->displayScale));
 
     QLabel* family = labelWithText(w.get(), "other family");
     QCOMPARE(family->font().family(), QStringLiteral("Serif"));
-    QCOMPARE(family->font().pointSizeF(), windowFont.pointSizeF());
+    QVERIFY(qAbs(family->font().pointSizeF() -
+                 QApplication::font().pointSizeF() * w->scale / w->displayScale) < 0.01);
 
-    // Height is one font line per line of text; width is the text's advance.
+    // A label's box holds all its lines.
     QLabel* twoLines = labelWithText(w.get(), "line one");
     const QFontMetrics metrics(twoLines->font());
-    QCOMPARE(twoLines->height(), 2 * metrics.height());
-    QCOMPARE(twoLines->width(), metrics.horizontalAdvance("line one\nline two"));
+    QVERIFY(twoLines->height() >= 2 * metrics.height());
+    QVERIFY(twoLines->width() >= metrics.horizontalAdvance("line one"));
+}
+
+void TestMainWindow::focusIsVisibleOnTheButton()
+{
+    const AppConfig config = shippedConfig();
+    WindowPtr w(createMainWindow(config, nullptr, false));
+    w->enableDownload();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->activateWindow();
+    w->installButton->clearFocus();
+    const QImage before = w->installButton->grab().toImage();
+    // Tab reaches the button, and the button looks different then.
+    QTest::keyClick(w.get(), Qt::Key_Tab);
+    QTRY_VERIFY(w->installButton->hasFocus());
+    const QImage focused = w->installButton->grab().toImage();
+    QVERIFY(before != focused);
+    int changed = 0;
+    for (int y = 0; y < focused.height(); ++y)
+        for (int x = 0; x < focused.width(); ++x)
+            changed += before.pixel(x, y) != focused.pixel(x, y);
+    // A ring around the whole button, not a pixel here and there.
+    QVERIFY2(changed > 2 * (focused.width() + focused.height()),
+             qPrintable(QString::number(changed)));
+    // Space and Enter press it.
+    QSignalSpy clicked(w->installButton, &QPushButton::clicked);
+    QTest::keyClick(w->installButton, Qt::Key_Space);
+    QCOMPARE(clicked.count(), 1);
+    QTest::keyClick(w->installButton, Qt::Key_Return);
+    QCOMPARE(clicked.count(), 2);
+}
+
+void TestMainWindow::accessibleNamesAndDescriptions()
+{
+    const AppConfig config = shippedConfig();
+    WindowPtr w(createMainWindow(config, nullptr, false));
+    QCOMPARE(w->installButton->accessibleName(), QStringLiteral("4. Click here to start upgrade"));
+    QVERIFY(!w->installButton->accessibleDescription().isEmpty());
+    QCOMPARE(w->statusLabel->accessibleName(), QStringLiteral("Status"));
+    QVERIFY(w->serialLabel);
+    QCOMPARE(w->serialLabel->accessibleName(), QStringLiteral("Unit"));
+
+    // The status line describes itself as plain text, and says when it changes.
+    w->setStatusText(QStringLiteral("<span style=\"color:#000000; font-size:9pt\">Connected to "
+                                    "an K30 &amp; more.</span>"));
+    QCOMPARE(w->statusLabel->accessibleDescription(),
+             QStringLiteral("Connected to an K30 & more."));
+    w->setSerialText(QStringLiteral("<span>Serial AB12<br>Verified since start: 1</span>"));
+    QVERIFY(w->serialLabel->accessibleDescription().contains("Serial AB12"));
+    QVERIFY(!w->serialLabel->isHidden());
 }
 
 void TestMainWindow::statusTextNotShownLeavesNoStatusLabel()

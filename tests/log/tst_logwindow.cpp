@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 #include <QThread>
 #include <QtTest>
 
@@ -106,7 +106,7 @@ class TestLogWindow : public QObject
     std::unique_ptr<LogWindow> m_window;
     std::unique_ptr<QMainWindow> m_main;
 
-    QTextBrowser* browser() const { return m_window->dialog->textBrowser; }
+    QPlainTextEdit* browser() const { return m_window->dialog->textBrowser; }
 
 private slots:
     void init()
@@ -260,6 +260,46 @@ private slots:
         QCOMPARE(created.size(), 1);
     }
 
+    // A long session: the window keeps the latest lines, also those captured before
+    // it existed; standard error (and with it the session log) gets every line.
+    void theWindowKeepsTheLatestLines_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        const int most = LogWindowDialog::maximumLines;
+        QTest::newRow("more lines before the window exists than it keeps") << most + 7 << 0;
+        QTest::newRow("more lines after it exists") << 0 << most + 7;
+        QTest::newRow("some before, the rest after") << most / 2 << most;
+    }
+
+    void theWindowKeepsTheLatestLines()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        StderrCapture error;
+        HandlerScope handler;
+        for (int i = 0; i < before; ++i)
+            qInfo().noquote() << "line" << i;
+        {
+            StderrCapture quiet;
+            m_window->toggle_visibility(nullptr);
+        }
+        for (int i = before; i < before + after; ++i)
+            qInfo().noquote() << "line" << i;
+        const int total = before + after;
+        QVERIFY(browser()->document()->blockCount() <= LogWindowDialog::maximumLines);
+        // The latest lines, in order, without a gap (showing it may add the platform's
+        // own warning, which takes a line's place).
+        const QStringList shown = browser()->toPlainText().split('\n').filter("line ");
+        QVERIFY2(shown.size() > LogWindowDialog::maximumLines - 4,
+                 qPrintable(QString::number(shown.size())));
+        for (int i = 0; i < shown.size(); ++i)
+            QCOMPARE(shown.at(i), QStringLiteral("line %1").arg(total - shown.size() + i));
+        const QByteArray all = error.stop();
+        QVERIFY(all.startsWith("Info: line 0 "));
+        QCOMPARE(all.count("Info: line "), total);
+    }
+
     // After the event loop has ended nothing would deliver a queued line: the lines
     // still queued come first, then every later line goes straight to standard error.
     void workerMessagesAfterTheEventLoopEndedStillReachStandardError()
@@ -310,7 +350,11 @@ private slots:
         QVERIFY(!dialog->isVisible());
         QVERIFY(dialog->parent() == nullptr);
         QCOMPARE(dialog->size(), QSize(600, 400));
-        QCOMPARE(dialog->windowTitle(), QString());
+        QCOMPARE(dialog->windowTitle(), QString("kelvaro-upgrade log"));
+        // The button Enter would press is the one that loses nothing.
+        QVERIFY(dialog->hideButton->isDefault());
+        QVERIFY(!dialog->clearButton->isDefault() && !dialog->clearButton->autoDefault());
+        QVERIFY(!dialog->saveButton->isDefault() && !dialog->saveButton->autoDefault());
         QVERIFY(browser()->isReadOnly());
 
         dialog->show();

@@ -140,6 +140,9 @@ private slots:
             << ":/resources/settings_GUI.json" << KELVARO_SOURCE_DIR "/resources/settings_GUI.json";
         QTest::newRow("background picture")
             << ":/resources/background.jpg" << KELVARO_SOURCE_DIR "/resources/background.jpg";
+        QTest::newRow("window icon")
+            << ":/resources/window-icon.png"
+            << KELVARO_SOURCE_DIR "/resources/window-icon.png";
         QTest::newRow("regular font")
             << ":/resources/KelvaroSans-Regular.otf" << payload("KelvaroSans-Regular.otf");
         QTest::newRow("bold font")

@@ -22,7 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QThread>
 #include <QtTest>

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -149,6 +150,19 @@ int runStation(const MessageCapture& capture)
     CHILD_VERIFY(station()->verdictWidget()->detail().startsWith("last unit FF0000000006: FAIL"));
     CHILD_VERIFY(station()->warningText().isEmpty());
 
+    // With --beep each verdict has its sound, the pass and the fail each their own;
+    // one that cannot be played (no sound device here) is logged, nothing more.
+    const QStringList sounds = capture.texts().filter("Station sound");
+    CHILD_VERIFY(!sounds
+                      .filter(QRegularExpression("^Station sound complete (for PASS "
+                                                 "AA0000000001|cannot be played)"))
+                      .isEmpty());
+    CHILD_VERIFY(!sounds
+                      .filter(QRegularExpression("^Station sound dialog-error (for FAIL "
+                                                 "FF0000000006|cannot be played)"))
+                      .isEmpty());
+    CHILD_VERIFY(!sounds.filter("dialog-warning").isEmpty()); // the units left alone
+
     const QString tally = station()->tallyText();
     std::fprintf(stderr, "TALLY %s\n", qPrintable(tally));
     CHILD_VERIFY(tally == "Verified 3   Failed 1   Already current 0   Refused 2");
@@ -192,9 +206,10 @@ int main(int argc, char* argv[])
 {
     if (argc == 2 && qstrcmp(argv[1], kChildArg) == 0) {
         QByteArray program("kelvaro-upgrade"), simulator("--use-simulator"),
-            stationOption("--station");
-        char* args[] = {program.data(), simulator.data(), stationOption.data(), nullptr};
-        int count = 3;
+            stationOption("--station"), beep("--beep");
+        char* args[] = {program.data(), simulator.data(), stationOption.data(), beep.data(),
+                        nullptr};
+        int count = 4;
         QApplication app(count, args);
         MessageCapture capture;
         const int result = runStation(capture);

@@ -8,7 +8,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Kelvaro Firmware Upgrade Tool"));
+    window.setWindowTitle(QStringLiteral("Kelvaro Firmware Upgrade"));
     window.resize(665, 517);
     window.show();
     return QApplication::exec();

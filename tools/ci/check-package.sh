@@ -19,7 +19,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 PACKAGE=kelvaro-upgrade
 APP_ID=example.kelvaro.upgrade
-WINDOW_TITLE="Kelvaro Firmware Upgrade Tool"
+WINDOW_TITLE="Kelvaro Firmware Upgrade"
 # Every file the package holds, nothing more (in particular nothing of the test stand-ins).
 EXPECTED_FILES="./lib/udev/rules.d/70-kelvaro-upgrade.rules
 ./usr/bin/kelvaro-upgrade

@@ -6,15 +6,21 @@ set -euo pipefail
 KELVARO_PACKAGES=(
     build-essential cmake pkg-config
     qtbase5-dev qtbase5-dev-tools qt5-qmake
+    qttools5-dev qttools5-dev-tools qttranslations5-l10n
     zlib1g-dev libusb-1.0-0-dev
     dfu-util fonts-cantarell
     python3
     xvfb xauth xdotool x11-utils libx11-dev
+    libcanberra-dev libcanberra0 sound-theme-freedesktop
 )
 
+# The translations: lupdate/lrelease and their CMake functions (qttools5-dev,
+# qttools5-dev-tools), Qt's own translations for the standard buttons and messages
+# (qttranslations5-l10n); for Qt 6 the same below.
 # The Qt 6 build only (KELVARO_QT_MAJOR=6 in the environment): Qt 6 with its state
 # machine framework and platform plugins, besides the packages above.
-KELVARO_QT6_PACKAGES=(qt6-base-dev qt6-base-dev-tools qt6-scxml-dev qt6-qpa-plugins)
+KELVARO_QT6_PACKAGES=(qt6-base-dev qt6-base-dev-tools qt6-scxml-dev qt6-qpa-plugins
+    qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n)
 
 # kelvaro_qt_major: the Qt major version asked for, 5 unless KELVARO_QT_MAJOR=6.
 kelvaro_qt_major() {
