@@ -29,6 +29,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QPair>
+#include <QResource>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
@@ -38,8 +39,34 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <cstdint>
+#include <sys/mman.h>
+#endif
 
 namespace {
+
+// The carried files are stored uncompressed in the program's image, whose pages the
+// extraction has read; once they are in the working directory those pages are given
+// back (should anything read the resources again, they come back from the program's
+// file). Only whole pages inside each file's bytes.
+void releaseExtractedResources()
+{
+#ifdef Q_OS_LINUX
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    for (const workdir::FileId id :
+         {workdir::dfu_util, workdir::firmware_dfu, workdir::firmware_bin}) {
+        const QResource resource(QStringLiteral(":resources/") + workdir::fileNames.value(id));
+        if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+            continue;
+        const auto begin = reinterpret_cast<std::uintptr_t>(resource.data());
+        const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+        const std::uintptr_t last = (begin + std::uintptr_t(resource.size())) & ~(page - 1);
+        if (last > first)
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    }
+#endif
+}
 
 // Standard output carries the JSON lines only: the descriptor they are written to is
 // a copy of the original standard output, and descriptor 1 itself points at /dev/null,
@@ -847,12 +874,15 @@ int runCommandLineMode(int& argc, char** argv)
     UnitRecord record;
     qInfo() << "Upgrade record:" << record.path();
     const QString digest = carriedImageDigest();
+    releaseExtractedResources();
 
     auto* worker =
         new SM_A(workdir::path(workdir::firmwareBin), workdir::path(workdir::uploadedFw));
     worker->idlePollMs = 500;
     worker->connectedPollMs = 1000;
     worker->setUnitLockDirectory(lockDirectory);
+    if (usb_dir::given)
+        worker->setUsbWatchDirectory(usb_dir::path);
     addWorkerDebugConnections(worker);
     auto* flow = new SM_B(worker, desired.product.type, desired.revision);
     flow->addDebugConnections();

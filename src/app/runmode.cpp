@@ -27,6 +27,10 @@ namespace station {
 bool use = false;
 bool beep = false;
 } // namespace station
+namespace usb_dir {
+bool given = false;
+QString path;
+} // namespace usb_dir
 namespace bench {
 QString name;
 }
@@ -175,6 +179,7 @@ QList<QCommandLineOption> modeOptions()
             QCommandLineOption(QStringLiteral("wait"), QString(), QStringLiteral("SECONDS")),
             QCommandLineOption(QStringLiteral("serial"), QString(), QStringLiteral("S")),
             QCommandLineOption(QStringLiteral("allow-downgrade")),
+            QCommandLineOption(QStringLiteral("usb-dir"), QString(), QStringLiteral("DIR")),
             QCommandLineOption(QStringLiteral("verify")),
             QCommandLineOption(QStringLiteral("list")),
             QCommandLineOption(QStringLiteral("history")),
@@ -308,6 +313,8 @@ void parseCommandLine(const QStringList& arguments)
     station::use = parser.isSet(QStringLiteral("station"));
     station::beep = station::use && parser.isSet(QStringLiteral("beep"));
     readProgramOptions(arguments, &parsedOptions);
+    usb_dir::given = parser.isSet(QStringLiteral("usb-dir"));
+    usb_dir::path = usb_dir::given ? parser.value(QStringLiteral("usb-dir")) : QString();
     bench::name = parser.value(QStringLiteral("station-name")).simplified();
     if (bench::name.isEmpty())
         bench::name = QSysInfo::machineHostName();

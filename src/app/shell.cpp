@@ -649,6 +649,7 @@ void startUp(const ShellOptions& options)
     sm_A->connectedPollMs = options.connectedPollMs;
     sm_A->safetyPollMs = options.safetyPollMs;
     sm_A->setUsbWatchDirectory(!options.usbWatchDirectory.isNull() ? options.usbWatchDirectory
+                               : usb_dir::given                    ? usb_dir::path
                                : simulator::use                    ? QString()
                                                 : UsbWatcher::defaultDirectory());
     // Like the command line modes, the window handles a unit only under its lock.

@@ -8,14 +8,16 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDebug>
-#include <QFile>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -165,9 +167,12 @@ void StationVerdict::paintEvent(QPaintEvent*)
 
 StationMode::StationMode(MainWindow* window, UnitAccounts* accounts, SM_B* flow,
                          const QString& recordPath, bool beep)
-    : QObject(window), m_window(window), m_accounts(accounts), m_flow(flow), m_beep(beep)
+    : QObject(window), m_window(window), m_accounts(accounts), m_flow(flow), m_beep(beep),
+      m_recordPath(recordPath)
 {
-    readRecord(recordPath);
+    // The window paints first; the record is read after it.
+    window->installEventFilter(this);
+    QTimer::singleShot(1000, this, [this] { readRecord(); });
 
     // The panel covers the picture and the instructions; the status line, the bar and
     // the record's line below stay visible.
@@ -215,8 +220,7 @@ StationMode::StationMode(MainWindow* window, UnitAccounts* accounts, SM_B* flow,
             [this](const UnitAccount& account) { onOutcome(account); });
     connect(flow, &SM_B::sig_DeviceConnected, this, [this] { onAnnounced(); });
     connect(accounts, &UnitAccounts::changed, this, [this] { onAccountsChanged(); });
-    qInfo() << "Station mode:" << m_verifiedBefore.size() << "serials verified in the record"
-            << (beep ? "with a sound at each verdict" : "");
+    qInfo() << "Station mode" << (beep ? "with a sound at each verdict" : "");
 }
 
 // The panel covers the picture down to the button, and follows the window's layout.
@@ -249,22 +253,34 @@ QString StationMode::warningText() const
     return m_warning->isHidden() ? QString() : m_warning->text();
 }
 
-void StationMode::readRecord(const QString& recordPath)
+bool StationMode::eventFilter(QObject* watched, QEvent* event)
 {
-    QFile file(recordPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    QTextStream in(&file);
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-    in.setCodec("UTF-8"); // Qt 6 reads UTF-8 by default
-#endif
-    while (!in.atEnd()) {
-        const QStringList fields = in.readLine().split(QLatin1Char('\t'));
-        // time, serial, product, revision before, revision after, result, ...
-        if (fields.size() >= 6 && fields.at(5) == QLatin1String("verified") &&
-            !fields.at(1).isEmpty())
-            m_verifiedBefore.insert(fields.at(1));
+    if (watched == m_window && event->type() == QEvent::Paint && !m_recordAsked) {
+        m_window->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { readRecord(); });
     }
+    return QObject::eventFilter(watched, event);
+}
+
+void StationMode::readRecord()
+{
+    if (m_recordAsked)
+        return;
+    m_recordAsked = true;
+    const QString recordPath = m_recordPath;
+    auto serials = std::make_shared<VerifiedSerials>();
+    QElapsedTimer clock;
+    clock.start();
+    QThread* reader =
+        QThread::create([serials, recordPath] { *serials = VerifiedSerials::read(recordPath); });
+    connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    connect(reader, &QThread::finished, this, [this, serials, clock] {
+        m_verifiedBefore = std::move(*serials);
+        qInfo() << "Station mode:" << m_verifiedBefore.size() << "serials verified in the record"
+                << "read in" << clock.elapsed() << "ms";
+        repeatedSerialWarning();
+    });
+    reader->start(QThread::LowPriority);
 }
 
 void StationMode::onAnnounced()
@@ -275,9 +291,17 @@ void StationMode::onAnnounced()
     if (!unit->written)
         m_verdict->show(StationVerdict::Kind::Working, unit->serial,
                         tr("%1, revision %2").arg(unit->product, unit->revisionBefore));
+    repeatedSerialWarning();
+}
+
+void StationMode::repeatedSerialWarning()
+{
+    const UnitAccount* unit = m_accounts->current();
+    if (!unit || unit->written)
+        return;
     const bool again = m_verifiedSession.contains(unit->serial);
     const bool inRecord = m_verifiedBefore.contains(unit->serial);
-    if (!unit->written && (again || inRecord)) {
+    if (again || inRecord) {
         m_warning->setText(
             QStringLiteral("\u26A0 ") +
             (again ? tr("Unit %1 was already verified in this session. Is this the same unit "
@@ -287,7 +311,7 @@ void StationMode::onAnnounced()
                 .arg(unit->serial));
         m_warning->show();
         qInfo().noquote() << "Station: serial" << unit->serial << "comes back after a verify";
-    } else if (!unit->written) {
+    } else {
         m_warning->hide();
     }
 }

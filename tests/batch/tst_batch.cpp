@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -266,6 +267,7 @@ private slots:
     void aUnitLeftAloneHasItsRecordLine();
     void onceWithASerialLeavesTheOtherUnitAlone_data();
     void onceWithASerialLeavesTheOtherUnitAlone();
+    void theCommandLineModesRunWithoutWindowLibraries();
     void listShowsEveryDeviceAndWritesNothing_data();
     void listShowsEveryDeviceAndWritesNothing();
     void verifyReadsBackWithoutWriting_data();
@@ -598,6 +600,38 @@ void TestBatch::onceWithASerialLeavesTheOtherUnitAlone()
         QCOMPARE(run.verdicts(), QStringList{"refused " + kUnit2});
         QCOMPARE(run.flash("unit2"), wantedBefore);
     }
+}
+
+// kelvaro-upgrade hands the command line modes over to kelvaro-upgrade-cli, in the same
+// process, which never maps a GUI, display or OpenGL library.
+void TestBatch::theCommandLineModesRunWithoutWindowLibraries()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("reads /proc");
+#endif
+    BatchRun run;
+    QVERIFY(run.ok());
+    QVERIFY(run.prepare("no_unit"));
+    run.start({"--once", "--wait", "3"});
+    QVERIFY(run.waitForEvent("start"));
+    const QString proc = QStringLiteral("/proc/%1/").arg(run.pid());
+    QVERIFY2(QFileInfo(proc + "exe").symLinkTarget().endsWith("/kelvaro-upgrade-cli"),
+             qPrintable(QFileInfo(proc + "exe").symLinkTarget()));
+    QFile maps(proc + "maps");
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QString mapped = QString::fromUtf8(maps.readAll());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6's state machine library links Qt Gui (and with it X11): no widgets, no
+    // platform plugin and no OpenGL library then.
+    const QRegularExpression window(QStringLiteral("libQt6(Widgets|OpenGL|XcbQpa)"));
+#else
+    const QRegularExpression window(QStringLiteral("libQt5(Gui|Widgets|OpenGL|XcbQpa)|libX11|"
+                                                   "libxcb|libGL|libEGL|libfreetype|libharfbuzz"));
+#endif
+    QVERIFY2(!window.match(mapped).hasMatch(), qPrintable(window.match(mapped).captured()));
+    QVERIFY(run.waitForExit());
+    QCOMPARE(run.exitCode(), 5); // no unit within --wait
+    QCOMPARE(run.verdicts(), QStringList{"no_unit"});
 }
 
 void TestBatch::listShowsEveryDeviceAndWritesNothing_data()
