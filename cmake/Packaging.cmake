@@ -46,6 +46,8 @@ else()
         "The carried dfu-util is run from there: it must allow programs (not mounted noexec).")
 endif()
 configure_file(${_linux}/kelvaro-upgrade.1.in ${_generated}/kelvaro-upgrade.1 @ONLY)
+# The command line program's page points to the program's.
+configure_file(${_linux}/kelvaro-upgrade-cli.1 ${_generated}/kelvaro-upgrade-cli.1 COPYONLY)
 configure_file(${_linux}/changelog.in ${_generated}/changelog @ONLY)
 
 # The copyright file quotes those of the Debian packages whose files the program carries.
@@ -86,7 +88,7 @@ configure_file(${_linux}/copyright.in ${_generated}/copyright @ONLY)
 
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 set(_compressed)
-foreach(_file kelvaro-upgrade.1 changelog)
+foreach(_file kelvaro-upgrade.1 kelvaro-upgrade-cli.1 changelog)
     add_custom_command(OUTPUT ${_generated}/${_file}.gz
         COMMAND ${GZIP_EXECUTABLE} -9 -n -c ${_generated}/${_file} > ${_generated}/${_file}.gz
         DEPENDS ${_generated}/${_file}
@@ -96,8 +98,8 @@ endforeach()
 add_custom_target(kelvaro_install_files ALL DEPENDS ${_compressed})
 
 # --- install rules ----------------------------------------------------------------
-install(TARGETS kelvaro-upgrade RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
-install(FILES ${_generated}/kelvaro-upgrade.1.gz
+install(TARGETS kelvaro-upgrade kelvaro-upgrade-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+install(FILES ${_generated}/kelvaro-upgrade.1.gz ${_generated}/kelvaro-upgrade-cli.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
 install(FILES ${_generated}/copyright ${_generated}/changelog.gz
     DESTINATION ${_docdir} COMPONENT program)

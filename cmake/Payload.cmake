@@ -99,11 +99,19 @@ foreach(_collection ${_collections})
     list(APPEND _rcc_outputs ${_out})
 endforeach()
 
+# The fonts apart: the command line program shows no text and carries none.
+list(FILTER _rcc_outputs EXCLUDE REGEX "qrc_fonts\\.cpp$")
 add_library(upgrade_payload OBJECT ${_rcc_outputs})
 target_link_libraries(upgrade_payload PRIVATE Qt::Core)
 add_dependencies(upgrade_payload firmware_payload)
+add_library(upgrade_payload_fonts OBJECT ${KELVARO_PAYLOAD_DIR}/qrc_fonts.cpp)
+target_link_libraries(upgrade_payload_fonts PRIVATE Qt::Core)
 
+# kelvaro_link_payload(target [NO_FONTS])
 function(kelvaro_link_payload target)
     target_sources(${target} PRIVATE $<TARGET_OBJECTS:upgrade_payload>
         $<TARGET_OBJECTS:upgrade_translations>)
+    if(NOT "NO_FONTS" IN_LIST ARGN)
+        target_sources(${target} PRIVATE $<TARGET_OBJECTS:upgrade_payload_fonts>)
+    endif()
 endfunction()

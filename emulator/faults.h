@@ -36,3 +36,6 @@ KELVARO_FAULT(SLOW, "slow",
 KELVARO_FAULT(ERASE_MAX, "erase_max",
               "erase polls ask for the datasheet's maximum per sector (16 KiB 800 ms, 64 KiB "
               "2400 ms, 128 KiB 4000 ms)")
+KELVARO_FAULT(ACCESS_LATE, "access_late",
+              "opening the unit fails with LIBUSB_ERROR_ACCESS until the argument's ms (default "
+              "1500) after it entered DFU mode, as before the system grants access to a new node")

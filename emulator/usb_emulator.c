@@ -1200,6 +1200,17 @@ int LIBUSB_CALL libusb_open(libusb_device* dev, libusb_device_handle** dev_handl
         return LIBUSB_ERROR_NO_DEVICE;
     if (fault_on(dev, KUNIT_FAULT_ACCESS_DENIED))
         return LIBUSB_ERROR_ACCESS;
+    /* a new device node is not accessible until the system grants access to it */
+    if (fault_on(dev, KUNIT_FAULT_ACCESS_LATE)) {
+        struct stat st;
+        const uint64_t grant_ms = fault_number(dev, KUNIT_FAULT_ACCESS_LATE, 1500);
+        if (fstatat(dev->dir_fd, "dfu_mode", &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            const uint64_t entered =
+                (uint64_t)st.st_mtim.tv_sec * 1000u + (uint64_t)st.st_mtim.tv_nsec / 1000000u;
+            if (kunit_now_ms() < entered + grant_ms)
+                return LIBUSB_ERROR_ACCESS;
+        }
+    }
     libusb_device_handle* h = calloc(1, sizeof *h);
     if (!h)
         return LIBUSB_ERROR_NO_MEM;

@@ -9,6 +9,46 @@
 #include <QApplication>
 #include <QStringList>
 
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The command line modes run in kelvaro-upgrade-cli, installed beside this program,
+// which loads no widgets, no GUI and no display libraries: the process becomes that
+// program with the same arguments. Returns only where it cannot (no such program, or
+// a system without exec), and the modes then run in this process.
+void handOverToCommandLineProgram(char* argv[])
+{
+#ifdef Q_OS_LINUX
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return;
+    self[length] = '\0';
+    char* slash = std::strrchr(self, '/');
+    static const char name[] = "kelvaro-upgrade-cli";
+    if (!slash || size_t(slash + 1 - self) + sizeof name > sizeof self)
+        return;
+    std::memcpy(slash + 1, name, sizeof name);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    execv(self, argv);
+    if (errno != ENOENT)
+        std::fprintf(stderr, "kelvaro-upgrade: cannot start %s (%s); running here instead\n", self,
+                     std::strerror(errno));
+#else
+    (void)argv;
+#endif
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     // --help, -h and --version are answered before anything needs a display or the
@@ -24,9 +64,12 @@ int main(int argc, char* argv[])
     const int rejected = rejectUnknownOptions(arguments);
     if (rejected >= 0)
         return rejected;
-    // --batch and --once run without a display, in a QCoreApplication of their own.
-    if (commandLineModeAsked(arguments))
+    // --batch and --once run without a display, in a program of their own (or, where
+    // that is missing, in a QCoreApplication here).
+    if (commandLineModeAsked(arguments)) {
+        handOverToCommandLineProgram(argv);
         return runCommandLineMode(argc, argv);
+    }
 
     // A working directory that cannot be made is said even where no window opens.
     const QString failure = workingDirectoryFailure();

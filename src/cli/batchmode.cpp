@@ -23,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QPair>
+#include <QResource>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
@@ -32,8 +33,34 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <cstdint>
+#include <sys/mman.h>
+#endif
 
 namespace {
+
+// The carried files are stored uncompressed in the program's image, whose pages the
+// extraction has read; once they are in the working directory those pages are given
+// back (should anything read the resources again, they come back from the program's
+// file). Only whole pages inside each file's bytes.
+void releaseExtractedResources()
+{
+#ifdef Q_OS_LINUX
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    for (const workdir::FileId id :
+         {workdir::dfu_util, workdir::firmware_dfu, workdir::firmware_bin}) {
+        const QResource resource(QStringLiteral(":resources/") + workdir::fileNames.value(id));
+        if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+            continue;
+        const auto begin = reinterpret_cast<std::uintptr_t>(resource.data());
+        const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+        const std::uintptr_t last = (begin + std::uintptr_t(resource.size())) & ~(page - 1);
+        if (last > first)
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    }
+#endif
+}
 
 // Standard output carries the JSON lines only: the descriptor they are written to is
 // a copy of the original standard output, and descriptor 1 itself points at /dev/null,
@@ -144,6 +171,16 @@ public:
                 [this](const UnitAccount& unit) { onAnnounced(unit); });
         // An unreadable unit is never announced: its time counts from its reading.
         connect(session, &UpgradeSession::unitReading, this, [this] { m_readingClock.start(); });
+        // Written again once: its verdict is the rewrite's.
+        connect(session, &UpgradeSession::rewriting, this, [this](const UnitAccount& unit) {
+            emitJson(QStringLiteral("rewriting"),
+                     {{QStringLiteral("serial"), unit.serial},
+                      {QStringLiteral("reason"),
+                       unit.damaged ? QStringLiteral("its last write did not end")
+                                    : QStringLiteral("the firmware read back differs from "
+                                                     "the carried image")}});
+            human(QCoreApplication::translate("BatchMode", "  differs: writing it again"));
+        });
         connect(session, &UpgradeSession::unitRestarting, this, [this] {
             if (const UnitAccount* unit = m_session->accounts()->current())
                 emitJson(QStringLiteral("restarting"), {{QStringLiteral("serial"), unit->serial}});
@@ -236,6 +273,7 @@ private:
         human(QCoreApplication::translate("BatchMode", "Unit %1: %2, firmware revision %3")
                   .arg(unit->serial, unit->product, unit->revisionBefore));
         if (!m_session->wanted(unit->serial)) {
+            m_session->leaveAlone(QStringLiteral("ignored: not the serial number asked for"));
             emitJson(
                 QStringLiteral("ignored"),
                 {{QStringLiteral("serial"), unit->serial},
@@ -277,8 +315,7 @@ private:
         m_lastProblem = problem;
         if (problem == int(ListingProblem::None))
             return;
-        const QString reason =
-            QString::fromLatin1(listingWords(static_cast<ListingProblem>(problem)).reason);
+        const QString reason = UnitAccounts::problemWords(static_cast<ListingProblem>(problem));
         m_lastReason = reason;
         m_lastDetail = detail;
         Fields fields{{QStringLiteral("reason"), reason}, {QStringLiteral("detail"), detail}};
@@ -341,12 +378,25 @@ private:
         }
         if (m_lastProblem == int(ListingProblem::MultipleUnits)) {
             // The unit asked for may be among them; it is not written beside another.
-            emitJson(QStringLiteral("refused"),
-                     {{QStringLiteral("serial"), m_options.serial},
-                      {QStringLiteral("reason"), QStringLiteral("several units are connected")}});
+            const QString reason = UnitAccounts::problemWords(ListingProblem(m_lastProblem));
+            emitJson(QStringLiteral("refused"), {{QStringLiteral("serial"), m_options.serial},
+                                                 {QStringLiteral("product"), QString()},
+                                                 {QStringLiteral("revision_before"), QString()},
+                                                 {QStringLiteral("revision_after"), QString()},
+                                                 {QStringLiteral("reason"), reason}});
+            human(QStringLiteral("  %1: %2").arg(eventWord(QStringLiteral("refused")), reason));
             m_otherRefusals.insert(QStringLiteral("several units"));
             finish();
             return;
+        }
+        // A lack of permission still retried quietly when the wait ends is told now.
+        if (m_lastProblem == int(ListingProblem::None)) {
+            const QString denied = m_session->quietAccessProblem();
+            if (!denied.isEmpty()) {
+                m_lastProblem = int(ListingProblem::AccessDenied);
+                m_lastReason = UnitAccounts::problemWords(ListingProblem::AccessDenied);
+                m_lastDetail = denied;
+            }
         }
         if (noVerdicts() && unusableProblem(m_lastProblem)) {
             endUnusable();
@@ -424,6 +474,11 @@ private:
         }
         const OutcomeWords& words = outcomeWords(unit.outcome);
         if (isVerdict(m_session->verdictOf(unit))) {
+            // A newer unit left alone has its record line.
+            if (unit.outcome == UnitOutcome::Downgrade)
+                m_session->leaveAlone(unit.reason.isEmpty()
+                                          ? QStringLiteral("refused: newer revision")
+                                          : QStringLiteral("refused: ") + unit.reason);
             verdict(unit, words);
             return;
         }
@@ -644,6 +699,8 @@ int runCommandLineMode(int& argc, char** argv)
     sessionOptions.verifyOnly = options.verify;
     sessionOptions.stationName = bench::name;
     sessionOptions.unitLockDirectory = UnitLock::defaultDirectory();
+    if (usb_dir::given)
+        sessionOptions.usbWatchDirectory = usb_dir::path;
     UpgradeSession session(sessionOptions);
     session.startLog();
     qInfo() << "Command line mode:"
@@ -677,6 +734,7 @@ int runCommandLineMode(int& argc, char** argv)
         return runListing(jsonFd, ::isatty(jsonFd) == 1, lockDirectory);
     }
     const FwInfo& desired = session.carried();
+    releaseExtractedResources();
 
     int code = batch_exit::allGood;
     {

@@ -3,32 +3,48 @@
 #include "device/toolrunner.h"
 
 #include <QDebug>
-#include <QRegularExpression>
 
 #include <cerrno>
 
 namespace {
 
-const QString linePatternText = QStringLiteral("^Found DFU: \\[0483:df11\\] ver=2200");
-const QString serialPatternText = QStringLiteral("serial=\"([0-9a-fA-F]+)\"");
+// A listing line of the unit's kind: the boot loader of the carried product.
+const QLatin1String unitLinePrefix("Found DFU: [0483:df11] ver=2200");
 
-const QRegularExpression& linePattern()
+bool isHexDigit(QChar c)
 {
-    static const QRegularExpression re(linePatternText);
-    return re;
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+           (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
 
-// The USB port of a listing line: one per device, shared by its alternate settings.
-const QRegularExpression& pathPattern()
+// The first serial="<hexadecimal digits>" of a listing line; null when there is none
+// ("UNKNOWN", a boot loader's fixed text, no serial at all).
+QString hexSerial(const QString& line)
 {
-    static const QRegularExpression re(QStringLiteral("path=\"([^\"]*)\""));
-    return re;
+    const QLatin1String key("serial=\"");
+    for (int at = line.indexOf(key); at >= 0; at = line.indexOf(key, at + 1)) {
+        const int begin = at + key.size();
+        int end = begin;
+        while (end < line.size() && isHexDigit(line.at(end)))
+            ++end;
+        if (end > begin && end < line.size() && line.at(end) == QLatin1Char('"'))
+            return line.mid(begin, end - begin);
+    }
+    return QString();
 }
 
-const QRegularExpression& serialPattern()
+// The USB port of a listing line (path="..."): one per device, shared by its alternate
+// settings; empty when the line has none.
+QString portPath(const QString& line)
 {
-    static const QRegularExpression re(serialPatternText);
-    return re;
+    const QLatin1String key("path=\"");
+    const int at = line.indexOf(key);
+    if (at < 0)
+        return QString();
+    const int begin = at + key.size();
+    const int end = line.indexOf(QLatin1Char('"'), begin);
+    return end < 0 ? QString() : line.mid(begin, end - begin);
 }
 
 } // namespace
@@ -40,13 +56,13 @@ ParsedDfuListing parseDfuListing(const QString& output)
     QStringList paths;
     const QStringList lines = output.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
     for (const QString& line : lines) {
-        if (!linePattern().match(line).hasMatch()) {
+        if (!line.startsWith(unitLinePrefix)) {
             if (line.startsWith(QLatin1String("Found DFU: ")))
                 parsed.foreignLines.append(line.trimmed());
             continue;
         }
-        const QRegularExpressionMatch serial = serialPattern().match(line);
-        if (!serial.hasMatch()) {
+        const QString number = hexSerial(line);
+        if (number.isNull()) {
             // "UNKNOWN", no serial at all, or a boot loader's fixed text: the unit
             // cannot be told apart from another, so it cannot be addressed.
             if (parsed.unusableLine.isEmpty())
@@ -54,10 +70,9 @@ ParsedDfuListing parseDfuListing(const QString& output)
             continue;
         }
         ++matchingLines;
-        const QString path = pathPattern().match(line).captured(1);
+        const QString path = portPath(line);
         if (!paths.contains(path))
             paths.append(path);
-        const QString number = serial.captured(1);
         if (parsed.serials.isEmpty() || parsed.serials.last() != number)
             parsed.serials.append(number);
     }
@@ -154,9 +169,10 @@ ListingProblem listingProblem(const DfuListing& listing, QString* detail)
                    .arg(listing.serials.value(0));
     } else if (listing.kind == DfuListingKind::invalid_dfu_device) {
         problem = ListingProblem::ForeignDevice;
-        text = QStringLiteral("DFU device with serial number %1 does not show the unit's four "
-                              "memory areas")
-                   .arg(listing.serials.value(0));
+        text =
+            QStringLiteral("a DFU device with serial number %1 that does not show the unit's four "
+                           "memory areas")
+                .arg(listing.serials.value(0));
     } else if (!listing.foreignLines.isEmpty()) {
         problem = ListingProblem::ForeignDevice;
         text = listing.foreignLines.first();

@@ -1,8 +1,10 @@
 #include "device/transfers.h"
 
 #include "base/workdir.h"
+#include "device/toolcause.h"
 #include "device/toolrunner.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 
@@ -43,17 +45,24 @@ QString writeFailure(const ToolResult& result)
     // The exit code decides: 0 is a good write, whatever the tool printed.
     if (result.exitCode == 0)
         return QString();
-    const bool written = out.contains(QLatin1String("File downloaded successfully"));
     // After the leave request the boot loader resets into the new firmware; real
     // boot loaders often drop off the bus before answering the last status
     // request, and dfu-util then ends with an error although the whole image was
-    // written. The unit's return with the image's revision decides.
-    if (result.exitCode > 0 && written &&
-        out.contains(QLatin1String("Submitting leave request...")))
+    // written (0.9 prints no line for the leave request, 0.10 and 0.11 "Submitting
+    // leave request..."). The unit's return with the image's revision and its
+    // read-back decide.
+    if (toolCause(result) == ToolCause::WrittenThenLeft) {
+        qInfo().noquote() << "The unit left the bus right after the write (the tool exited with"
+                          << result.exitCode << "); its return and read-back decide";
         return QString();
+    }
 
     // The tool's error lines explain (the last one last); the decision is made above.
     QStringList said;
+    // dfu-util 0.9 prints the unit's status on standard output.
+    for (const QString& line : out.split(QLatin1Char('\n')))
+        if (line.contains(QLatin1String("dfuERROR")) && line.contains(QLatin1String("status(")))
+            said << line.trimmed();
     for (QString line : result.errorOutput.split(QLatin1Char('\n'))) {
         line = line.trimmed();
         if (line.isEmpty() || line.contains(QLatin1String("Warning")) ||

@@ -213,9 +213,10 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
     connect(B3, &QState::exited, this, [this] {
         this->worker.withdrawRequest(WorkerRequest::Download, connectedDevice.serial);
     });
+    // The worker is asked first: the read-back starts while the window shows it.
     connect(B4, &QState::entered, this, [this] {
-        emit sig_UploadingVerifying();
         this->worker.setRequest(WorkerRequest::UploadVerify, connectedDevice.serial);
+        emit sig_UploadingVerifying();
     });
     connect(B4, &QState::exited, this, [this] {
         this->worker.withdrawRequest(WorkerRequest::UploadVerify, connectedDevice.serial);

@@ -1,5 +1,6 @@
 #include "flow/unitaccount.h"
 
+#include "device/toolcause.h"
 #include "flow/outcomes.h"
 #include "info/writerule.h"
 #include "info/productinfo.h"
@@ -10,6 +11,39 @@
 #include <QVector>
 
 namespace {
+
+// The same outcomes where the unit's own state asks for other words (a damaged
+// unit, a unit never written, a revision that cannot be read, a disconnection).
+struct Variant
+{
+    UnitOutcome outcome;
+    const char* status;
+    const char* arguments;
+    bool button;
+};
+// clang-format off
+const Variant damagedRows[] = {
+    {UnitOutcome::Upgradable,  "status_damaged",                 "s",  true},
+    {UnitOutcome::Differs,     "status_damaged",                 "s",  true},
+    {UnitOutcome::Connected,   "status_damaged",                 "s",  false},
+    {UnitOutcome::Verifying,   "status_damagedReading",          "s",  false},
+};
+const Variant notWrittenRows[] = {
+    {UnitOutcome::Differs,     "status_differsNotWritten",       "sr", true},
+};
+const Variant disconnectedRows[] = {
+    {UnitOutcome::WriteFailed, "status_disconnectedDuringWrite", "s",  false},
+    {UnitOutcome::ReadBackFailed, "status_disconnectedDuringRead", "s", false},
+};
+// clang-format on
+
+template <size_t N> const Variant* variantFor(const Variant (&rows)[N], UnitOutcome outcome)
+{
+    for (const Variant& row : rows)
+        if (row.outcome == outcome)
+            return &row;
+    return nullptr;
+}
 
 // The revision a unit's flash holds, also when its identity block is blank.
 QString revisionRead(const DeviceInfo& unit)
@@ -33,69 +67,22 @@ int UnitAccounts::compareRevisions(const QString& unit, const QString& carried)
 
 QString UnitAccounts::plainWriteFailure(const QString& toolWords)
 {
-    const QString w = toolWords;
-    const auto has = [&w](const char* text) {
-        return w.contains(QLatin1String(text), Qt::CaseInsensitive);
-    };
-    if (w.startsWith(QLatin1String("the unit came back")))
-        return w;
-    if (has("LIBUSB_ERROR_ACCESS") || has("Cannot open"))
-        return QStringLiteral(QT_TRANSLATE_NOOP(
-            "Reason", "the unit could not be opened (no permission to use it over USB)"));
-    if (has("could not be run") || has("did not end normally"))
-        return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the DFU tool could not be run"));
-    if (has("No DFU capable USB device") || has("No such device"))
-        return QStringLiteral(
-            QT_TRANSLATE_NOOP("Reason", "the unit was not found when the write began"));
-    if (has("unable to write") || has("errWRITE") || has("errPROG") || has("errVERIFY"))
-        return QStringLiteral(
-            QT_TRANSLATE_NOOP("Reason", "the unit could not write its flash memory"));
-    if (has("ERASE") || has("errERASE"))
-        return QStringLiteral(
-            QT_TRANSLATE_NOOP("Reason", "the unit could not erase its flash memory"));
-    if (has("LIBUSB_ERROR_NO_DEVICE") || has("whole chunk") || has("Lost device") ||
-        has("LIBUSB_ERROR_IO") || has("LIBUSB_ERROR_PIPE"))
-        return QStringLiteral(QT_TRANSLATE_NOOP(
-            "Reason", "the unit stopped answering during the write (was the cable "
-                      "moved or pulled?)"));
-    if (has("LIBUSB_ERROR_TIMEOUT") || has("timed out") || has("timeout"))
-        return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the unit did not answer in time"));
-    if (has("ERASE"))
-        return QStringLiteral(
-            QT_TRANSLATE_NOOP("Reason", "the unit could not erase its flash memory"));
-    if (has("state") || has("status") || has("dfuERROR"))
-        return QStringLiteral(
-            QT_TRANSLATE_NOOP("Reason", "the unit reported an error during the write"));
-    return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the DFU tool reported an error"));
+    if (toolWords.startsWith(QLatin1String("the unit came back")))
+        return toolWords; // the flow's own words about what the unit's flash holds
+    return causeWords(toolCauseOfWords(toolWords), true);
 }
 
 QString UnitAccounts::plainReadFailure(const QString& toolWords)
 {
-    const QString& w = toolWords;
-    const auto has = [&w](const char* text) {
-        return w.contains(QLatin1String(text), Qt::CaseInsensitive);
-    };
-    if (w.startsWith(QLatin1String("the unit came back")))
-        return w;
+    if (toolWords.startsWith(QLatin1String("the unit came back")))
+        return toolWords;
     // A short read-back says how much arrived.
     static const QRegularExpression arrived(QStringLiteral("(\\d+) of (\\d+) bytes arrived"));
-    const QRegularExpressionMatch part = arrived.match(w);
+    const QRegularExpressionMatch part = arrived.match(toolWords);
     if (part.hasMatch())
         return QStringLiteral("only part of the firmware arrived (%1 of %2 bytes)")
             .arg(part.captured(1), part.captured(2));
-    if (has("No space") || has("working folder") || has("Cannot write") || has("write to file"))
-        return QStringLiteral(QT_TRANSLATE_NOOP(
-            "Reason", "the working folder has no room for it (is the disk full?)"));
-    if (has("could not be run") || has("did not end normally"))
-        return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the DFU tool could not be run"));
-    if (has("LIBUSB_ERROR_NO_DEVICE") || has("No DFU capable USB device") ||
-        has("LIBUSB_ERROR_IO") || has("Lost device"))
-        return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the unit stopped answering"));
-    if (has("LIBUSB_ERROR_TIMEOUT") || has("timeout"))
-        return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the unit did not answer in time"));
-    if (has("incomplete") || has("bytes arrived"))
-        return QStringLiteral("only part of the firmware arrived");
-    return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the DFU tool reported an error"));
+    return causeWords(toolCauseOfWords(toolWords), false);
 }
 
 namespace {
@@ -166,6 +153,95 @@ QString UnitAccounts::shownReason(const QString& reason)
     return reason;
 }
 
+QString UnitAccounts::productPhrase(const QString& product)
+{
+    if (product.isEmpty() || product == QLatin1String("N/A") || product == QLatin1String("?") ||
+        product == QLatin1String("unknown"))
+        return QStringLiteral("a unit of unknown type");
+    const QChar first = product.at(0).toUpper();
+    // "an" before a vowel sound: a letter said by its name before a digit (an M4, an
+    // R5, a K30), else a vowel (a Studio-7).
+    const bool letterName = product.size() > 1 && product.at(1).isDigit();
+    const bool an = letterName ? QStringLiteral("AEFHILMNORSX").contains(first)
+                               : QStringLiteral("AEIOU").contains(first);
+    return (an ? QStringLiteral("an ") : QStringLiteral("a ")) + product + QStringLiteral(" unit");
+}
+
+QString UnitAccounts::deviceWords(const QString& line, const QString& carriedProduct)
+{
+    // "Found DFU: [1d50:6017] ver=2200, devnum=7, cfg=1, intf=0, path="1-4", alt=0, ...",
+    // "Cannot open DFU device 0483:df11 found on devnum 7 (LIBUSB_ERROR_ACCESS)", or
+    // the program's own words, which are kept.
+    static const QRegularExpression found(QStringLiteral(
+        "^Found (DFU|Runtime): \\[([0-9a-fA-F]{4}:[0-9a-fA-F]{4})\\] ver=([0-9a-fA-F]{4})"));
+    static const QRegularExpression opened(
+        QStringLiteral("Cannot open DFU device ([0-9a-fA-F]{4}:[0-9a-fA-F]{4})(?: found on devnum "
+                       "(\\d+))?"));
+    static const QRegularExpression path(QStringLiteral("path=\"([^\"]*)\""));
+    static const QRegularExpression serial(QStringLiteral("serial=\"([^\"]*)\""));
+    const QRegularExpressionMatch f = found.match(line);
+    const QRegularExpressionMatch o = opened.match(line);
+    if (!f.hasMatch() && !o.hasMatch())
+        return line;
+    QString words;
+    if (f.hasMatch()) {
+        const QString id = f.captured(2).toLower();
+        const bool unitKind =
+            id == QLatin1String("0483:df11") && f.captured(3) == QLatin1String("2200");
+        words = QStringLiteral("a DFU device %1").arg(id);
+        if (!unitKind && !carriedProduct.isEmpty())
+            words += QStringLiteral(" that is not a %1 unit").arg(carriedProduct);
+        const QString port = path.match(line).captured(1);
+        if (!port.isEmpty())
+            words += QStringLiteral(", at USB port %1").arg(port);
+        const QRegularExpressionMatch s = serial.match(line);
+        if (unitKind && s.hasMatch())
+            words += QStringLiteral(", which reports the serial number \"%1\"").arg(s.captured(1));
+        else if (unitKind)
+            words += QStringLiteral(", which reports no serial number");
+    } else {
+        words = QStringLiteral("the DFU device %1").arg(o.captured(1).toLower());
+        if (!o.captured(2).isEmpty())
+            words += QStringLiteral(" (USB device number %1)").arg(o.captured(2));
+    }
+    return words;
+}
+
+QString UnitAccounts::problemWords(ListingProblem problem)
+{
+    switch (problem) {
+    case ListingProblem::None:
+        return QString();
+    case ListingProblem::MultipleUnits:
+        return QStringLiteral(QT_TRANSLATE_NOOP(
+            "Reason", "several units are connected; none is touched until only one is"));
+    case ListingProblem::AccessDenied:
+        return QStringLiteral(QT_TRANSLATE_NOOP(
+            "Reason", "a unit cannot be opened (no permission to use it over USB)"));
+    case ListingProblem::ForeignDevice:
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("Reason", "a DFU device that is not a supported unit is connected"));
+    case ListingProblem::ToolFailed:
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("Reason", "the DFU tool could not list the devices"));
+    case ListingProblem::NoAnswer:
+        return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the DFU tool did not answer in time"));
+    case ListingProblem::ToolNotExecutable:
+        return QStringLiteral(QT_TRANSLATE_NOOP(
+            "Reason", "the DFU tool may not be run (no permission to execute it)"));
+    case ListingProblem::SameSerial:
+        return QStringLiteral(QT_TRANSLATE_NOOP(
+            "Reason", "several units report the same serial number; none is touched"));
+    case ListingProblem::UnusableSerial:
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("Reason", "a unit's serial number does not identify it"));
+    case ListingProblem::UnitBusy:
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("Reason", "the unit is being handled by another program"));
+    }
+    return QString();
+}
+
 UnitAccount* UnitAccounts::pendingFor(const QString& serial)
 {
     for (UnitAccount& account : m_pending)
@@ -209,6 +285,10 @@ void UnitAccounts::setOutcome(UnitOutcome outcome, const QString& reason)
     const QString result = outcomeRecordResult(account);
     if (!result.isEmpty())
         record(account, result);
+    if (outcome == UnitOutcome::Verified || outcome == UnitOutcome::AlreadyCurrent)
+        account.damaged = false;
+    if (outcome == UnitOutcome::Verified)
+        m_verified.insert(account.serial);
     emit outcomeReached(account);
 }
 
@@ -223,26 +303,27 @@ void UnitAccounts::unitAnnounced(const DeviceInfo& unit)
 {
     if (m_phase != Phase::Following)
         return;
-    m_unreadable = false;
     m_problem = ListingProblem::None;
+    // A disconnection is said until a unit is announced.
+    m_disconnectedSerial.clear();
     if (unit.serial != m_refusedSerial)
         m_refusedSerial.clear();
     const QString product = typeShortName(unit.otp.product.type);
-    if (m_current && m_current->serial == unit.serial) {
+    if (m_current && m_current->serial == unit.serial &&
+        m_current->outcome != UnitOutcome::Unreadable) {
         // The same unit announced again (read afresh after a refusal or a write).
         m_current->product = product;
         if (m_current->written)
             m_current->revisionAfter = revisionRead(unit);
         else
-            m_current->revisionBefore = unit.fwRevision;
+            m_current->revisionBefore = revisionRead(unit);
         m_current->outcome = UnitOutcome::Connected;
         m_current->reason.clear();
+        m_current->disconnected = false;
         emit changed();
         return;
     }
-    if (m_current && m_current->written &&
-        (m_current->outcome == UnitOutcome::Restarting ||
-         m_current->outcome == UnitOutcome::WrittenNotVerified))
+    if (m_current && m_current->written && m_current->outcome != UnitOutcome::Verified)
         keepPending(*m_current);
     if (UnitAccount* pending = pendingFor(unit.serial)) {
         m_current = *pending;
@@ -250,11 +331,13 @@ void UnitAccounts::unitAnnounced(const DeviceInfo& unit)
         m_current->product = product;
         m_current->revisionAfter = revisionRead(unit); // as read on its return
         m_current->outcome = UnitOutcome::Connected;
+        m_current->reason.clear();
+        m_current->disconnected = false;
     } else {
         UnitAccount account;
         account.serial = unit.serial;
         account.product = product;
-        account.revisionBefore = unit.fwRevision;
+        account.revisionBefore = revisionRead(unit);
         m_current = account;
     }
     emit changed();
@@ -272,17 +355,20 @@ void UnitAccounts::unitGone()
 {
     if (m_phase != Phase::Following)
         return;
-    m_unreadable = false;
     if (m_current) {
         UnitAccount& account = *m_current;
-        if (account.written && (account.outcome == UnitOutcome::Restarting ||
-                                account.outcome == UnitOutcome::WrittenNotVerified ||
-                                account.outcome == UnitOutcome::Verifying ||
-                                account.outcome == UnitOutcome::Connected))
+        // A written unit is owed its verification, or a repair, until it is verified.
+        if (account.written && account.outcome != UnitOutcome::Verified)
             keepPending(account);
-        else if (account.outcome == UnitOutcome::Upgradable ||
-                 account.outcome == UnitOutcome::Downgrade)
+        else if ((account.outcome == UnitOutcome::Upgradable ||
+                  account.outcome == UnitOutcome::Downgrade) &&
+                 !account.leftAlone)
             record(account, QStringLiteral("not written"));
+        if (account.disconnected)
+            m_disconnectedSerial = account.serial;
+        // A refusal is said while the refused unit is read afresh, not after it.
+        if (account.outcome != UnitOutcome::WriteRefused && account.serial == m_refusedSerial)
+            m_refusedSerial.clear();
         m_current.reset();
     }
     emit changed();
@@ -290,13 +376,30 @@ void UnitAccounts::unitGone()
 
 void UnitAccounts::workerLostUnit()
 {
-    if (!m_unreadable || m_phase != Phase::Following)
+    if (m_phase != Phase::Following || !m_current || m_current->outcome != UnitOutcome::Unreadable)
         return;
-    m_unreadable = false;
+    m_current.reset();
     emit changed();
 }
 
-void UnitAccounts::identityUnreadable(const QString& toolWords)
+void UnitAccounts::unitsListed(const QStringList& serials)
+{
+    m_listed = serials;
+    bool gone = false;
+    if (!m_refusedSerial.isEmpty() && !serials.contains(m_refusedSerial)) {
+        m_refusedSerial.clear();
+        gone = true;
+    }
+    if (m_current && m_current->outcome == UnitOutcome::Unreadable &&
+        !serials.contains(m_current->serial)) {
+        m_current.reset();
+        gone = true;
+    }
+    if (gone)
+        emit changed();
+}
+
+void UnitAccounts::identityUnreadable(const QString& serial, const QString& toolWords)
 {
     // The tool's words are in the log already (the worker's device check).
     Q_UNUSED(toolWords);
@@ -304,12 +407,13 @@ void UnitAccounts::identityUnreadable(const QString& toolWords)
         return;
     if (m_current && m_current->written && m_current->outcome != UnitOutcome::Verified)
         keepPending(*m_current);
-    m_current.reset();
-    m_unreadable = true;
+    m_disconnectedSerial.clear();
     UnitAccount unread;
-    unread.outcome = UnitOutcome::Unreadable;
-    record(unread, outcomeRecordResult(unread));
-    emit outcomeReached(unread);
+    unread.serial = serial;
+    if (const UnitAccount* pending = pendingFor(serial))
+        unread = *pending; // a written unit stays owed its verification
+    m_current = unread;
+    setOutcome(UnitOutcome::Unreadable);
     emit changed();
 }
 
@@ -321,6 +425,14 @@ void UnitAccounts::writeRefused(const QString& reason)
     m_refusedReason = reason;
     setOutcome(UnitOutcome::WriteRefused, reason);
     emit changed();
+}
+
+void UnitAccounts::leftAlone(const QString& result)
+{
+    if (!m_current || m_current->leftAlone)
+        return;
+    m_current->leftAlone = true;
+    record(*m_current, result);
 }
 
 void UnitAccounts::writeStarted()
@@ -344,6 +456,8 @@ void UnitAccounts::writeEnded(const QString& failure)
         setOutcome(UnitOutcome::Restarting);
     } else {
         qInfo().noquote() << "Firmware write failed; the tool said:" << failure;
+        m_current->damaged = true;
+        m_current->disconnected = toolCauseOfWords(failure) == ToolCause::Disconnected;
         setOutcome(UnitOutcome::WriteFailed, plainWriteFailure(failure));
     }
     emit changed();
@@ -353,6 +467,8 @@ void UnitAccounts::writeFailedOnReturn(const QString& reason)
 {
     if (!m_current || m_current->outcome == UnitOutcome::WriteFailed)
         return;
+    m_current->damaged = true;
+    m_current->disconnected = toolCauseOfWords(reason) == ToolCause::Disconnected;
     setOutcome(UnitOutcome::WriteFailed, plainWriteFailure(reason));
     emit changed();
 }
@@ -388,8 +504,10 @@ void UnitAccounts::readBackFailed(const QString& reason)
     if (!m_current)
         return;
     qInfo().noquote() << "Read-back failed; the tool said:" << reason;
+    // A written unit stays owed its verification: read back again when it is
+    // connected again, it is verified or found to differ.
+    m_current->disconnected = toolCauseOfWords(reason) == ToolCause::Disconnected;
     setOutcome(UnitOutcome::ReadBackFailed, plainReadFailure(reason));
-    dropPending(m_current->serial);
     emit changed();
 }
 
@@ -429,7 +547,8 @@ QStringList UnitAccounts::unverifiedAtEnd() const
         else if (account.written && (account.outcome == UnitOutcome::Restarting ||
                                      account.outcome == UnitOutcome::WrittenNotVerified ||
                                      account.outcome == UnitOutcome::Connected ||
-                                     account.outcome == UnitOutcome::Verifying))
+                                     account.outcome == UnitOutcome::Verifying ||
+                                     account.outcome == UnitOutcome::ReadBackFailed))
             lines << tr("Unit %1: the firmware was written but not verified. Put it into DFU "
                         "mode and start the program again to verify it.")
                          .arg(serial);
@@ -451,11 +570,18 @@ UnitView UnitAccounts::view() const
         view.status.append({QString::fromLatin1(id), std::move(arguments)});
     };
     // What the listing shows (the cable hint when nothing is wrong), naming the
-    // device where the problem is about one.
+    // device in plain words where the problem is about one.
     const auto problemSentenceOf = [this, &sentence] {
         const ListingWords& words = listingWords(m_problem);
         if (words.namesDevice)
-            sentence(words.statusId, {shownReason(m_problemDetail)});
+            sentence(words.statusId,
+                     {shownReason(deviceWords(m_problemDetail, m_carriedProduct))});
+        else if (m_problem == ListingProblem::ToolFailed ||
+                 m_problem == ListingProblem::ToolNotExecutable)
+            sentence(words.statusId, {m_sessionLogPath.isEmpty()
+                                          ? QStringLiteral("the log window, Ctrl+L, when the "
+                                                           "program is started with -l")
+                                          : m_sessionLogPath});
         else
             sentence(words.statusId);
     };
@@ -486,7 +612,7 @@ UnitView UnitAccounts::view() const
                               (!m_current || m_current->serial == m_refusedSerial) &&
                               !(m_current && m_current->outcome == UnitOutcome::WriteRefused);
     if (refusalShown)
-        sentence("status_writeRefused", {shownReason(m_refusedReason)});
+        sentence("status_writeRefused", {m_refusedSerial, shownReason(m_refusedReason)});
 
     if (m_current) {
         const UnitAccount& account = *m_current;
@@ -498,11 +624,30 @@ UnitView UnitAccounts::view() const
             problemSentenceOf();
         const QString revision =
             account.revisionAfter.isEmpty() ? account.revisionBefore : account.revisionAfter;
+        const char* status = row.statusId;
+        const char* letters = row.statusArguments;
+        bool button = row.button;
+        const Variant* variant = nullptr;
+        if (account.disconnected)
+            variant = variantFor(disconnectedRows, account.outcome);
+        if (!variant && account.damaged)
+            variant = variantFor(damagedRows, account.outcome);
+        if (!variant && !account.written)
+            variant = variantFor(notWrittenRows, account.outcome);
+        if (variant) {
+            status = variant->status;
+            letters = variant->arguments;
+            button = variant->button;
+        }
+        QString id = QString::fromLatin1(status);
+        if (id == QLatin1String("status_readBackFailed") &&
+            account.reason == causeWords(ToolCause::DiskFull, false))
+            id = QStringLiteral("status_readBackFailedDiskFull");
         QStringList arguments;
-        for (const char* letter = row.statusArguments; *letter; ++letter) {
+        for (const char* letter = letters; *letter; ++letter) {
             switch (*letter) {
             case 'n':
-                arguments << account.product;
+                arguments << productPhrase(account.product);
                 break;
             case 'r':
                 arguments << revision;
@@ -521,10 +666,13 @@ UnitView UnitAccounts::view() const
                 break;
             }
         }
-        QString id = QString::fromLatin1(row.statusId);
-        if (id == QLatin1String("status_devRev") && revision.isEmpty()) {
+        // A revision that cannot be read is said as such, not as an empty word.
+        if (revision.isEmpty() && id == QLatin1String("status_devRev")) {
             id = QStringLiteral("status_devRevUnknown");
-            arguments = QStringList{account.product};
+            arguments = QStringList{productPhrase(account.product)};
+        } else if (revision.isEmpty() && id == QLatin1String("status_blank")) {
+            id = QStringLiteral("status_blankNoFirmware");
+            arguments.clear();
         }
         // A write to confirm for another reason than a newer revision.
         if (account.outcome == UnitOutcome::Downgrade && !account.reason.isEmpty()) {
@@ -533,7 +681,7 @@ UnitView UnitAccounts::view() const
         }
         view.status.append({id, arguments});
         view.serial = account.serial.isEmpty() ? QStringLiteral("-") : account.serial;
-        view.buttonEnabled = row.button;
+        view.buttonEnabled = button;
         view.confirmWrite = account.outcome == UnitOutcome::Downgrade;
         if (writeDecisionNow && row.button) {
             const WriteDecision decision = writeDecisionNow();
@@ -542,9 +690,12 @@ UnitView UnitAccounts::view() const
         }
         view.bar = row.bar;
     } else if (refusalShown) {
+        view.serial = m_refusedSerial;
         view.bar = UnitView::Bar::Hidden;
-    } else if (m_unreadable) {
-        sentence("status_identityUnreadable");
+    } else if (!m_disconnectedSerial.isEmpty()) {
+        // The unit left during its write: said until a unit is announced.
+        sentence("status_disconnectedDuringWrite", {m_disconnectedSerial});
+        view.serial = m_disconnectedSerial;
         view.bar = UnitView::Bar::Hidden;
     } else {
         problemSentenceOf();
@@ -555,6 +706,8 @@ UnitView UnitAccounts::view() const
     for (const UnitAccount& pending : m_pending) {
         if (m_current && pending.serial == m_current->serial)
             continue;
+        if (pending.damaged || pending.outcome == UnitOutcome::Differs)
+            continue; // told when it failed; repaired when it is back
         sentence("status_pendingVerify",
                  {pending.serial.isEmpty() ? QStringLiteral("-") : pending.serial});
         break;

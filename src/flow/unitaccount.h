@@ -46,8 +46,15 @@ public:
     void unitGone();
     // The worker no longer knows a unit (it starts a new search).
     void workerLostUnit();
-    void identityUnreadable(const QString& toolWords);
+    // The identity of the unit with this serial number (as its listing gave it) could
+    // not be read.
+    void identityUnreadable(const QString& serial, const QString& toolWords);
+    // The serial numbers the last listing showed (units in DFU mode, usable or not).
+    void unitsListed(const QStringList& serials);
     void writeRefused(const QString& reason);
+    // The mode leaves the unit on screen alone (a newer unit, another serial than the
+    // one asked for): its record line, with this result.
+    void leftAlone(const QString& result);
     void writeStarted();
     // The worker's verdict on a write: empty failure means written.
     void writeEnded(const QString& failure);
@@ -61,6 +68,12 @@ public:
     void haltCompleted();
     // The program ends (close or signal); while a write runs it ends afterwards.
     void ending(bool writeRunning);
+    // The program was ended (close or signal) during a write that then failed.
+    bool endedDuringFailedWrite() const
+    {
+        return m_phase == Phase::Quitting && m_current &&
+               m_current->outcome == UnitOutcome::WriteFailed;
+    }
     // The program's last word on units written but not verified (for standard error).
     QStringList unverifiedAtEnd() const;
 
@@ -72,6 +85,21 @@ public:
     // --- derived ---
     UnitView view() const;
     const UnitAccount* current() const { return m_current ? &m_current.value() : nullptr; }
+    // Units written and read back equal in this run.
+    int verifiedCount() const { return m_verified.size(); }
+    // What keeps the units from being used, as the last listing showed it.
+    ListingProblem problem() const { return m_problem; }
+    // The units in DFU mode the last listing showed, usable or not.
+    QStringList listedSerials() const { return m_listed; }
+    // Where the session's log lines are, for the sentences that send the user there.
+    void setSessionLogPath(const QString& path) { m_sessionLogPath = path; }
+    // Plain words for it, as a sentence part ("several units are connected: ...").
+    static QString problemWords(ListingProblem problem);
+    // A device of a listing line or tool line in words a person uses ("a DFU device
+    // 1d50:6017 that is not a K30 unit, at USB port 1-4").
+    static QString deviceWords(const QString& line, const QString& carriedProduct);
+    // The product as the sentences name it: "a K30 unit", "a unit of unknown type".
+    static QString productPhrase(const QString& product);
     // A write has started and its verdict has not arrived.
     bool writeOutstanding() const
     {
@@ -120,13 +148,16 @@ private:
     QList<UnitAccount> m_pending; // written, not verified, not on screen
     ListingProblem m_problem = ListingProblem::None;
     QString m_problemDetail;
-    bool m_unreadable = false;
+    QStringList m_listed;
+    QString m_disconnectedSerial; // left the bus during its write; said until a unit comes
+    QString m_sessionLogPath;
     Phase m_phase = Phase::Following;
     bool m_writeDuringHalt = false;
     // A write refused because the unit changed: said while that serial is connected
     // (the worker announces the unit afresh meanwhile).
     QString m_refusedSerial;
     QString m_refusedReason;
+    QSet<QString> m_verified;
 };
 
 Q_DECLARE_METATYPE(OutcomeLine)

@@ -37,6 +37,11 @@ struct UnitAccount
     UnitOutcome outcome = UnitOutcome::Connected;
     QString reason;       // plain words: why a failure or refusal happened
     bool written = false; // this program wrote the unit in this run
+    // The unit's write failed in this run and it has not been verified since: its
+    // firmware may be incomplete.
+    bool damaged = false;
+    bool disconnected = false; // the last failure was the unit leaving the bus
+    bool leftAlone = false;    // recorded as left alone by the mode (not "not written")
 };
 
 // What the window shows, derived from the accounts alone.

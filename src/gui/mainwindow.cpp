@@ -516,6 +516,8 @@ void MainWindow::disableDownload()
 
 void MainWindow::toggleDownload()
 {
+    if (downloadLocked && !downloadMode)
+        return; // a button that would do nothing is not lit
     downloadMode = !downloadMode;
     emit downloadModeChanged();
 }

@@ -76,6 +76,8 @@ public:
     double scale = 1.0;        // window pixels per layout pixel
     int offsetX = 0;           // left edge of the picture in the window
     bool downloadMode = false;
+    // Set once the program no longer follows units (halted): A lights nothing then.
+    bool downloadLocked = false;
     QLabel* statusLabel = nullptr; // null when "status_noDev" is not shown as a label
     QLabel* serialLabel = nullptr; // "record_info"; hidden until it has a text
     InstallButton* installButton = nullptr;

@@ -27,6 +27,10 @@ namespace station {
 bool use = false;
 bool beep = false;
 } // namespace station
+namespace usb_dir {
+bool given = false;
+QString path;
+} // namespace usb_dir
 namespace bench {
 QString name;
 }
@@ -79,11 +83,12 @@ const char* const usageParagraphs[] = {
                       "  or SIGTERM the unit being written is finished and verified first.\n"
                       "  Exit codes: 0 every unit verified or already current, 1 bad command\n"
                       "  line or start-up failure, 2 a write or read-back failed or a written\n"
-                      "  unit was not verified, 3 a unit's firmware differs after the write,\n"
-                      "  4 a unit was refused, 6 units are there but none can be used (no USB\n"
-                      "  permission, an unusable serial number, only foreign devices, the tool\n"
-                      "  cannot run), 5 no unit within --wait, 128+N signal N before any unit;\n"
-                      "  the first that applies. --list and --history print plain lines when\n"
+                      "  unit was not verified, 3 a unit's firmware read back different from\n"
+                      "  the carried image, 4 a unit was refused, 6 units are there but none\n"
+                      "  can be used (no USB permission, an unusable serial number, only\n"
+                      "  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N\n"
+                      "  signal N before any unit; the first that applies, each unit counted by\n"
+                      "  its worst verdict. --list and --history print plain lines when\n"
                       "  standard output is a terminal.\n"
                       "  -h, --help              Show this help and exit.\n"
                       "      --version           Show the versions of the program, the embedded\n"
@@ -174,6 +179,7 @@ QList<QCommandLineOption> modeOptions()
             QCommandLineOption(QStringLiteral("wait"), QString(), QStringLiteral("SECONDS")),
             QCommandLineOption(QStringLiteral("serial"), QString(), QStringLiteral("S")),
             QCommandLineOption(QStringLiteral("allow-downgrade")),
+            QCommandLineOption(QStringLiteral("usb-dir"), QString(), QStringLiteral("DIR")),
             QCommandLineOption(QStringLiteral("verify")),
             QCommandLineOption(QStringLiteral("list")),
             QCommandLineOption(QStringLiteral("history")),
@@ -307,6 +313,8 @@ void parseCommandLine(const QStringList& arguments)
     station::use = parser.isSet(QStringLiteral("station"));
     station::beep = station::use && parser.isSet(QStringLiteral("beep"));
     readProgramOptions(arguments, &parsedOptions);
+    usb_dir::given = parser.isSet(QStringLiteral("usb-dir"));
+    usb_dir::path = usb_dir::given ? parser.value(QStringLiteral("usb-dir")) : QString();
     bench::name = parser.value(QStringLiteral("station-name")).simplified();
     if (bench::name.isEmpty())
         bench::name = QSysInfo::machineHostName();

@@ -20,6 +20,12 @@ namespace station {
 extern bool use;
 extern bool beep;
 } // namespace station
+// --usb-dir DIR: the directory watched for USB devices coming and going instead of
+// the system's (a test bench's own); given empty, the program lists at its fixed pace.
+namespace usb_dir {
+extern bool given;
+extern QString path;
+} // namespace usb_dir
 
 // The bench's name, in the start line of the command line modes and in every record
 // line: --station-name NAME, else the host name.

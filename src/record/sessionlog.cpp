@@ -79,7 +79,11 @@ bool start(const QString& directory, int keep)
         return false;
     }
     // The oldest go first, so that with this run's file `keep` remain.
-    QStringList old = dir.entryList({QStringLiteral("session-*.log")}, QDir::Files, QDir::Name);
+    // Chosen by hand: a name filter would be a wildcard match (a regular expression).
+    QStringList old;
+    for (const QString& entry : dir.entryList(QDir::Files, QDir::Name))
+        if (entry.startsWith(QLatin1String("session-")) && entry.endsWith(QLatin1String(".log")))
+            old.append(entry);
     while (old.size() >= keep && !old.isEmpty())
         dir.remove(old.takeFirst());
     auto* opened = new QFile(dir.filePath(name));

@@ -263,6 +263,7 @@ void UpgradeSession::start()
 
     m_accounts =
         std::make_unique<UnitAccounts>(m_carried.revision, typeShortName(m_carried.product.type));
+    m_accounts->setSessionLogPath(session_log::path());
     connectEngine();
     if (m_prepared && m_options.simulator && m_options.usbWatchDirectory.isNull()) {
         std::lock_guard<std::mutex> lock(m_preparation->mutex);
@@ -337,8 +338,12 @@ void UpgradeSession::connectEngine()
                 emit listingProblem(static_cast<ListingProblem>(problem), detail);
             });
     connect(worker, &SM_A::sig_readingInfo, this, [this] { emit unitReading(); });
-    connect(worker, &SM_A::sig_DeviceError, accounts,
-            [accounts](const QString& words) { accounts->identityUnreadable(words); });
+    connect(worker, &SM_A::sig_IdentityUnreadable, accounts,
+            [accounts](const QString& serial, const QString& words) {
+                accounts->identityUnreadable(serial, words);
+            });
+    connect(worker, &SM_A::sig_ListedSerials, accounts,
+            [accounts](const QStringList& serials) { accounts->unitsListed(serials); });
     connect(worker, &SM_A::sig_RequestDropped, accounts, [accounts] {
         accounts->writeRefused(
             QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the unit changed before the request was "
@@ -374,9 +379,12 @@ void UpgradeSession::connectEngine()
     connect(accounts, &UnitAccounts::changed, this, [this] { emit changed(); });
     connect(accounts, &UnitAccounts::outcome, this, &UpgradeSession::appendRecord);
     connect(accounts, &UnitAccounts::outcomeReached, this, [this](const UnitAccount& account) {
-        m_tally.add(account, verdictOf(account));
+        const VerdictClass verdict = verdictOf(account);
+        m_tally.add(account, verdict);
         emit outcomeReached(account);
         automaticWrite(account);
+        if (isVerdict(verdict))
+            m_rewritten.remove(account.serial);
     });
 }
 
@@ -416,6 +424,15 @@ bool UpgradeSession::writesWithoutClick(const UnitAccount& account) const
     if (m_options.verifyOnly)
         return account.outcome == UnitOutcome::Upgradable ||
                account.outcome == UnitOutcome::Downgrade;
+    // A unit whose firmware read back differs is written again, once.
+    if (account.outcome == UnitOutcome::Differs)
+        return !account.serial.isEmpty() && !m_rewritten.contains(account.serial) &&
+               m_ending == Ending::Running && !m_endRequested;
+    // A unit whose last write did not end is written again once per arrival; after that
+    // the write is the user's.
+    if (account.outcome == UnitOutcome::Upgradable && account.damaged &&
+        m_rewritten.contains(account.serial))
+        return false;
     // The write rule makes a newer unit Upgradable with allowDowngrade; what it asks to
     // confirm is never written without a click.
     return account.outcome == UnitOutcome::Upgradable;
@@ -442,6 +459,10 @@ void UpgradeSession::automaticWrite(const UnitAccount& account)
         return;
     const QString serial = account.serial;
     const UnitOutcome offered = account.outcome;
+    if (!m_options.verifyOnly && (account.damaged || offered == UnitOutcome::Differs)) {
+        m_rewritten.insert(serial);
+        emit rewriting(account);
+    }
     QTimer::singleShot(0, this, [this, serial, offered] {
         if (m_ending != Ending::Running || m_endRequested || !m_accounts)
             return;
@@ -681,6 +702,22 @@ QStringList UpgradeSession::stopEngine(bool cutReadsShort)
     // No event loop writes the record's last lines any more.
     writePendingRecord();
     return m_accounts ? m_accounts->unverifiedAtEnd() : QStringList();
+}
+
+void UpgradeSession::leaveAlone(const QString& result)
+{
+    if (m_accounts)
+        m_accounts->leftAlone(result);
+}
+
+QString UpgradeSession::quietAccessProblem()
+{
+    return m_worker ? m_worker->quietAccessProblem() : QString();
+}
+
+bool UpgradeSession::endedDuringFailedWrite() const
+{
+    return m_accounts && m_accounts->endedDuringFailedWrite();
 }
 
 void UpgradeSession::releaseEngine()

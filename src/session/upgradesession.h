@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -137,6 +138,12 @@ public:
     // Writes the record lines that wait (the window calls it once it has painted the
     // outcome they tell; otherwise they are written from the event loop).
     void writePendingRecord();
+    // Whether the session was asked to end during a write that then failed.
+    bool endedDuringFailedWrite() const;
+    // The unit in hand is recorded as left alone by the face, with this result.
+    void leaveAlone(const QString& result);
+    // A lack of permission the worker still retries quietly (empty: none).
+    QString quietAccessProblem();
     bool recordPending() const { return !m_pendingRecord.isEmpty(); }
     // After the event loop: stops the flow and the worker (after a running write; with
     // cutReadsShort a listing or read-back still running after 1000 ms is ended), lets
@@ -182,6 +189,10 @@ signals:
     void listingProblem(ListingProblem problem, const QString& detail);
     // The halt is complete (the worker has ended).
     void halted();
+    // A unit whose firmware read back differs is written again without a click, once
+    // until its next verdict (a unit whose last write did not end is written again once
+    // per arrival as it is offered).
+    void rewriting(const UnitAccount& unit);
     // The write the end waited for has ended: the face ends with `code`.
     void endReady(int code);
 
@@ -223,6 +234,7 @@ private:
     Ending m_ending = Ending::Running;
     int m_quitCode = 0;
     bool m_endRequested = false;
+    QSet<QString> m_rewritten; // written again without a click, until their next verdict
 };
 
 // The record line for a unit's outcome, naming this program's version and the carried

@@ -7,14 +7,16 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDebug>
-#include <QFile>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -51,13 +53,17 @@ Look lookFor(StationVerdict::Kind kind)
     case StationVerdict::Kind::NotWritten:
         return {QT_TRANSLATE_NOOP("StationVerdict", "NOT WRITTEN"), "!", QColor(200, 120, 0),
                 Qt::VerPattern, Qt::DashLine};
+    case StationVerdict::Kind::HeldBack:
+        return {QT_TRANSLATE_NOOP("StationVerdict", "HELD BACK"), "⏸", QColor(90, 70, 20),
+                Qt::Dense7Pattern, Qt::DotLine};
     }
     return {"", "", QColor(), Qt::NoBrush, Qt::SolidLine};
 }
 
 bool isVerdict(StationVerdict::Kind kind)
 {
-    return kind != StationVerdict::Kind::Waiting && kind != StationVerdict::Kind::Working;
+    return kind != StationVerdict::Kind::Waiting && kind != StationVerdict::Kind::Working &&
+           kind != StationVerdict::Kind::HeldBack;
 }
 
 StationVerdict::Kind kindOf(VerdictClass verdict)
@@ -179,9 +185,12 @@ void StationVerdict::paintEvent(QPaintEvent*)
 }
 
 StationMode::StationMode(MainWindow* window, UpgradeSession* session, bool beep)
-    : QObject(window), m_window(window), m_session(session), m_beep(beep)
+    : QObject(window), m_window(window), m_session(session), m_beep(beep),
+      m_recordPath(session->recordPath())
 {
-    readRecord(session->recordPath());
+    // The window paints first; the record is read after it.
+    window->installEventFilter(this);
+    QTimer::singleShot(1000, this, [this] { readRecord(); });
 
     // The panel covers the picture and the instructions; the status line, the bar and
     // the record's line below stay visible.
@@ -230,8 +239,13 @@ StationMode::StationMode(MainWindow* window, UpgradeSession* session, bool beep)
     connect(session, &UpgradeSession::unitAnnounced, this,
             [this](const UnitAccount& unit) { onAnnounced(unit); });
     connect(session, &UpgradeSession::changed, this, [this] { onAccountsChanged(); });
-    qInfo() << "Station mode:" << m_verifiedBefore.size() << "serials verified in the record"
-            << (beep ? "with a sound at each verdict" : "");
+    // A unit written again without a click says why.
+    connect(session, &UpgradeSession::rewriting, this, [this](const UnitAccount& unit) {
+        m_verdict->showVerdict(StationVerdict::Kind::Working, unit.serial,
+                               unit.damaged ? tr("its last write did not end: writing it again")
+                                            : tr("the firmware differs: writing it again"));
+    });
+    qInfo() << "Station mode" << (beep ? "with a sound at each verdict" : "");
 }
 
 // The panel covers the picture down to the button, and follows the window's layout.
@@ -264,23 +278,34 @@ QString StationMode::warningText() const
     return m_warning->isHidden() ? QString() : m_warning->text();
 }
 
-void StationMode::readRecord(const QString& recordPath)
+bool StationMode::eventFilter(QObject* watched, QEvent* event)
 {
-    QFile file(recordPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    QTextStream in(&file);
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-    in.setCodec("UTF-8"); // Qt 6 reads UTF-8 by default
-#endif
-    while (!in.atEnd()) {
-        const QStringList fields = in.readLine().split(QLatin1Char('\t'));
-        // time, serial, product, revision before, revision after, result, ...
-        if (fields.size() >= 6 &&
-            fields.at(5) == QLatin1String(outcomeWords(UnitOutcome::Verified).record) &&
-            !fields.at(1).isEmpty())
-            m_verifiedBefore.insert(fields.at(1));
+    if (watched == m_window && event->type() == QEvent::Paint && !m_recordAsked) {
+        m_window->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { readRecord(); });
     }
+    return QObject::eventFilter(watched, event);
+}
+
+void StationMode::readRecord()
+{
+    if (m_recordAsked)
+        return;
+    m_recordAsked = true;
+    const QString recordPath = m_recordPath;
+    auto serials = std::make_shared<VerifiedSerials>();
+    QElapsedTimer clock;
+    clock.start();
+    QThread* reader =
+        QThread::create([serials, recordPath] { *serials = VerifiedSerials::read(recordPath); });
+    connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    connect(reader, &QThread::finished, this, [this, serials, clock] {
+        m_verifiedBefore = std::move(*serials);
+        qInfo() << "Station mode:" << m_verifiedBefore.size() << "serials verified in the record"
+                << "read in" << clock.elapsed() << "ms";
+        repeatedSerialWarning();
+    });
+    reader->start(QThread::LowPriority);
 }
 
 void StationMode::onAnnounced(const UnitAccount& announced)
@@ -289,9 +314,18 @@ void StationMode::onAnnounced(const UnitAccount& announced)
     if (!unit->written)
         m_verdict->showVerdict(StationVerdict::Kind::Working, unit->serial,
                                tr("%1, revision %2").arg(unit->product, unit->revisionBefore));
+    repeatedSerialWarning();
+}
+
+void StationMode::repeatedSerialWarning()
+{
+    const UnitAccounts* accounts = m_session->accounts();
+    const UnitAccount* unit = accounts ? accounts->current() : nullptr;
+    if (!unit || unit->written)
+        return;
     const bool again = m_verifiedSession.contains(unit->serial);
     const bool inRecord = m_verifiedBefore.contains(unit->serial);
-    if (!unit->written && (again || inRecord)) {
+    if (again || inRecord) {
         m_warning->setText(
             QStringLiteral("\u26A0 ") +
             (again ? tr("Unit %1 was already verified in this session. Is this the same unit "
@@ -301,7 +335,7 @@ void StationMode::onAnnounced(const UnitAccount& announced)
                 .arg(unit->serial));
         m_warning->show();
         qInfo().noquote() << "Station: serial" << unit->serial << "comes back after a verify";
-    } else if (!unit->written) {
+    } else {
         m_warning->hide();
     }
 }
@@ -314,7 +348,24 @@ void StationMode::onAccountsChanged()
 {
     using Kind = StationVerdict::Kind;
     const UnitAccounts* accounts = m_session->accounts();
-    if (!accounts || accounts->current() || m_verdict->kind() == Kind::Waiting)
+    if (!accounts || accounts->current())
+        return;
+    // Units are connected but none can be used: the panel says what holds them back.
+    const ListingProblem problem = accounts->problem();
+    if (problem != ListingProblem::None && problem != ListingProblem::NoAnswer &&
+        problem != ListingProblem::ToolFailed && problem != ListingProblem::ToolNotExecutable) {
+        if (m_verdict->kind() != Kind::HeldBack) {
+            m_warning->hide();
+            m_verdict->showVerdict(Kind::HeldBack, QString(),
+                                   UnitAccounts::shownReason(UnitAccounts::problemWords(problem)));
+        }
+        return;
+    }
+    if (m_verdict->kind() == Kind::HeldBack) {
+        m_verdict->showVerdict(Kind::Waiting, QString(), QString());
+        return;
+    }
+    if (m_verdict->kind() == Kind::Waiting)
         return;
     if (m_lastOutcome == UnitOutcome::Writing || m_lastOutcome == UnitOutcome::Restarting ||
         m_lastOutcome == UnitOutcome::Verifying)

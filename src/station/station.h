@@ -1,7 +1,9 @@
 #pragma once
 
 #include "flow/unitaccount.h"
+#include "record/recordserials.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -29,6 +31,7 @@ public:
         AlreadyCurrent, // carried the firmware already
         NotThisProduct, // another product: left alone
         NotWritten,     // the product, but blank, unreadable or newer: left alone
+        HeldBack,       // units are connected, but none can be used (the detail says why)
     };
 
     explicit StationVerdict(QWidget* parent = nullptr);
@@ -68,12 +71,20 @@ public:
     QLabel* tallyLabel() const { return m_tally; }
     QWidget* panel() const { return m_panel; }
 
+protected:
+    // Starts reading the record once the window has painted for the first time.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void onOutcome(const UnitAccount& account);
     void onAnnounced(const UnitAccount& unit);
     void onAccountsChanged();
     void verdict(const UnitAccount& account, StationVerdict::Kind kind, const QString& detail);
-    void readRecord(const QString& recordPath);
+    // Reads the record's verified serials in a thread of its own (once; after the
+    // window's first paint, or a second after the start at the latest); the warning
+    // about a repeated serial is asked again for the unit shown once they are there.
+    void readRecord();
+    void repeatedSerialWarning();
     void updateTally();
     void placePanel();
 
@@ -85,7 +96,9 @@ private:
     StationVerdict* m_verdict = nullptr;
     QLabel* m_tally = nullptr;
     QLabel* m_warning = nullptr;
-    QSet<QString> m_verifiedBefore;  // verified in the record before this session
-    QSet<QString> m_verifiedSession; // verified in this session
+    const QString m_recordPath;
+    bool m_recordAsked = false;
+    VerifiedSerials m_verifiedBefore; // verified in the record before this session
+    QSet<QString> m_verifiedSession;  // verified in this session
     UnitOutcome m_lastOutcome = UnitOutcome::Connected; // of the unit the panel is about
 };

@@ -39,6 +39,7 @@ enum class BarText
     Reading,
     Done,
     Differs,
+    Restarting,
 };
 
 QString barText(BarText text)
@@ -52,6 +53,8 @@ QString barText(BarText text)
         return QCoreApplication::translate("Shell", "Done. Disconnect USB cable.");
     case BarText::Differs:
         return QCoreApplication::translate("Shell", "FW differs");
+    case BarText::Restarting:
+        return QCoreApplication::translate("Shell", "Written. The unit restarts");
     }
     return QString();
 }
@@ -272,7 +275,8 @@ struct WindowShell::Impl
         run = Run::None;
         ProgressBar* bar = window()->progressBar;
         bar->timer->stop();
-        bar->setFormat(barText(BarText::Writing));
+        // The write is over: the bar no longer says it is going on.
+        bar->setFormat(barText(BarText::Restarting));
         bar->setValue(bar->maximum());
         bar->show();
     }
@@ -333,6 +337,7 @@ struct WindowShell::Impl
         run = Run::None;
         if (!window())
             return;
+        window()->downloadLocked = true;
         ProgressBar* bar = window()->progressBar;
         bar->timer->stop();
         bar->hide();
@@ -377,6 +382,8 @@ WindowShell::WindowShell(const ShellOptions& given) : d(std::make_unique<Impl>()
     options.simulator = simulator::use;
     options.stationName = bench::name;
     options.serialFilter = programOptions().serial;
+    if (options.usbWatchDirectory.isNull() && usb_dir::given)
+        options.usbWatchDirectory = usb_dir::path;
     if (station::use)
         options.automaticWrite = true;
 
@@ -513,6 +520,11 @@ int WindowShell::shutDown(int code)
     for (const QString& line : unverified)
         std::fprintf(stderr, "%s\n", qPrintable(line));
     std::fflush(stderr);
+    // A close during a write that then failed is no success.
+    if (code == 0 && m_session->endedDuringFailedWrite()) {
+        qInfo() << "The write that the close waited for failed: exit code 2";
+        code = 2;
+    }
     m_session->releaseEngine();
     return code;
 }

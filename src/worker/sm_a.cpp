@@ -3,6 +3,7 @@
 #include "base/workdir.h"
 
 #include "device/discovery.h"
+#include "device/toolcause.h"
 #include "device/toolrunner.h"
 #include "device/transfers.h"
 #include "device/usbwatcher.h"
@@ -208,6 +209,12 @@ void SM_A::abort()
     wakeToolRuns();
 }
 
+QString SM_A::quietAccessProblem()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return QString(quietAccessDetail.constData(), quietAccessDetail.size()); // shares nothing
+}
+
 bool SM_A::writing() const
 {
     return writeRunning.load();
@@ -352,15 +359,61 @@ QString SM_A::takeUnit(const QString& serial)
 
 void SM_A::reportListingProblem(const DfuListing& listing, const QString& busy)
 {
+    QStringList listed;
+    for (const QString& serial : listing.serials)
+        if (!listed.contains(serial))
+            listed.append(serial);
+    if (listed != lastListed) {
+        lastListed = listed;
+        emit sig_ListedSerials(listed);
+    }
     QString detail = busy;
-    const ListingProblem problem =
+    ListingProblem problem =
         busy.isEmpty() ? listingProblem(listing, &detail) : ListingProblem::UnitBusy;
+    if (problem == ListingProblem::AccessDenied) {
+        // The system grants access to a new device node a moment after it appears:
+        // the lack of permission is told only once it lasts.
+        if (!accessDeniedFor.isValid()) {
+            accessDeniedFor.start();
+            qInfo().noquote() << "A unit cannot be opened yet; listing again:" << detail;
+        }
+        const bool quiet = accessDeniedFor.elapsed() < accessGraceMs.load();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            quietAccessDetail = quiet ? QString(detail.constData(), detail.size()) : QString();
+        }
+        if (quiet) {
+            followUpListing = true; // the next listing comes after the short wait
+            return;
+        }
+    } else if (accessDeniedFor.isValid()) {
+        accessDeniedFor.invalidate();
+        std::lock_guard<std::mutex> lock(mutex);
+        quietAccessDetail.clear();
+    }
     if (problem == lastProblem)
         return;
     lastProblem = problem;
     if (problem != ListingProblem::None)
         qInfo().noquote() << "No unit can be used:" << detail;
     emit sig_ListingProblem(static_cast<int>(problem), detail);
+}
+
+QString SM_A::withListingFact(const QString& failure)
+{
+    switch (toolCauseOfWords(failure)) {
+    case ToolCause::NoAnswer:
+    case ToolCause::Timeout:
+    case ToolCause::Stalled:
+    case ToolCause::Unknown:
+        break;
+    default:
+        return failure;
+    }
+    // A listing a halt or a close would end tells nothing.
+    if (stopRequested() || listingShowsKnownUnit())
+        return failure;
+    return failure + QStringLiteral("; ") + QLatin1String(unitGoneAfterRun);
 }
 
 void SM_A::run()
@@ -516,6 +569,7 @@ void SM_A::run()
                 if (aborted.load())
                     return;
                 if (result.exitCode != 0) {
+                    emit sig_IdentityUnreadable(connectedSerial, result.output);
                     emit sig_DeviceError(result.output);
                     state = State::A7;
                 } else {
@@ -611,7 +665,9 @@ void SM_A::run()
                 writeRunning.store(false);
             }
             emit sig_FwDownloaded();
-            const QString failure = writeFailure(result);
+            QString failure = writeFailure(result);
+            if (!failure.isEmpty() && !aborted.load())
+                failure = withListingFact(failure);
             if (!failure.isEmpty()) {
                 flashIncomplete = true;
                 qInfo().noquote() << "Firmware write failed:" << failure;
@@ -640,6 +696,7 @@ void SM_A::run()
             if (aborted.load())
                 return;
             if (!readBack.read) {
+                readBack.failure = withListingFact(readBack.failure);
                 qInfo().noquote() << "Read-back failed:" << readBack.failure;
                 emit sig_FwUploadFailed(readBack.failure);
             } else if (readBack.equal) {

@@ -6,8 +6,10 @@
 #include "info/writerule.h"
 #include "info/fwinfo.h"
 
+#include <QElapsedTimer>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <atomic>
@@ -83,6 +85,10 @@ public:
     // ended: the thread returns once it has finished.
     void abort();
 
+    // The lack of permission the worker is retrying quietly (the tool's words); empty
+    // when there is none (thread-safe).
+    QString quietAccessProblem();
+
     // True while a firmware write runs (thread-safe).
     bool writing() const;
     // The serial number of the unit being written; empty while no write runs
@@ -118,6 +124,10 @@ public:
     // Longest hold of a unit whose check failed: it is then read again, so that a
     // quick re-plug that no listing saw still gets the unit read.
     std::atomic<int32_t> failedCheckHoldMs{5000};
+    // How long a unit that cannot be opened (no permission) is listed again quietly
+    // before the lack of permission is told: the system grants access to a new device
+    // node a moment after it appears (up to about 2 s).
+    std::atomic<int32_t> accessGraceMs{3000};
 
 signals:
     // In A1 when a unit was known, read or written since it was last emitted (so
@@ -164,6 +174,12 @@ signals:
     // announced with (reason in words): nothing is written, and the worker starts
     // over at A0 so that the connected unit is read and announced afresh.
     void sig_WriteRefused(QString reason);
+    // The serial numbers of the units of the last listing, in listing order; emitted
+    // when they change (an empty list when no unit is listed).
+    void sig_ListedSerials(QStringList serials);
+    // With sig_DeviceError: the unit whose identity could not be read, by the serial
+    // number its listing gave, and the tool's words.
+    void sig_IdentityUnreadable(QString serial, QString words);
 
 protected:
     void run() override;
@@ -199,6 +215,9 @@ private:
     // Takes the lock of the unit listed alone; empty when this worker may handle it,
     // else why not (the text of a UnitBusy problem).
     QString takeUnit(const QString& serial);
+    // After a failed run on the connected unit: the failure's words, with the fact that
+    // the unit was not listed right after it where the tool's words leave that open.
+    QString withListingFact(const QString& failure);
     // Marks the write as running unless a stop or an abort came first (then false).
     bool beginWrite();
 
@@ -231,6 +250,9 @@ private:
     std::atomic<bool> aborted{false};
     std::atomic<bool> writeRunning{false};
     ListingProblem lastProblem = ListingProblem::None;
+    QElapsedTimer accessDeniedFor; // valid while listings find a unit without permission
+    QString quietAccessDetail;     // guarded by mutex
+    QStringList lastListed;
 };
 
 // Logs the worker's main signals at debug level (direct connections, so the

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -269,8 +270,13 @@ private slots:
     void oneUnit_data();
     void oneUnit();
     void terminationDuringAWriteFinishesTheUnit();
+    void aUnitPulledDuringItsWriteIsWrittenAgainWhenItIsBack_data();
+    void aUnitPulledDuringItsWriteIsWrittenAgainWhenItIsBack();
+    void aUnitLeftAloneHasItsRecordLine_data();
+    void aUnitLeftAloneHasItsRecordLine();
     void onceWithASerialLeavesTheOtherUnitAlone_data();
     void onceWithASerialLeavesTheOtherUnitAlone();
+    void theCommandLineModesRunWithoutWindowLibraries();
     void listShowsEveryDeviceAndWritesNothing_data();
     void listShowsEveryDeviceAndWritesNothing();
     void verifyReadsBackWithoutWriting_data();
@@ -534,6 +540,86 @@ void TestBatch::terminationDuringAWriteFinishesTheUnit()
     QCOMPARE(run.flash(), embeddedImage());
 }
 
+// A cable pulled during the erase or the download: the write is told as a
+// disconnection, and the unit plugged back is written again and verified.
+void TestBatch::aUnitPulledDuringItsWriteIsWrittenAgainWhenItIsBack_data()
+{
+    QTest::addColumn<QString>("phase");
+    QTest::newRow("pulled during the erase") << "erase";
+    QTest::newRow("pulled during the download") << "write";
+}
+
+void TestBatch::aUnitPulledDuringItsWriteIsWrittenAgainWhenItIsBack()
+{
+    QFETCH(QString, phase);
+    BatchRun run;
+    QVERIFY(run.ok());
+    QVERIFY(run.state().set("download_ms", "6000"));
+    run.start({"--batch", "--wait", "20"});
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QJsonObject p = run.last("progress");
+            return p.value("phase") == phase && p.value("percent").toInt() >= 10;
+        },
+        30000));
+    QVERIFY(run.state().plug("unit1", false));
+    QVERIFY(run.waitForEvent("failed", kSerialA));
+    QCOMPARE(run.last("failed").value("reason").toString(),
+             "write failed: the unit was disconnected during the write: its firmware is "
+             "incomplete");
+    QVERIFY(run.flash() != embeddedImage());
+
+    QVERIFY(run.state().set("download_ms", "1500"));
+    QVERIFY(run.state().plug("unit1", true));
+    QVERIFY(run.waitForEvent("verified", kSerialA, 60000));
+    QVERIFY(run.waitForExit());
+    QCOMPARE(run.verdicts(), (QStringList{"failed " + kSerialA, "verified " + kSerialA}));
+    // Written again and read back equal: verified mends the failure.
+    QCOMPARE(run.exitCode(), 0);
+    QCOMPARE(run.last("summary").value("verified").toInt(), 1);
+    QCOMPARE(run.last("summary").value("failed").toInt(), 0);
+    QCOMPARE(run.flash(), embeddedImage());
+    const QString record = run.recordText();
+    QVERIFY2(record.contains("write failed: the unit was disconnected during the write"),
+             qPrintable(record));
+    QVERIFY2(record.contains(QString::fromLatin1(kSerialA) + '\t'), qPrintable(record));
+}
+
+// Every unit the command line leaves alone has its line in the record.
+void TestBatch::aUnitLeftAloneHasItsRecordLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("newer");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("--once refusing a newer unit")
+        << QStringList{"--once"} << true << "refused: newer revision" << 4;
+    QTest::newRow("--serial ignoring another unit")
+        << QStringList{"--once", "--serial", "AB0000000009", "--wait", "3"} << false
+        << "ignored: not the serial number asked for" << 5;
+}
+
+void TestBatch::aUnitLeftAloneHasItsRecordLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, newer);
+    QFETCH(QString, result);
+    QFETCH(int, exitCode);
+    BatchRun run;
+    QVERIFY(run.ok());
+    if (newer)
+        QVERIFY(run.state().writeFile("unit1", "flash.bin", firmwareWithRevision("25")));
+    const QByteArray before = run.flash();
+    run.start(arguments);
+    QVERIFY(run.waitForExit());
+    QCOMPARE(run.exitCode(), exitCode);
+    const QString record = run.recordText();
+    QVERIFY2(record.contains(QString::fromLatin1(kSerialA) + "\tK30\t"), qPrintable(record));
+    QVERIFY2(record.contains(result), qPrintable(record));
+    QVERIFY(!record.contains("not written"));
+    QCOMPARE(run.flash(), before);
+}
+
 void TestBatch::onceWithASerialLeavesTheOtherUnitAlone_data()
 {
     QTest::addColumn<bool>("otherUnplugged");
@@ -567,6 +653,38 @@ void TestBatch::onceWithASerialLeavesTheOtherUnitAlone()
         QCOMPARE(run.verdicts(), QStringList{"refused " + kUnit2});
         QCOMPARE(run.flash("unit2"), wantedBefore);
     }
+}
+
+// kelvaro-upgrade hands the command line modes over to kelvaro-upgrade-cli, in the same
+// process, which never maps a GUI, display or OpenGL library.
+void TestBatch::theCommandLineModesRunWithoutWindowLibraries()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("reads /proc");
+#endif
+    BatchRun run;
+    QVERIFY(run.ok());
+    QVERIFY(run.prepare("no_unit"));
+    run.start({"--once", "--wait", "3"});
+    QVERIFY(run.waitForEvent("start"));
+    const QString proc = QStringLiteral("/proc/%1/").arg(run.pid());
+    QVERIFY2(QFileInfo(proc + "exe").symLinkTarget().endsWith("/kelvaro-upgrade-cli"),
+             qPrintable(QFileInfo(proc + "exe").symLinkTarget()));
+    QFile maps(proc + "maps");
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QString mapped = QString::fromUtf8(maps.readAll());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6's state machine library links Qt Gui (and with it X11): no widgets, no
+    // platform plugin and no OpenGL library then.
+    const QRegularExpression window(QStringLiteral("libQt6(Widgets|OpenGL|XcbQpa)"));
+#else
+    const QRegularExpression window(QStringLiteral("libQt5(Gui|Widgets|OpenGL|XcbQpa)|libX11|"
+                                                   "libxcb|libGL|libEGL|libfreetype|libharfbuzz"));
+#endif
+    QVERIFY2(!window.match(mapped).hasMatch(), qPrintable(window.match(mapped).captured()));
+    QVERIFY(run.waitForExit());
+    QCOMPARE(run.exitCode(), 5); // no unit within --wait
+    QCOMPARE(run.verdicts(), QStringList{"no_unit"});
 }
 
 void TestBatch::listShowsEveryDeviceAndWritesNothing_data()

@@ -412,11 +412,16 @@ void TestTransfers::writeFailure_data()
         << -1 << QString() << QString() << "could not be run";
     QTest::newRow("a tool that exits 0 is a good write, whatever it printed")
         << 0 << opening << QString() << QString();
-    QTest::newRow("a non-zero exit without the leave request is a failed write")
+    QTest::newRow("dfu-util 0.9 prints no leave request: a unit gone after the last block "
+                  "is decided by its return")
         << 74
         << opening + "\rDownload\t[=========================] 100%       733656 bytes\n"
                      "Download done.\nFile downloaded successfully\n"
         << "dfu-util: Error during download get_status\n"
+        << QString();
+    QTest::newRow("a unit gone before the last block is a failed write")
+        << 74 << opening + "\rDownload\t[======                   ]  24%       176128 bytes\n"
+        << suffixWarnings + "dfu-util: Error during download get_status\n"
         << "Error during download get_status";
     QTest::newRow("standard error alone never makes a failed write good")
         << 74 << opening << "File downloaded successfully\nSubmitting leave request...\n"

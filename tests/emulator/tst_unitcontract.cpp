@@ -97,6 +97,14 @@ private slots:
             << "access_denied" << QByteArray() << "upload_OTP" << 74
             << QByteArray("No DFU capable USB device available") << QByteArray() << "old" << true
             << -1 << 0;
+        QTest::newRow("access_late: a unit new in DFU mode cannot be opened before the grant")
+            << "access_late" << QByteArray("60000") << "list" << 0
+            << QByteArray(
+                   "Cannot open DFU device 0483:df11 found on devnum 7 (LIBUSB_ERROR_ACCESS)")
+            << QByteArray() << "old" << true << -1 << 0;
+        QTest::newRow("access_late 0: once granted, the unit is read as usual")
+            << "access_late" << QByteArray("0") << "upload_OTP" << 0 << QByteArray()
+            << QByteArray("Upload done.") << "old" << true << 512 << 0;
         QTest::newRow("otp_read_fails: the OTP read stalls and its text is a line of its own")
             << "otp_read_fails" << QByteArray("OTP memory locked") << "upload_OTP" << 74
             << QByteArray("LIBUSB_ERROR_PIPE") << QByteArray(" bytes\nOTP memory locked\n") << "old"
@@ -233,7 +241,7 @@ private slots:
         QVERIFY2(r.out.contains(out), r.out.constData());
         if (word == "list")
             QCOMPARE(r.out.contains("Found DFU"),
-                     what != "access_denied" && what != "file:runtime");
+                     what != "access_denied" && what != "access_late" && what != "file:runtime");
         QVERIFY2(ms >= minMs, qPrintable(QStringLiteral("%1 ms").arg(ms)));
 
         const QByteArray flash = readFile(bench.unit("flash.bin"));

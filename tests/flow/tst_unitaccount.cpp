@@ -57,7 +57,7 @@ void feed(UnitAccounts& accounts, const QString& events)
         } else if (word == "gone") {
             accounts.unitGone();
         } else if (word == "unreadable") {
-            accounts.identityUnreadable("dfu-util: Error during upload");
+            accounts.identityUnreadable(serial1, "dfu-util: Error during upload");
         } else if (word == "lost") {
             accounts.workerLostUnit();
         } else if (word == "write") {
@@ -66,6 +66,28 @@ void feed(UnitAccounts& accounts, const QString& events)
             accounts.writeEnded(QString());
         } else if (word == "writefail") {
             accounts.writeEnded("Failed to write whole chunk: -1 of 2048 bytes");
+        } else if (word == "pulled") { // the worker's words: the tool's, and the listing after
+            accounts.writeEnded("Error during download get_status; the unit was not listed after "
+                                "the run");
+        } else if (word == "flowpulled") { // the flow's copy, before the worker's verdict
+            accounts.writeFailedOnReturn("Error during download get_status; the unit was not "
+                                         "listed after the run");
+        } else if (word == "pulledread") {
+            accounts.readBackFailed("the DFU tool exited with code 74: dfuse_upload: "
+                                    "libusb_control_transfer returned -4 (LIBUSB_ERROR_NO_DEVICE)");
+        } else if (word == "nolist") {
+            accounts.unitsListed({});
+        } else if (word == "listed") {
+            accounts.unitsListed({serial1});
+        } else if (word == "damagedback") { // back after a pull: its info block already new
+            accounts.unitAnnounced(unit(serial1, 30, "24"));
+            accounts.unitJudged(UnitOutcome::Verifying);
+        } else if (word == "erasedback") { // back after a pull during the erase
+            accounts.unitAnnounced(unit(serial1, 30, ""));
+            accounts.unitJudged(UnitOutcome::Upgradable);
+        } else if (word == "unknowntype") {
+            accounts.unitAnnounced(unit(serial2, 0, "12"));
+            accounts.unitJudged(UnitOutcome::OtherProduct);
         } else if (word == "flowfail") { // the flow's copy of the same verdict
             accounts.writeFailedOnReturn("Failed to write whole chunk: -1 of 2048 bytes");
         } else if (word == "wait") {
@@ -87,6 +109,11 @@ void feed(UnitAccounts& accounts, const QString& events)
         } else if (word == "denied") {
             accounts.listingProblem(ListingProblem::AccessDenied,
                                     "Cannot open DFU device 0483:df11 found on devnum 9");
+        } else if (word == "foreign") {
+            accounts.listingProblem(
+                ListingProblem::ForeignDevice,
+                "Found DFU: [1d50:6017] ver=2200, devnum=7, cfg=1, intf=0, path=\"1-4\", alt=0, "
+                "name=\"@Device Feature/0xFFFF0000/01*004 e\", serial=\"3276357E3036\"");
         } else if (word == "clear") {
             accounts.listingProblem(ListingProblem::None, QString());
         } else if (word == "halt") {
@@ -120,6 +147,8 @@ class TestUnitAccount : public QObject
 private slots:
     void eventsGiveOneAccount_data();
     void eventsGiveOneAccount();
+    void sentencesNameTheirUnitAndLeaveWithIt_data();
+    void sentencesNameTheirUnitAndLeaveWithIt();
     void failureReasonsAreSaidInPlainWords_data();
     void failureReasonsAreSaidInPlainWords();
     void revisionsAreOrderedOnlyWhenTheyAreNumbers_data();
@@ -178,8 +207,8 @@ void TestUnitAccount::eventsGiveOneAccount_data()
         << "older write written back differ gone" << QStringList{"status_noDev"} << "-" << false
         << QStringList{"written, not yet verified", "differs"};
     QTest::newRow("a read-back that fails is not FW differs")
-        << "older write written back readfail" << QStringList{"status_readBackFailed"} << serial1
-        << false
+        << "older write written back readfail" << QStringList{"status_readBackFailedDiskFull"}
+        << serial1 << false
         << QStringList{"written, not yet verified", "read-back failed: the working "
                                                     "folder has no room for it (is the "
                                                     "disk full?)"};
@@ -189,12 +218,10 @@ void TestUnitAccount::eventsGiveOneAccount_data()
                        "full?)"};
     QTest::newRow("a failed write is said in plain words and offered again")
         << "older write writefail flowfail" << QStringList{"status_writeFailed"} << serial1 << true
-        << QStringList{"write failed: the unit stopped answering during the write (was the cable "
-                       "moved or pulled?)"};
+        << QStringList{"write failed: the unit could not write its flash memory"};
     QTest::newRow("unplugged after a failed write, nothing about it stays")
         << "older write writefail gone" << QStringList{"status_noDev"} << "-" << false
-        << QStringList{"write failed: the unit stopped answering during the write (was the cable "
-                       "moved or pulled?)"};
+        << QStringList{"write failed: the unit could not write its flash memory"};
     QTest::newRow("back with the old revision is a failed write, recorded with what was read")
         << "older write written wrongback" << QStringList{"status_writeFailed"} << serial1 << true
         << QStringList{"written, not yet verified",
@@ -215,8 +242,8 @@ void TestUnitAccount::eventsGiveOneAccount_data()
     QTest::newRow("two units after the wait: the problem and the unit owed its verification")
         << "older write written wait twounits clear" << QStringList{"status_writtenNotVerified"}
         << serial1 << false << QStringList{"written, not yet verified"};
-    QTest::newRow("an unreadable unit does not keep the previous unit's serial")
-        << "older gone unreadable" << QStringList{"status_identityUnreadable"} << "-" << false
+    QTest::newRow("an unreadable unit is named by the serial its listing gave")
+        << "older gone unreadable" << QStringList{"status_identityUnreadable"} << serial1 << false
         << QStringList{"not written", "refused: identity unreadable"};
     QTest::newRow("an unreadable unit's sentence ends when the worker forgets it")
         << "unreadable lost" << QStringList{"status_noDev"} << "-" << false
@@ -248,8 +275,7 @@ void TestUnitAccount::eventsGiveOneAccount_data()
     QTest::newRow("a write that fails after the halt is said and recorded as failed")
         << "older write haltwrite writefail haltdone" << QStringList{"status_haltedWriteFailed"}
         << serial1 << false
-        << QStringList{"write failed: the unit stopped answering during the write (was the cable "
-                       "moved or pulled?)"};
+        << QStringList{"write failed: the unit could not write its flash memory"};
     QTest::newRow("a close during a write says the program ends after it")
         << "older write quitwrite written" << QStringList{"status_finishingWriteQuit"} << serial1
         << false << QStringList{"written, not yet verified"};
@@ -276,15 +302,151 @@ void TestUnitAccount::eventsGiveOneAccount()
     QCOMPARE(recorded, records);
 }
 
+// The whole sentence (id and arguments, as "id(arg|arg)") and every record line
+// ("serial result") after an event sequence.
+void TestUnitAccount::sentencesNameTheirUnitAndLeaveWithIt_data()
+{
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QStringList>("status");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<bool>("button");
+    QTest::addColumn<QStringList>("records");
+
+    const QString s1 = serial1;
+    const QString pulled = s1 + " write failed: the unit was disconnected during the write: its "
+                                "firmware is incomplete";
+    QTest::newRow("a pull during the write is told as a disconnection, naming the unit")
+        << "older write pulled" << QStringList{"status_disconnectedDuringWrite(" + s1 + ")"} << s1
+        << false << QStringList{pulled};
+    QTest::newRow("the flow's word on the failure, first, tells the disconnection too")
+        << "older write flowpulled pulled"
+        << QStringList{"status_disconnectedDuringWrite(" + s1 + ")"} << s1 << false
+        << QStringList{pulled};
+    QTest::newRow("the disconnection stays once the worker no longer lists the unit")
+        << "older write pulled gone nolist"
+        << QStringList{"status_disconnectedDuringWrite(" + s1 + ")"} << s1 << false
+        << QStringList{pulled};
+    QTest::newRow("another unit announced ends the disconnection's sentence")
+        << "older write pulled gone other" << QStringList{"status_otherProduct(a K7 unit|K30)"}
+        << serial2 << false << QStringList{pulled, serial2 + " refused: other product"};
+    QTest::newRow("the pulled unit back with its new info block is damaged, not differing")
+        << "older write pulled gone damagedback differ" << QStringList{"status_damaged(" + s1 + ")"}
+        << s1 << true << QStringList{pulled, s1 + " differs"};
+    QTest::newRow("the pulled unit back half-erased is offered the write as damaged")
+        << "older write pulled gone erasedback" << QStringList{"status_damaged(" + s1 + ")"} << s1
+        << true << QStringList{pulled};
+    QTest::newRow("the damaged unit written again and read back equal is verified")
+        << "older write pulled gone damagedback differ write written gone back match"
+        << QStringList{"status_devRev(a K30 unit|24)"} << s1 << false
+        << QStringList{pulled, s1 + " differs", s1 + " written, not yet verified",
+                       s1 + " verified"};
+    QTest::newRow("a retried read-back that matches records verified")
+        << "older write written gone back pulledread gone back match"
+        << QStringList{"status_devRev(a K30 unit|24)"} << s1 << false
+        << QStringList{s1 + " written, not yet verified",
+                       s1 + " read-back failed: the unit was disconnected during the read-back",
+                       s1 + " verified"};
+    QTest::newRow("a pull during the read-back names the unit")
+        << "older write written gone back pulledread"
+        << QStringList{"status_disconnectedDuringRead(" + s1 + ")"} << s1 << false
+        << QStringList{s1 + " written, not yet verified",
+                       s1 + " read-back failed: the unit was disconnected during the read-back"};
+    QTest::newRow("a refusal leaves with its unit")
+        << "older refused gone nolist" << QStringList{"status_noDev"} << "-" << false
+        << QStringList{s1 + " refused: the unit changed before the request was carried out"};
+    QTest::newRow("a refusal names its unit while it is read afresh")
+        << "older refused gone listed"
+        << QStringList{"status_writeRefused(" + s1 +
+                       "|the unit changed before the request was carried out)"}
+        << s1 << false
+        << QStringList{s1 + " refused: the unit changed before the request was carried out"};
+    QTest::newRow("an unreadable unit is named, in the sentence and the record")
+        << "unreadable" << QStringList{"status_identityUnreadable(" + s1 + ")"} << s1 << false
+        << QStringList{s1 + " refused: identity unreadable"};
+    QTest::newRow("an unreadable unit's sentence leaves when the listing no longer has it")
+        << "unreadable nolist" << QStringList{"status_noDev"} << "-" << false
+        << QStringList{s1 + " refused: identity unreadable"};
+    QTest::newRow("the same revision differing on a unit never written is not 'the one written'")
+        << "same differ" << QStringList{"status_differsNotWritten(" + s1 + "|24)"} << s1 << true
+        << QStringList{s1 + " differs"};
+    QTest::newRow("a blank unit's readable revision is said")
+        << "blank" << QStringList{"status_blank(19)"} << s1 << false
+        << QStringList{s1 + " refused: blank identity"};
+    QTest::newRow("a unit of unknown type is not 'an N/A'")
+        << "unknowntype" << QStringList{"status_otherProduct(a unit of unknown type|K30)"}
+        << serial2 << false << QStringList{serial2 + " refused: other product"};
+    QTest::newRow("a write in progress names the unit, not its old revision")
+        << "older write" << QStringList{"status_writing(" + s1 + ")"} << s1 << false
+        << QStringList{};
+    QTest::newRow("a full disk is told with its own remedy")
+        << "same readfail"
+        << QStringList{"status_readBackFailedDiskFull(" + s1 +
+                       "|the working folder has no room for it (is the disk full?))"}
+        << s1 << false
+        << QStringList{s1 + " read-back failed: the working folder has no room for it (is the "
+                            "disk full?)"};
+    QTest::newRow("no permission names the device in plain words, not the tool's line")
+        << "denied"
+        << QStringList{"status_accessDenied(the DFU device 0483:df11 (USB device number 9))"} << "-"
+        << false << QStringList{};
+    QTest::newRow("a foreign DFU device is named as a person would, not by the tool's line")
+        << "foreign"
+        << QStringList{"status_foreignDevice(a DFU device 1d50:6017 that is not a K30 unit, at USB "
+                       "port 1-4)"}
+        << "-" << false << QStringList{};
+    QTest::newRow("a unit without a usable serial is described, not pasted")
+        << "noserial"
+        << QStringList{"status_unusableSerial(a DFU device 0483:df11, which reports the serial "
+                       "number \"UNKNOWN\")"}
+        << "-" << false << QStringList{};
+}
+
+void TestUnitAccount::sentencesNameTheirUnitAndLeaveWithIt()
+{
+    QFETCH(QString, events);
+    QFETCH(QStringList, status);
+    QFETCH(QString, serial);
+    QFETCH(bool, button);
+    QFETCH(QStringList, records);
+
+    UnitAccounts accounts(QStringLiteral("24"), QStringLiteral("K30"));
+    QStringList recorded;
+    connect(&accounts, &UnitAccounts::outcome, this,
+            [&recorded](const OutcomeLine& line) { recorded << line.serial + ' ' + line.result; });
+    feed(accounts, events);
+
+    const UnitView view = accounts.view();
+    QStringList said;
+    for (const UnitView::Sentence& sentence : view.status)
+        said << (sentence.arguments.isEmpty()
+                     ? sentence.id
+                     : sentence.id + '(' + sentence.arguments.join('|') + ')');
+    QCOMPARE(said, status);
+    QCOMPARE(view.serial, serial);
+    QCOMPARE(view.buttonEnabled, button);
+    QCOMPARE(recorded, records);
+}
+
 void TestUnitAccount::failureReasonsAreSaidInPlainWords_data()
 {
     QTest::addColumn<bool>("write");
     QTest::addColumn<QString>("toolWords");
     QTest::addColumn<QString>("plain");
 
-    QTest::newRow("a pulled cable during the write")
+    QTest::newRow("a block the unit could not program (dfu-util's words for errWRITE)")
         << true << "Failed to write whole chunk: -1 of 2048 bytes"
-        << "the unit stopped answering during the write (was the cable moved or pulled?)";
+        << "the unit could not write its flash memory";
+    QTest::newRow("a pulled cable during the write: no answer, and not listed after it")
+        << true << "Error during download get_status; the unit was not listed after the run"
+        << "the unit was disconnected during the write: its firmware is incomplete";
+    QTest::newRow("a pulled cable during the erase is not an erase error")
+        << true
+        << "Error during special command \"ERASE_PAGE\" get_status; the unit was not listed "
+           "after the run"
+        << "the unit was disconnected during the write: its firmware is incomplete";
+    QTest::newRow("no answer from a unit that is still listed")
+        << true << "Error during download get_status"
+        << "the unit stopped answering during the write";
     QTest::newRow("a block the unit could not write")
         << true
         << "DFU state(10) = dfuERROR, status(3) = Device is unable to write memory; Failed to "
@@ -311,7 +473,12 @@ void TestUnitAccount::failureReasonsAreSaidInPlainWords_data()
         << "only part of the firmware arrived (100 of 2048 bytes)";
     QTest::newRow("a unit that leaves during the read-back")
         << false << "the DFU tool exited with code 74: LIBUSB_ERROR_NO_DEVICE"
-        << "the unit stopped answering";
+        << "the unit was disconnected during the read-back";
+    QTest::newRow("a read-back the unit refused")
+        << false
+        << "the DFU tool exited with code 74: dfuse_upload: libusb_control_transfer returned -9 "
+           "(LIBUSB_ERROR_PIPE)"
+        << "the unit refused the read-back";
     QTest::newRow("markup in the tool's words never reaches the sentence")
         << true << "<i>file</i> <2048>"
         << "the DFU tool reported an error";

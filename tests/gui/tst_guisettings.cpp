@@ -56,7 +56,7 @@ void TestGuiSettings::shippedFileLoadsWithRawLineBreaksInStrings()
     const GuiSettings s(shippedSettings);
     QVERIFY(s.loaded);
     QCOMPARE(s.circles.size(), 2);
-    QCOMPARE(s.labels.size(), 44);
+    QCOMPARE(s.labels.size(), 52);
 
     QStringList ids;
     for (const LabelInfo& l : s.labels)
@@ -101,6 +101,14 @@ void TestGuiSettings::shippedFileLoadsWithRawLineBreaksInStrings()
                                "status_pendingVerify",
                                "status_haltedWriteFailed",
                                "status_unusableSerial",
+                               "status_writing",
+                               "status_disconnectedDuringWrite",
+                               "status_disconnectedDuringRead",
+                               "status_damaged",
+                               "status_damagedReading",
+                               "status_differsNotWritten",
+                               "status_readBackFailedDiskFull",
+                               "status_blankNoFirmware",
                                "record_info",
                                "app_name",
                                "sim_mode",
@@ -335,8 +343,8 @@ void TestGuiSettings::shippedTemplatesStayUnfilled()
     const GuiSettings s(shippedSettings);
     QCOMPARE(s.labelText("status_devConn"),
              QStringLiteral("<span style=\"color:#000000; font-size:9pt\">\r\n"
-                            "Connected to an %1.</span>"));
-    QVERIFY(s.labelText("status_devRev").contains("Connected to an %1 with firmware version %2"));
+                            "Connected to %1.</span>"));
+    QVERIFY(s.labelText("status_devRev").contains("Connected to %1 with firmware version %2"));
 }
 
 void TestGuiSettings::labelDebugText_data()

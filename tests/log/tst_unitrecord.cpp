@@ -1,3 +1,4 @@
+#include "record/recordserials.h"
 #include "record/unitrecord.h"
 
 #include "messagecapture.h"
@@ -141,6 +142,61 @@ private slots:
         QCOMPARE(warnings.size(), 1);
         QVERIFY(warnings.first().startsWith("Upgrade record could not be written to"));
         QVERIFY(warnings.first().contains("3276354B3331"));
+    }
+
+    // The station's question "verified before?" is answered from the record as written,
+    // including lines of earlier versions and damaged ones.
+    void theVerifiedSerialsAreReadFromTheRecord_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QStringList>("verified");
+        QTest::addColumn<QStringList>("notVerified");
+        const QByteArray build = "\t1.1.0\t0123456789ab";
+        QTest::newRow("only the lines with the result verified count")
+            << "time\tserial\tproduct\tbefore\tafter\tresult\tprogram\timage\n"
+               "2026-03-04T10:01:00Z\tAA01\tK30\t19\t24\twritten, not yet verified" +
+                   build + "\n2026-03-04T10:02:00Z\tAA02\tK30\t19\t24\tverified" + build +
+                   "\n2026-03-04T10:03:00Z\tAA03\tK30\t19\t\tread-back failed: gone" + build +
+                   "\n2026-03-04T10:04:00Z\tAA04\tK30\t24\t24\talready current" + build + "\n"
+            << QStringList{"AA02"} << QStringList{"AA01", "AA03", "AA04", "serial", "AA0"};
+        QTest::newRow("a line of an earlier version ends at its result, with CRLF")
+            << QByteArray("2026-03-04T10:02:00Z\tBB01\tK30\t19\t24\tverified\r\n"
+                          "2026-03-04T10:02:00Z\tBB02\tK30\t19\t24\tverified")
+            << QStringList{"BB01", "BB02"} << QStringList{"BB0", "BB012"};
+        QTest::newRow("short, empty and overlong lines are left out, the next ones read")
+            << "\n\tverified\n2026\t\tK30\t19\t24\tverified\nCC01\tverified\n" +
+                   QByteArray(9000, 'x') + "\tCC02\tK30\t19\t24\tverified\n" +
+                   "2026\tCC03\tK30\t19\t24\tverified\t" + QByteArray(9000, 'y') +
+                   "\n2026\tCC04\tK30\t19\t24\tverified\n"
+            << QStringList{"CC03", "CC04"} << QStringList{"", "CC01", "CC02", "verified"};
+        QTest::newRow("a serial verified twice is one serial")
+            << QByteArray("t\tDD01\tK30\t19\t24\tverified\nt\tDD01\tK30\t24\t24\tverified\n")
+            << QStringList{"DD01"} << QStringList{"DD02"};
+    }
+
+    void theVerifiedSerialsAreReadFromTheRecord()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QStringList, verified);
+        QFETCH(QStringList, notVerified);
+        QTemporaryDir dir;
+        QFile file(dir.path() + "/record.tsv");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(record), qint64(record.size()));
+        file.close();
+        const VerifiedSerials serials = VerifiedSerials::read(file.fileName());
+        QCOMPARE(serials.size(), std::size_t(verified.size()));
+        for (const QString& serial : verified)
+            QVERIFY2(serials.contains(serial), qPrintable(serial));
+        for (const QString& serial : notVerified)
+            QVERIFY2(!serials.contains(serial), qPrintable(serial));
+    }
+
+    void aRecordThatCannotBeReadHasNoVerifiedSerials()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(VerifiedSerials::read(dir.path() + "/missing.tsv").size(), std::size_t(0));
+        QCOMPARE(VerifiedSerials::read(dir.path()).size(), std::size_t(0)); // a directory
     }
 
     void defaultPathIsInTheApplicationDataDirectory()

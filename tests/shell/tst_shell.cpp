@@ -222,14 +222,18 @@ int upgradeFromClickToDone(MessageCapture& capture)
 {
     startUp(fastOptions());
     CHILD_WAIT(buttonEnabled(), 30000);
-    CHILD_VERIFY(statusText().contains("Connected to an K30 with firmware version 19"));
+    CHILD_VERIFY(statusText().contains("Connected to a K30 unit with firmware version 19"));
     QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
     CHILD_WAIT(barFormat() == "Upgrading firmware", 5000);
     CHILD_VERIFY(mainWindow()->progressBar->isVisible());
+    CHILD_WAIT(barFormat() != "Upgrading firmware", 60000);
+    CHILD_VERIFY(barFormat() == "Written. The unit restarts" ||
+                 barFormat() == "Uploading & verifying" ||
+                 barFormat() == "Done. Disconnect USB cable.");
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
     CHILD_VERIFY(mainWindow()->progressBar->value() == mainWindow()->progressBar->maximum());
     CHILD_VERIFY(mainWindow()->progressBar->isVisible());
-    CHILD_VERIFY(statusText().contains("Connected to an K30 with firmware version 24"));
+    CHILD_VERIFY(statusText().contains("Connected to a K30 unit with firmware version 24"));
     CHILD_VERIFY(!buttonEnabled());
     CHILD_VERIFY(indexOfPrefix(capture.texts(), "Install clicked") >= 0);
     return 0;
@@ -262,7 +266,7 @@ int sameRevisionIsVerifiedWithoutAClick(MessageCapture&)
 {
     startUp(fastOptions());
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 30000);
-    CHILD_VERIFY(statusText().contains("Connected to an K30 with firmware version 24"));
+    CHILD_VERIFY(statusText().contains("Connected to a K30 unit with firmware version 24"));
     CHILD_VERIFY(!buttonEnabled());
     return 0;
 }
@@ -270,9 +274,9 @@ int sameRevisionIsVerifiedWithoutAClick(MessageCapture&)
 int otherProductShowsItsNameWithTheButtonDisabled(MessageCapture&)
 {
     startUp(fastOptions());
-    CHILD_WAIT(
-        statusText().contains("Connected to an K7: this program carries firmware for the K30 only"),
-        30000);
+    CHILD_WAIT(statusText().contains(
+                   "Connected to a K7 unit: this program carries firmware for the K30 only"),
+               30000);
     CHILD_VERIFY(!buttonEnabled());
     return 0;
 }
@@ -472,8 +476,8 @@ int escapeBeforeTheWriteBeginsWritesNothing(MessageCapture& capture)
     return 0;
 }
 
-// After Escape the window says so, the button is off, and a click (after A has
-// turned the button on) starts nothing.
+// After Escape the window says so, the button is off, A does not light a button that
+// would do nothing, and a click starts nothing.
 int escapeThenAClickStartsNothing(MessageCapture& capture)
 {
     startUp(fastOptions());
@@ -482,7 +486,7 @@ int escapeThenAClickStartsNothing(MessageCapture& capture)
     CHILD_VERIFY(statusText().contains(kHalted));
     CHILD_VERIFY(!buttonEnabled());
     QTest::keyClick(mainWindow(), Qt::Key_A);
-    CHILD_VERIFY(buttonEnabled());
+    CHILD_VERIFY(!buttonEnabled());
     QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
     QTest::qWait(1000); // what must not happen has had time to
     CHILD_VERIFY(!mainWindow()->progressBar->isVisible());
@@ -516,11 +520,39 @@ int unitSwappedAfterTheClickIsNotWritten(MessageCapture& capture)
     // click, which still names the unit the window shows.
     CHILD_VERIFY(units::prepare("other_product", "3574364C9999"));
     QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
-    CHILD_WAIT(
-        statusText().contains("Connected to an K7: this program carries firmware for the K30 only"),
-        30000);
+    CHILD_WAIT(statusText().contains(
+                   "Connected to a K7 unit: this program carries firmware for the K30 only"),
+               30000);
     CHILD_VERIFY(!buttonEnabled());
     CHILD_VERIFY(capture.texts().filter("download_FW").isEmpty());
+    return 0;
+}
+
+QString serialLabelText();
+
+// The unit changes its identity (not its serial number) between the click and the
+// write: the refusal names it while it is there and leaves with it.
+int refusalLeavesWithItsUnit(MessageCapture& capture)
+{
+    ShellOptions options = fastOptions();
+    options.connectedPollMs = 1500; // no listing of the worker's own sees the change first
+    startUp(options);
+    CHILD_WAIT(buttonEnabled(), 30000);
+    QByteArray otp = units::State().readFile("unit1", "otp.bin");
+    CHILD_VERIFY(otp.size() == 512);
+    otp[4] = char(36); // now a K7
+    CHILD_VERIFY(units::writeFile("unit1", "otp.bin", otp));
+    const QByteArray before = units::flash();
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
+    CHILD_WAIT(statusText().contains("Nothing was written to unit 3276357E3036"), 30000);
+    CHILD_WAIT(statusText().contains("Connected to a K7 unit"), 30000);
+    CHILD_VERIFY(statusText().contains("Nothing was written to unit 3276357E3036"));
+    CHILD_VERIFY(capture.texts().filter("download_FW").isEmpty());
+    CHILD_VERIFY(units::plug("unit1", false));
+    CHILD_WAIT(statusText().contains("'Micro B' plug"), 30000);
+    CHILD_VERIFY(!statusText().contains("Nothing was written"));
+    CHILD_VERIFY(!serialLabelText().contains("3276357E3036"));
+    CHILD_VERIFY(units::flash() == before);
     return 0;
 }
 
@@ -539,9 +571,9 @@ int unitSwappedWhileAVerificationIsPending(MessageCapture& capture)
     CHILD_VERIFY(!capture.texts().filter("sig_DevConn").isEmpty());
     CHILD_VERIFY(units::prepare("other_product", "3574364C9999"));
     QThread::msleep(500);
-    CHILD_WAIT(
-        statusText().contains("Connected to an K7: this program carries firmware for the K30 only"),
-        30000);
+    CHILD_WAIT(statusText().contains(
+                   "Connected to a K7 unit: this program carries firmware for the K30 only"),
+               30000);
     QTest::qWait(1000); // a verification carried out on the new unit would show by now
     CHILD_VERIFY(!buttonEnabled());
     CHILD_VERIFY(!statusText().contains("FW differs"));
@@ -574,7 +606,7 @@ std::function<int(MessageCapture&)> faultSaysEventually(const char* fault, const
 // A write that the emulated unit's fault switch makes fail: the window says so.
 std::function<int(MessageCapture&)> writeFailsWith(const char* fault)
 {
-    return faultSaysEventually(fault, "The firmware write failed", true, 60000);
+    return faultSaysEventually(fault, "The firmware write of unit", true, 60000);
 }
 
 QStringList recordLines(const QString& path)
@@ -722,7 +754,8 @@ int failingWriteAfterAStop(MessageCapture& capture, StopDuringWrite how)
         CHILD_VERIFY(releaseWrites());
         const int code = QApplication::exec();
         CHILD_VERIFY(code == (how == StopDuringWrite::Close ? 0 : 128 + SIGTERM));
-        shutDown(code);
+        // A close whose write failed ends with the failure's code, a signal with its own.
+        CHILD_VERIFY(shutDown(code) == (how == StopDuringWrite::Close ? 2 : 128 + SIGTERM));
     }
     const QStringList results = recordResults(options.recordPath);
     CHILD_VERIFY(results.size() == 1 && results.first().startsWith("3276357E3036 write failed"));
@@ -818,6 +851,89 @@ int unplugAfterDiffers(MessageCapture&)
     return 0;
 }
 
+// A cable pulled during the erase (at 0.8 s of a 5 s write) or the download (at 3.5 s):
+// the window tells a disconnection naming the unit and keeps saying it while the unit
+// is away; plugged back, the unit is offered the write as damaged and written.
+int pulledDuringTheWrite(int atMs, MessageCapture&)
+{
+    QTemporaryDir data;
+    const ShellOptions options = recordingOptions(data);
+    CHILD_VERIFY(units::State().set("download_ms", "5000", "unit1"));
+    startUp(options);
+    CHILD_WAIT(buttonEnabled(), 30000);
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
+    CHILD_WAIT(session()->writing(), 10000);
+    CHILD_WAIT(statusText().contains("being written to unit 3276357E3036"), 5000);
+    QTest::qWait(atMs);
+    CHILD_VERIFY(units::plug("unit1", false));
+    const char* const told = "Unit 3276357E3036 was disconnected during the write: its firmware "
+                             "is incomplete. Connect it again in DFU mode and write it again.";
+    CHILD_WAIT(statusText().contains(told), 30000);
+    QTest::qWait(1500);
+    CHILD_VERIFY(statusText().contains(told));
+    CHILD_VERIFY(serialLabelText().contains("3276357E3036"));
+    CHILD_VERIFY(imageCheck(units::flash()) != QString());
+    CHILD_VERIFY(recordResults(options.recordPath) ==
+                 QStringList{"3276357E3036 write failed: the unit was disconnected during the "
+                             "write: its firmware is incomplete"});
+
+    CHILD_VERIFY(units::State().set("download_ms", "300", "unit1"));
+    CHILD_VERIFY(units::plug("unit1", true));
+    // Read back first when its information block is new already: the button follows.
+    CHILD_WAIT(buttonEnabled() && statusText().contains("did not end in this session"), 30000);
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
+    CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
+    CHILD_VERIFY(recordResults(options.recordPath).last() == "3276357E3036 verified");
+    return 0;
+}
+
+// A read-back that fails (the unit stalls it), then the unit connected again: the
+// retried read-back that matches is recorded verified.
+int retriedReadBackIsVerified(MessageCapture&)
+{
+    QTemporaryDir data;
+    const ShellOptions options = recordingOptions(data);
+    CHILD_VERIFY(units::setReturnDelay("never"));
+    startUp(options);
+    CHILD_WAIT(buttonEnabled(), 30000);
+    QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
+    CHILD_WAIT(statusText().contains("restarts now"), 60000);
+    CHILD_VERIFY(units::setFault("unit1", "upload_stall", "65536"));
+    CHILD_VERIFY(units::plug("unit1", true));
+    CHILD_WAIT(statusText().contains("The firmware of unit 3276357E3036 could not be read back: "
+                                     "the unit refused the read-back"),
+               30000);
+    CHILD_VERIFY(units::State().setFault("unit1", "upload_stall", QByteArray(), false));
+    CHILD_VERIFY(units::plug("unit1", false));
+    CHILD_WAIT(!serialLabelText().contains("3276357E3036"), 30000);
+    CHILD_VERIFY(units::plug("unit1", true));
+    CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
+    CHILD_VERIFY(imageCheck(units::flash()).isEmpty());
+    CHILD_VERIFY(recordResults(options.recordPath) ==
+                 (QStringList{"3276357E3036 written, not yet verified",
+                              "3276357E3036 read-back failed: the unit refused the read-back",
+                              "3276357E3036 verified"}));
+    return 0;
+}
+
+// The carried revision, one byte different: never written by this program, so not "the
+// one written"; the button writes it.
+int sameRevisionDifferingIsNotTheOneWritten(MessageCapture&)
+{
+    QByteArray flash = units::flash();
+    CHILD_VERIFY(flash.size() > 4096);
+    flash[4000] = char(~flash[4000]);
+    CHILD_VERIFY(units::writeFile("unit1", "flash.bin", flash));
+    startUp(fastOptions());
+    CHILD_WAIT(statusText().contains("Unit 3276357E3036 carries firmware version 24, but its "
+                                     "firmware differs"),
+               30000);
+    CHILD_VERIFY(!statusText().contains("not the one this program wrote"));
+    CHILD_VERIFY(buttonEnabled());
+    CHILD_VERIFY(units::flash() == flash);
+    return 0;
+}
+
 // A working directory that cannot be made ends the program at start-up, before
 // any tool runs.
 int startUpWithoutAWorkingDirectory(MessageCapture&)
@@ -896,7 +1012,7 @@ int restartIsAnnounced(MessageCapture&)
     QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
     CHILD_WAIT(statusText().contains("The unit restarts now: keep it connected"), 30000);
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
-    CHILD_VERIFY(statusText().contains("Connected to an K30 with firmware version 24"));
+    CHILD_VERIFY(statusText().contains("Connected to a K30 unit with firmware version 24"));
     return 0;
 }
 
@@ -1034,7 +1150,7 @@ int unwritableRecordDoesNotStopTheUpgrade(MessageCapture& capture)
     CHILD_WAIT(buttonEnabled(), 30000);
     QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 60000);
-    CHILD_VERIFY(statusText().contains("Connected to an K30 with firmware version 24"));
+    CHILD_VERIFY(statusText().contains("Connected to a K30 unit with firmware version 24"));
     CHILD_VERIFY(
         indexOfPrefix(capture.texts(QtWarningMsg), "Upgrade record could not be written to") >= 0);
     return 0;
@@ -1044,7 +1160,9 @@ int unreadableIdentityAsksForAReconnect(MessageCapture&)
 {
     startUp(fastOptions());
     CHILD_WAIT(statusText().contains("could not be read"), 30000);
-    CHILD_VERIFY(statusText().contains("Disconnect and reconnect the unit"));
+    // Named by the serial number its listing gave.
+    CHILD_VERIFY(statusText().contains("The identity of unit 3276357E3036 could not be read"));
+    CHILD_VERIFY(statusText().contains("Disconnect the unit and connect it again"));
     CHILD_VERIFY(!buttonEnabled());
     // Once the unit is gone the sentence about it goes too.
     CHILD_VERIFY(units::prepare("no_unit"));
@@ -1165,13 +1283,12 @@ int markupInAToolTextShowsLiterally(MessageCapture&)
     startUp(fastOptions());
     CHILD_WAIT(buttonEnabled(), 30000);
     QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
-    CHILD_WAIT(statusText().contains("The firmware write failed"), 30000);
+    CHILD_WAIT(statusText().contains("The firmware write of unit"), 30000);
     // The status line says it in plain words; the tool's own words are in the log,
     // as the tool wrote them.
     QTextDocument shown;
     shown.setHtml(statusText());
-    CHILD_VERIFY(shown.toPlainText().contains("The firmware write failed: the DFU tool reported an "
-                                              "error."));
+    CHILD_VERIFY(shown.toPlainText().contains("failed: the DFU tool reported an error."));
     CHILD_VERIFY(logWindow->dialog->textBrowser->toPlainText().contains(QString::fromLatin1(text)));
     return 0;
 }
@@ -1380,6 +1497,8 @@ const QList<Scenario>& scenarios()
          Flash::Untouched},
         {"A then a click with no unit starts no progress", "a-click-no-unit", simulator, "no_unit",
          aThenAClickWithoutAUnitStartsNothing},
+        {"a refusal names its unit and leaves with it", "refusal-then-unplug", simulator,
+         "older_revision", refusalLeavesWithItsUnit},
         {"a click for a unit swapped just before it writes neither unit",
          "swap-after-click",
          simulator,
@@ -1517,11 +1636,47 @@ const QList<Scenario>& scenarios()
          {},
          "readback_differs",
          unplugAfterDiffers},
+        {"a cable pulled during the erase is told as a disconnection until the unit is back",
+         "pulled-during-erase",
+         simulator,
+         "older_revision",
+         std::bind(pulledDuringTheWrite, 800, _1),
+         {},
+         {},
+         Flash::Image},
+        {"a cable pulled during the download is told as a disconnection until the unit is back",
+         "pulled-during-download",
+         simulator,
+         "older_revision",
+         std::bind(pulledDuringTheWrite, 3500, _1),
+         {},
+         {},
+         Flash::Image},
+        {"a block the unit cannot program is its own failure, not a pulled cable",
+         "programming-error",
+         simulator,
+         "older_revision",
+         faultSaysEventually("write_error", "the unit could not write its flash memory", true,
+                             60000),
+         {},
+         {},
+         Flash::NotImage},
+        {"a read-back that failed, retried after a reconnect, is verified",
+         "retried-read-back",
+         simulator,
+         "older_revision",
+         retriedReadBackIsVerified,
+         {},
+         {},
+         Flash::Image},
+        {"the carried revision differing on a unit never written is not 'the one written'",
+         "same-revision-differs", simulator, "same_revision",
+         sameRevisionDifferingIsNotTheOneWritten},
         {"no USB permission says how to get it",
          "real-device-access-denied",
          {},
          "older_revision",
-         faultSaysEventually("access_denied", "No permission to use the USB device", false, 30000),
+         faultSaysEventually("access_denied", "No permission to use the DFU device", false, 30000),
          {},
          {},
          Flash::Untouched,

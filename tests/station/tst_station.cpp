@@ -44,6 +44,11 @@ StationMode* station()
     return theShell ? theShell->station() : nullptr;
 }
 
+QString statusText()
+{
+    return mainWindow() && mainWindow()->statusLabel ? mainWindow()->statusLabel->text() : QString();
+}
+
 bool shows(StationVerdict::Kind kind, const QString& serial)
 {
     StationMode* s = station();
@@ -185,13 +190,50 @@ int runStation(const MessageCapture& capture)
                       .isEmpty());
     CHILD_VERIFY(!sounds.filter("dialog-warning").isEmpty()); // the units left alone
 
+    // Two units: the panel says what holds them back, never "connect a unit".
+    CHILD_VERIFY(units::prepare("two_units"));
+    CHILD_WAIT(station()->verdictWidget()->kind() == Kind::HeldBack, 30000);
+    CHILD_VERIFY(station()->verdictWidget()->detail().contains("several units"));
+    const QByteArray twoBefore = units::flash();
+
+    // A unit whose identity cannot be read: named by its listing serial while it is there.
+    CHILD_VERIFY(units::prepare("otp_read_fails", "BB0000000007"));
+    CHILD_WAIT(shows(Kind::NotWritten, "BB0000000007"), 30000);
+    QTest::qWait(1000);
+    CHILD_VERIFY(shows(Kind::NotWritten, "BB0000000007"));
+    CHILD_VERIFY(units::flash() == twoBefore);
+
+    // A cable pulled during the write: FAIL, told as a disconnection; plugged back, the
+    // unit is written again without a click and verified.
+    CHILD_VERIFY(units::prepare("older_revision", "AB0000000008"));
+    CHILD_VERIFY(units::plug("unit1", false)); // a slow write from the start
+    CHILD_VERIFY(units::State().set("download_ms", "5000", "unit1"));
+    CHILD_VERIFY(units::plug("unit1", true));
+    CHILD_WAIT(theShell->session()->writing(), 30000);
+    QTest::qWait(1200);
+    CHILD_VERIFY(units::plug("unit1", false));
+    // The unit is gone: the panel may already have moved the verdict to its "last unit" line.
+    CHILD_WAIT(shows(Kind::Fail, "AB0000000008") ||
+                   station()->verdictWidget()->detail().startsWith("last unit AB0000000008: FAIL"),
+               30000);
+    CHILD_VERIFY(station()->verdictWidget()->detail().contains("disconnected during the write"));
+    CHILD_WAIT(statusText().contains("Unit AB0000000008 was disconnected during the write"), 5000);
+    CHILD_VERIFY(!imageCheck(units::flash()).isEmpty());
+    QTest::qWait(1500); // the sentence stays while the unit is away
+    CHILD_VERIFY(statusText().contains("Unit AB0000000008 was disconnected during the write"));
+    CHILD_VERIFY(units::State().set("download_ms", "400", "unit1"));
+    CHILD_VERIFY(units::plug("unit1", true));
+    CHILD_WAIT(shows(Kind::Pass, "AB0000000008"), 60000);
+    CHILD_VERIFY(imageCheck(units::flash()).isEmpty());
+
     const QString tally = station()->tallyText();
     std::fprintf(stderr, "TALLY %s\n", qPrintable(tally));
-    CHILD_VERIFY(tally == "Verified 3   Failed 1   Already current 0   Refused 3");
+    CHILD_VERIFY(tally == "Verified 4   Failed 1   Already current 0   Refused 4");
     // Nobody clicked: the button's own handler never ran.
     CHILD_VERIFY(capture.texts().filter("Install clicked").isEmpty());
     const QString record = QString::fromUtf8(readFile(options.recordPath));
-    CHILD_VERIFY(record.count("\tverified\t") == 4); // three now, one from before
+    CHILD_VERIFY(record.count("\tverified\t") == 5);   // four now, one from before
+    CHILD_VERIFY(record.count("BB0000000007\t") == 1); // the unreadable unit, named
     theShell->shutDown(0);
     theShell.reset();
     return 0;

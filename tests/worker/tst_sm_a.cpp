@@ -199,6 +199,8 @@ private slots:
     void abortLetsARunningWriteFinish();
     void stopBeforeTheWriteBeginsMeansNoWrite();
     void watchedChangesAreListedAtOnceAndNothingElse();
+    void aNewNodeNotYetAccessibleIsListedAgainQuietly_data();
+    void aNewNodeNotYetAccessibleIsListedAgainQuietly();
     void requestEndsTheWaitAtOnce();
     void listingPaceWithoutChanges_data();
     void listingPaceWithoutChanges();
@@ -615,10 +617,12 @@ void TestSmA::listingProblemIsReportedWhenItChanges()
         standIn.reset(new StandInTool(ToolCommand::List, standInList));
     if (!program.isEmpty())
         replaced.reset(new ReplacedProgram(ToolCommand::List, program));
+    // A lack of permission is told once it has lasted this long.
+    run.worker->accessGraceMs = 300;
 
     run.worker->start();
     QTRY_VERIFY(run.trace.count("A0") >= 6);
-    QCOMPARE(run.trace.problems(), QVector<int>{problem});
+    QTRY_COMPARE(run.trace.problems(), QVector<int>{problem});
     QVERIFY2(run.trace.problemDetails().first().contains(detail),
              qPrintable(run.trace.problemDetails().first()));
     QCOMPARE(run.trace.count("readingInfo"), 0);
@@ -716,6 +720,50 @@ void TestSmA::watchedChangesAreListedAtOnceAndNothingElse()
     // Back again: a new unit, read again.
     QVERIFY(run.plugAndTell());
     QTRY_COMPARE(run.trace.count("DevConn"), 2);
+}
+
+// The system grants access to a new device node a moment after it appears: the
+// worker lists again quietly, and tells the lack of permission only once it lasts.
+void TestSmA::aNewNodeNotYetAccessibleIsListedAgainQuietly_data()
+{
+    QTest::addColumn<QByteArray>("grantMs"); // after the unit entered DFU mode
+    QTest::addColumn<bool>("granted");
+    QTest::newRow("access granted after 1.2 s: the unit is read, nothing else is said")
+        << QByteArray("1200") << true;
+    QTest::newRow("access never granted: told once the grace has passed, the unit not read")
+        << QByteArray("600000") << false;
+}
+
+void TestSmA::aNewNodeNotYetAccessibleIsListedAgainQuietly()
+{
+    QFETCH(QByteArray, grantMs);
+    QFETCH(bool, granted);
+    sm_a::firstPass = true;
+    WorkerRun run(QStringLiteral("older_revision"), 200, 200);
+    QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
+    run.worker->safetyPollMs = 60000; // every listing is one a change or the retry asked for
+    run.worker->accessGraceMs = 2500;
+    const QByteArray flashBefore = run.flash();
+    QVERIFY(run.unplug());
+    QVERIFY(run.sim.setFault(QStringLiteral("unit1"), QStringLiteral("access_late"), grantMs));
+    run.watchUsb();
+    run.worker->start();
+    QTRY_COMPARE(run.trace.count("A2"), 1);
+
+    QElapsedTimer plugged;
+    plugged.start();
+    QVERIFY(run.plugAndTell());
+    if (granted) {
+        QTRY_COMPARE_WITH_TIMEOUT(run.trace.count("DevConn"), 1, 10000);
+        QVERIFY(plugged.elapsed() >= 1200);
+        QCOMPARE(run.trace.problems(), QVector<int>{});
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(run.trace.problems(),
+                                  QVector<int>{int(ListingProblem::AccessDenied)}, 10000);
+        QVERIFY(plugged.elapsed() >= 2500);
+        QCOMPARE(run.trace.count("readingInfo"), 0);
+    }
+    QVERIFY(run.flash() == flashBefore);
 }
 
 void TestSmA::requestEndsTheWaitAtOnce()

@@ -1,5 +1,6 @@
 #!/bin/sh
-# A quick run of tools/bench/benchmark: it must print every row with figures and its goal.
+# A quick run of tools/bench/benchmark: every row must be measured and printed with its
+# figures and its goal (a row may miss its goal; one that cannot be measured fails).
 #     smoke.sh PYTHON BENCHMARK BUILD_DIR
 # The first display number from 87 on that nothing else holds (the suite runs other
 # X servers beside it).
@@ -14,9 +15,11 @@ printf '%s\n' "$out"
 [ "$code" -eq 0 ] || exit 1
 for row in "P1 start to painted" "P2 idle CPU own, watcher" "P2 idle CPU own, polling" \
     "P2 with tools, watcher" "P2 with tools, polling" "P3 USB change, watcher" \
-    "P3 USB change, polling" "P4 read-back compare" "P5 peak memory" "P6 click to Done" \
-    "P7 batch per unit" "P8 batch peak memory"; do
-    if ! printf '%s\n' "$out" | grep "^$row" | grep -Eq '[0-9.]+ (%|ms|MB) \(.*<= .*\((holds|misses)\)'; then
+    "P3 USB change, polling" "P4 read-back compare" "P5 peak memory" \
+    "P6 click to Done (flow)" "P6 click to Done painted" "P7 batch per unit" \
+    "P8 batch peak memory" "S1 station start, record" "S1 ... peak memory" \
+    "S2 log window first show" "S2 shift growth per unit"; do
+    if ! printf '%s\n' "$out" | grep -F "$row" | grep -Eq '[0-9.]+ (%|ms|MB|KB) \(.*(<= .*\((holds|MISSED)\)|reference)'; then
         echo "row missing, without figures or without its goal: $row"
         exit 1
     fi

@@ -1,7 +1,7 @@
 /* Start-up probe of tools/bench/benchmark: starts a program and reports when its
  * window with the given title is mapped and when it has been painted.
  *
- *     bench_window_probe TITLE PROGRAM [ARGUMENTS...]
+ *     bench_window_probe [--region NAME:X,Y,W,H]... [--second TITLE2] TITLE PROGRAM [ARGS...]
  *
  * Needs an X server whose root window is black (Xvfb -br): a Qt window has no
  * background of its own, so it shows black until the program paints it. Once the
@@ -10,7 +10,19 @@
  *     pid <pid> window <id> mapped_ms <ms> painted_ms <ms>
  *
  * then waits for the program to end (the caller ends it) and exits with its
- * status. The program's standard output goes to /dev/null, its standard error is
+ * status. Meanwhile, what reaches the X server is watched: each --region of the
+ * window (in window pixels) is read every half millisecond, and each time its
+ * pixels change one line says so, with a hash of the pixels:
+ *
+ *     region <name> <ms> <hash>
+ *
+ * and a second top-level window titled TITLE2 is reported when it is mapped and
+ * when it shows its first painted pixel:
+ *
+ *     second mapped_ms <ms> painted_ms <ms>
+ *
+ * All times are CLOCK_MONOTONIC milliseconds (the probe's first line: from the
+ * start). The program's standard output goes to /dev/null, its standard error is
  * inherited. Exits 3 when the window does not appear within 30 s. */
 
 #define _GNU_SOURCE
@@ -82,10 +94,56 @@ static int painted(Display* display, Window window)
     return found;
 }
 
+struct region
+{
+    char name[32];
+    int x, y, w, h;
+    unsigned long long hash;
+    int seen;
+};
+
+/* FNV-1a over the region's pixels; 0 when it cannot be read. */
+static unsigned long long region_hash(Display* display, Window window, const struct region* r)
+{
+    XImage* image =
+        XGetImage(display, window, r->x, r->y, (unsigned)r->w, (unsigned)r->h, AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    unsigned long long hash = 1469598103934665603ULL;
+    for (int y = 0; y < r->h; ++y)
+        for (int x = 0; x < r->w; ++x) {
+            hash ^= (unsigned long long)XGetPixel(image, x, y);
+            hash *= 1099511628211ULL;
+        }
+    XDestroyImage(image);
+    return hash ? hash : 1;
+}
+
 int main(int argc, char** argv)
 {
+    struct region regions[8];
+    int regionCount = 0;
+    const char* second = NULL;
+    while (argc > 1 && strncmp(argv[1], "--", 2) == 0) {
+        if (strcmp(argv[1], "--region") == 0 && argc > 2 && regionCount < 8) {
+            struct region* r = &regions[regionCount];
+            memset(r, 0, sizeof *r);
+            if (sscanf(argv[2], "%31[^:]:%d,%d,%d,%d", r->name, &r->x, &r->y, &r->w, &r->h) != 5)
+                return 2;
+            ++regionCount;
+        } else if (strcmp(argv[1], "--second") == 0 && argc > 2) {
+            second = argv[2];
+        } else {
+            return 2;
+        }
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 3) {
-        fprintf(stderr, "usage: %s TITLE PROGRAM [ARGUMENTS...]\n", argv[0]);
+        fprintf(stderr,
+                "usage: %s [--region NAME:X,Y,W,H]... [--second TITLE2] TITLE PROGRAM "
+                "[ARGUMENTS...]\n",
+                argv[0]);
         return 2;
     }
     const char* title = argv[1];
@@ -159,10 +217,58 @@ int main(int argc, char** argv)
     printf("pid %d window %lu mapped_ms %.1f painted_ms %.1f\n", (int)pid, (unsigned long)window,
            mapped - start, done - start);
     fflush(stdout);
-    XCloseDisplay(display);
 
+    /* What reaches the X server from now on, until the program ends. */
+    Window secondWindow = 0;
+    double secondMapped = 0;
+    int secondDone = second == NULL;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        ;
+    for (;;) {
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            break;
+        if (regionCount == 0 && secondDone) {
+            while (waitpid(pid, &status, 0) < 0)
+                ;
+            break;
+        }
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (secondDone || secondWindow)
+                continue;
+            if (event.type == CreateNotify)
+                XSelectInput(display, event.xcreatewindow.window, PropertyChangeMask);
+            else if (event.type == MapNotify && has_title(display, event.xmap.window, second)) {
+                secondWindow = event.xmap.window;
+                secondMapped = now_ms();
+            } else if (event.type == PropertyNotify &&
+                       has_title(display, event.xproperty.window, second)) {
+                XWindowAttributes a;
+                if (XGetWindowAttributes(display, event.xproperty.window, &a) &&
+                    a.map_state == IsViewable) {
+                    secondWindow = event.xproperty.window;
+                    secondMapped = now_ms();
+                }
+            }
+        }
+        if (secondWindow && !secondDone && painted(display, secondWindow)) {
+            printf("second mapped_ms %.3f painted_ms %.3f\n", secondMapped, now_ms());
+            fflush(stdout);
+            secondDone = 1;
+        }
+        for (int i = 0; i < regionCount; ++i) {
+            const double at = now_ms();
+            const unsigned long long hash = region_hash(display, window, &regions[i]);
+            if (hash && (!regions[i].seen || hash != regions[i].hash)) {
+                regions[i].hash = hash;
+                regions[i].seen = 1;
+                printf("region %s %.3f %016llx\n", regions[i].name, at, hash);
+                fflush(stdout);
+            }
+        }
+        usleep(500);
+    }
+    XCloseDisplay(display);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

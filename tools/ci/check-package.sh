@@ -23,11 +23,13 @@ WINDOW_TITLE="Kelvaro Firmware Upgrade"
 # Every file the package holds, nothing more (in particular nothing of the test stand-ins).
 EXPECTED_FILES="./lib/udev/rules.d/70-kelvaro-upgrade.rules
 ./usr/bin/kelvaro-upgrade
+./usr/bin/kelvaro-upgrade-cli
 ./usr/share/applications/$APP_ID.desktop
 ./usr/share/doc/kelvaro-upgrade/changelog.gz
 ./usr/share/doc/kelvaro-upgrade/copyright
 ./usr/share/icons/hicolor/scalable/apps/$APP_ID.svg
 ./usr/share/man/man1/kelvaro-upgrade.1.gz
+./usr/share/man/man1/kelvaro-upgrade-cli.1.gz
 ./usr/share/metainfo/$APP_ID.metainfo.xml"
 
 step() { printf '\n=== %s\n' "$*"; }
@@ -149,9 +151,9 @@ if [ "$actual" != "$(sort <<<"$EXPECTED_FILES")" ]; then
     fail "the package holds other files than expected (< expected, > found)"
 fi
 dpkg-deb -c "$deb" | awk '$2 != "root/root" { exit 1 }' || fail "files not owned by root"
-dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/kelvaro-upgrade" && $1 != "-rwxr-xr-x" { exit 1 }' ||
-    fail "the program is not mode 0755"
-dpkg-deb -c "$deb" | awk '$1 ~ /^-/ && $6 != "./usr/bin/kelvaro-upgrade" && $1 != "-rw-r--r--" { exit 1 }' ||
+dpkg-deb -c "$deb" | awk '$6 ~ /^\.\/usr\/bin\// && $1 != "-rwxr-xr-x" { exit 1 }' ||
+    fail "a program is not mode 0755"
+dpkg-deb -c "$deb" | awk '$1 ~ /^-/ && $6 !~ /^\.\/usr\/bin\// && $1 != "-rw-r--r--" { exit 1 }' ||
     fail "a data file is not mode 0644"
 
 step "Control (dpkg-deb -I)"
@@ -192,24 +194,28 @@ dpkg-deb -x "$deb" "$work/root"
 # The source tree holds the build trees of ./run.sh, ./test.sh and this script.
 found="$(grep -rlaF -e "$here" -e "$build" "$work/root" || true)"
 [ -z "$found" ] || fail "build paths ($here, $build) in: $found"
-! grep -qaF 'dfu-util_simulator.sh' "$work/root/usr/bin/kelvaro-upgrade" ||
-    fail "the program names the simulator script by a path"
-# The program carries no dfu-util: its resources hold no ELF beside the program's own header.
-[ "$(grep -caF "$(printf '\177ELF')" "$work/root/usr/bin/kelvaro-upgrade")" -le 1 ] ||
-    fail "the program carries another executable (a dfu-util of its own?)"
+for name in kelvaro-upgrade kelvaro-upgrade-cli; do
+    ! grep -qaF 'dfu-util_simulator.sh' "$work/root/usr/bin/$name" ||
+        fail "$name names the simulator script by a path"
+    # The program carries no dfu-util: its resources hold no ELF beside the program's own header.
+    [ "$(grep -caF "$(printf '\177ELF')" "$work/root/usr/bin/$name")" -le 1 ] ||
+        fail "$name carries another executable (a dfu-util of its own?)"
+done
 echo "no build path, no carried executable"
 
 step "Hardening (dpkg-buildflags)"
-program="$work/root/usr/bin/kelvaro-upgrade"
-# Read whole before grep -q looks at them (pipefail would see readelf's broken pipe).
-dynamic="$(readelf -d "$program")"
-segments="$(readelf -lW "$program")"
-symbols="$(readelf --dyn-syms -W "$program")"
-grep -Eq 'FLAGS.*BIND_NOW|FLAGS_1.*NOW' <<<"$dynamic" || fail "not linked with -z now"
-grep -q GNU_RELRO <<<"$segments" || fail "not linked with -z relro"
-grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "not a position independent executable"
-grep -Eq '__[a-z_]+_chk(@|$)' <<<"$symbols" || fail "no fortified functions"
-grep -q '__stack_chk_fail' <<<"$symbols" || fail "no stack protector"
+for name in kelvaro-upgrade kelvaro-upgrade-cli; do
+    program="$work/root/usr/bin/$name"
+    # Read whole before grep -q looks at them (pipefail would see readelf's broken pipe).
+    dynamic="$(readelf -d "$program")"
+    segments="$(readelf -lW "$program")"
+    symbols="$(readelf --dyn-syms -W "$program")"
+    grep -Eq 'FLAGS.*BIND_NOW|FLAGS_1.*NOW' <<<"$dynamic" || fail "$name: not linked with -z now"
+    grep -q GNU_RELRO <<<"$segments" || fail "$name: not linked with -z relro"
+    grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "$name: not a position independent executable"
+    grep -Eq '__[a-z_]+_chk(@|$)' <<<"$symbols" || fail "$name: no fortified functions"
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "$name: no stack protector"
+done
 echo "bind now, relro, PIE, fortified functions, stack protector"
 
 step "Desktop entry, icon, metainfo, udev rule"
@@ -282,6 +288,12 @@ bugs="$(sed -n 's/^KELVARO_BUG_URL:STRING=//p' "$pkgbuild/CMakeCache.txt")"
     fail "--help does not end with where to report bugs: $(tail -n 1 <<<"$help")"
 echo "--help ends with: $(tail -n 1 <<<"$help")"
 no_working_directory_in "$work/tmp" || fail "--version or --help made a working directory"
+# The command line modes run in a program of their own that loads no GUI or display library.
+if ldd /usr/bin/kelvaro-upgrade-cli | grep -E 'libQt[56](Gui|Widgets|OpenGL)|libX11|libxcb|libGL'; then
+    fail "kelvaro-upgrade-cli links a GUI or display library"
+fi
+"${headless[@]}" kelvaro-upgrade-cli --version | grep -q "^kelvaro-upgrade $version" ||
+    fail "kelvaro-upgrade-cli --version"
 
 step "Installed program: first words without a display, and in simulator mode"
 code=0
