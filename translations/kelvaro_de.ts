@@ -220,11 +220,12 @@ Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokument
   or SIGTERM the unit being written is finished and verified first.
   Exit codes: 0 every unit verified or already current, 1 bad command
   line or start-up failure, 2 a write or read-back failed or a written
-  unit was not verified, 3 a unit&apos;s firmware differs after the write,
-  4 a unit was refused, 6 units are there but none can be used (no USB
-  permission, an unusable serial number, only foreign devices, the tool
-  cannot run), 5 no unit within --wait, 128+N signal N before any unit;
-  the first that applies. --list and --history print plain lines when
+  unit was not verified, 3 a unit&apos;s firmware read back different from
+  the carried image, 4 a unit was refused, 6 units are there but none
+  can be used (no USB permission, an unusable serial number, only
+  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
+  signal N before any unit; the first that applies, each unit counted by
+  its worst verdict. --list and --history print plain lines when
   standard output is a terminal.
   -h, --help              Show this help and exit.
       --version           Show the versions of the program, the embedded
@@ -254,16 +255,58 @@ Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokument
   und geprüft.
   Exit-Codes: 0 jedes Gerät geprüft oder bereits aktuell, 1 falsche Befehlszeile
   oder Startfehler, 2 Schreiben oder Zurücklesen fehlgeschlagen oder ein
-  geschriebenes Gerät nicht geprüft, 3 die Firmware eines Geräts weicht nach dem
-  Schreiben ab, 4 ein Gerät wurde abgelehnt, 6 Geräte sind da, aber keines ist
-  verwendbar (keine USB-Berechtigung, eine unbrauchbare Seriennummer, nur fremde
-  Geräte, das Werkzeug läuft nicht), 5 kein Gerät innerhalb von --wait, 128+N
-  Signal N vor jedem Gerät; es gilt der erste zutreffende. --list und --history
-  geben einfache Zeilen aus, wenn die Standardausgabe ein Terminal ist.
+  geschriebenes Gerät nicht geprüft, 3 die zurückgelesene Firmware eines Geräts
+  weicht vom mitgeführten Abbild ab, 4 ein Gerät wurde abgelehnt, 6 Geräte sind
+  da, aber keines ist verwendbar (keine USB-Berechtigung, eine unbrauchbare
+  Seriennummer, nur fremde Geräte, das Werkzeug läuft nicht), 5 kein Gerät
+  innerhalb von --wait, 128+N Signal N vor jedem Gerät; es gilt der erste
+  zutreffende, jedes Gerät mit seinem schlechtesten Ergebnis gezählt. --list
+  und --history geben einfache Zeilen aus, wenn die Standardausgabe ein
+  Terminal ist.
   -h, --help              Diese Hilfe zeigen und beenden.
       --version           Die Versionen des Programms, der eingebetteten Firmware
                           und des mitgeführten dfu-util zeigen und beenden.
 </translation>
+    </message>
+    <message>
+        <source>--%1 &quot;%2&quot;: not a whole number.</source>
+        <translation>--%1 „%2“: keine ganze Zahl.</translation>
+    </message>
+    <message>
+        <source>--%1 %2: give at least 1 (leave --%1 out for no limit).</source>
+        <translation>--%1 %2: mindestens 1 angeben (ohne --%1 gibt es keine Grenze).</translation>
+    </message>
+    <message>
+        <source>--station: the window&apos;s station mode does not go with %1.</source>
+        <translation>--station: der Prüfplatzmodus des Fensters passt nicht zu %1.</translation>
+    </message>
+    <message>
+        <source>--beep: only with --station.</source>
+        <translation>--beep: nur mit --station.</translation>
+    </message>
+    <message>
+        <source>--count %1: --once handles one unit; --batch --count %1 handles several.</source>
+        <translation>--count %1: --once bearbeitet ein Gerät; --batch --count %1 bearbeitet mehrere.</translation>
+    </message>
+    <message>
+        <source>--count %1: only with --batch.</source>
+        <translation>--count %1: nur mit --batch.</translation>
+    </message>
+    <message>
+        <source>--wait %1: only with --batch or --once.</source>
+        <translation>--wait %1: nur mit --batch oder --once.</translation>
+    </message>
+    <message>
+        <source>--allow-downgrade: only with --batch or --once (the window asks before each downgrade).</source>
+        <translation>--allow-downgrade: nur mit --batch oder --once (das Fenster fragt vor jedem Downgrade).</translation>
+    </message>
+    <message>
+        <source>--serial &quot;&quot;: give the serial number of a unit (hexadecimal digits).</source>
+        <translation>--serial „“: geben Sie die Seriennummer eines Geräts an (Hexadezimalziffern).</translation>
+    </message>
+    <message>
+        <source>--serial &quot;%1&quot;: a serial number is made of hexadecimal digits (0-9, A-F) only.</source>
+        <translation>--serial „%1“: eine Seriennummer besteht nur aus Hexadezimalziffern (0-9, A-F).</translation>
     </message>
 </context>
 <context>
@@ -461,16 +504,8 @@ Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokument
         <translation>das Gerät konnte seinen Flash-Speicher nicht löschen</translation>
     </message>
     <message>
-        <source>the unit stopped answering during the write (was the cable moved or pulled?)</source>
-        <translation>das Gerät hat während des Schreibens aufgehört zu antworten (wurde das Kabel bewegt oder gezogen?)</translation>
-    </message>
-    <message>
         <source>the unit did not answer in time</source>
         <translation>das Gerät hat nicht rechtzeitig geantwortet</translation>
-    </message>
-    <message>
-        <source>the unit reported an error during the write</source>
-        <translation>das Gerät hat beim Schreiben einen Fehler gemeldet</translation>
     </message>
     <message>
         <source>the DFU tool reported an error</source>
@@ -584,6 +619,154 @@ Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokument
         <source>not a supported unit (USB id %1, release %2)</source>
         <translation>kein unterstütztes Gerät (USB-ID %1, Release %2)</translation>
     </message>
+    <message>
+        <source>the unit was disconnected during the write: its firmware is incomplete</source>
+        <translation>das Gerät wurde während des Schreibens getrennt: seine Firmware ist unvollständig</translation>
+    </message>
+    <message>
+        <source>the unit was disconnected during the read-back</source>
+        <translation>das Gerät wurde während des Zurücklesens getrennt</translation>
+    </message>
+    <message>
+        <source>the unit stopped answering during the write</source>
+        <translation>das Gerät antwortete während des Schreibens nicht mehr</translation>
+    </message>
+    <message>
+        <source>the unit refused the write</source>
+        <translation>das Gerät hat das Schreiben verweigert</translation>
+    </message>
+    <message>
+        <source>the unit refused the read-back</source>
+        <translation>das Gerät hat das Zurücklesen verweigert</translation>
+    </message>
+    <message>
+        <source>the unit was not found when the read-back began</source>
+        <translation>das Gerät wurde beim Beginn des Zurücklesens nicht gefunden</translation>
+    </message>
+    <message>
+        <source>another DFU device was connected beside the unit</source>
+        <translation>neben dem Gerät war ein weiteres DFU-Gerät angeschlossen</translation>
+    </message>
+    <message>
+        <source>the unit came back, but its firmware information could not be read</source>
+        <translation>das Gerät ist zurückgekommen, aber seine Firmware-Informationen konnten nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>only part of the firmware arrived (%1 of %2 bytes)</source>
+        <translation>nur ein Teil der Firmware kam an (%1 von %2 Bytes)</translation>
+    </message>
+    <message>
+        <source>its firmware changed since it was read (now revision &quot;%1&quot;, read as &quot;%2&quot;)</source>
+        <translation>seine Firmware hat sich seit dem Lesen geändert (jetzt Version „%1“, gelesen als „%2“)</translation>
+    </message>
+    <message>
+        <source>unit %1 is not handled: %2</source>
+        <translation>Gerät %1 wird nicht bearbeitet: %2</translation>
+    </message>
+    <message>
+        <source>a DFU device %1 that is not a %2 unit, at USB port %3</source>
+        <translation>ein DFU-Gerät %1, das kein %2-Gerät ist, am USB-Anschluss %3</translation>
+    </message>
+    <message>
+        <source>a DFU device %1 that is not a %2 unit</source>
+        <translation>ein DFU-Gerät %1, das kein %2-Gerät ist</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, at USB port %2, which reports the serial number &quot;%3&quot;</source>
+        <translation>ein DFU-Gerät %1 am USB-Anschluss %2, das die Seriennummer „%3“ meldet</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, at USB port %2, which reports no serial number</source>
+        <translation>ein DFU-Gerät %1 am USB-Anschluss %2, das keine Seriennummer meldet</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, which reports the serial number &quot;%2&quot;</source>
+        <translation>ein DFU-Gerät %1, das die Seriennummer „%2“ meldet</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, which reports no serial number</source>
+        <translation>ein DFU-Gerät %1, das keine Seriennummer meldet</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, at USB port %2</source>
+        <translation>ein DFU-Gerät %1 am USB-Anschluss %2</translation>
+    </message>
+    <message>
+        <source>a DFU device %1</source>
+        <translation>ein DFU-Gerät %1</translation>
+    </message>
+    <message>
+        <source>the DFU device %1 (USB device number %2)</source>
+        <translation>das DFU-Gerät %1 (USB-Gerätenummer %2)</translation>
+    </message>
+    <message>
+        <source>the DFU device %1</source>
+        <translation>das DFU-Gerät %1</translation>
+    </message>
+    <message>
+        <source>it carries an older firmware revision</source>
+        <translation>es trägt eine ältere Firmware-Version</translation>
+    </message>
+    <message>
+        <source>its flash holds no firmware</source>
+        <translation>sein Flash-Speicher enthält keine Firmware</translation>
+    </message>
+    <message>
+        <source>its firmware is known to be incomplete</source>
+        <translation>seine Firmware ist bekanntermaßen unvollständig</translation>
+    </message>
+    <message>
+        <source>the write was confirmed</source>
+        <translation>das Schreiben wurde bestätigt</translation>
+    </message>
+    <message>
+        <source>the write of a unit without identity was asked for</source>
+        <translation>das Schreiben eines Geräts ohne Identität wurde verlangt</translation>
+    </message>
+    <message>
+        <source>it is not the unit with the serial number asked for</source>
+        <translation>es ist nicht das Gerät mit der verlangten Seriennummer</translation>
+    </message>
+    <message>
+        <source>its identity is blank</source>
+        <translation>seine Identität ist leer</translation>
+    </message>
+    <message>
+        <source>it is another product</source>
+        <translation>es ist ein anderes Produkt</translation>
+    </message>
+    <message>
+        <source>its firmware could not be read (disconnect and reconnect it in DFU mode to read it again)</source>
+        <translation>seine Firmware konnte nicht gelesen werden (trennen Sie es und schließen Sie es im DFU-Modus wieder an, um sie erneut zu lesen)</translation>
+    </message>
+    <message>
+        <source>it carries this firmware revision already</source>
+        <translation>es trägt diese Firmware-Version bereits</translation>
+    </message>
+    <message>
+        <source>it carries a newer firmware revision</source>
+        <translation>es trägt eine neuere Firmware-Version</translation>
+    </message>
+    <message>
+        <source>its firmware revision cannot be compared with the carried one</source>
+        <translation>seine Firmware-Version lässt sich nicht mit der mitgeführten vergleichen</translation>
+    </message>
+    <message>
+        <source>its flash holds firmware that is not this product&apos;s</source>
+        <translation>sein Flash-Speicher enthält Firmware, die nicht zu diesem Produkt gehört</translation>
+    </message>
+    <message>
+        <source>a %1 unit</source>
+        <translation>einem %1-Gerät</translation>
+    </message>
+    <message>
+        <source>an %1 unit</source>
+        <translation>einem %1-Gerät</translation>
+    </message>
+    <message>
+        <source>a unit of unknown type</source>
+        <translation>einem Gerät unbekannten Typs</translation>
+    </message>
 </context>
 <context>
     <name>Shell</name>
@@ -612,10 +795,6 @@ Write the older version %3 anyway?</source>
 Die ältere Version %3 trotzdem schreiben?</translation>
     </message>
     <message>
-        <source>Downgrade?</source>
-        <translation>Downgrade?</translation>
-    </message>
-    <message>
         <source>the program is ending without its window (the display connection was lost?).</source>
         <translation>das Programm endet ohne sein Fenster (wurde die Verbindung zum Bildschirm getrennt?).</translation>
     </message>
@@ -634,6 +813,22 @@ Die ältere Version %3 trotzdem schreiben?</translation>
     <message>
         <source>The window&apos;s settings have no text &quot;status_noDev&quot;.</source>
         <translation>In den Einstellungen des Fensters fehlt der Text „status_noDev“.</translation>
+    </message>
+    <message>
+        <source>Written. The unit restarts</source>
+        <translation>Geschrieben. Das Gerät startet neu</translation>
+    </message>
+    <message>
+        <source>The unit %1: %2.
+
+Write version %3 anyway?</source>
+        <translation>Das Gerät %1: %2.
+
+Trotzdem Version %3 schreiben?</translation>
+    </message>
+    <message>
+        <source>Write anyway?</source>
+        <translation>Trotzdem schreiben?</translation>
     </message>
 </context>
 <context>
@@ -741,6 +936,14 @@ Die ältere Version %3 trotzdem schreiben?</translation>
         <source>Tally</source>
         <translation>Zählung</translation>
     </message>
+    <message>
+        <source>its last write did not end: writing it again</source>
+        <translation>sein letztes Schreiben wurde nicht beendet: wird erneut geschrieben</translation>
+    </message>
+    <message>
+        <source>the firmware differs: writing it again</source>
+        <translation>die Firmware weicht ab: wird erneut geschrieben</translation>
+    </message>
 </context>
 <context>
     <name>StationVerdict</name>
@@ -771,6 +974,10 @@ Die ältere Version %3 trotzdem schreiben?</translation>
     <message>
         <source>NOT WRITTEN</source>
         <translation>NICHT GESCHRIEBEN</translation>
+    </message>
+    <message>
+        <source>HELD BACK</source>
+        <translation>ZURÜCKGEHALTEN</translation>
     </message>
 </context>
 <context>
@@ -858,53 +1065,6 @@ Das USB-Kabel muss einen „Micro-B“-Stecker und einen „Typ-A“-Stecker hab
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1.&lt;/span&gt;</source>
-        <comment>status_devConn</comment>
-        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Verbunden mit einem %1.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1 with firmware version %2&lt;/span&gt;</source>
-        <comment>status_devRev</comment>
-        <extracomment>%1: the unit&apos;s model (K30); %2: its firmware revision (19)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Verbunden mit einem %1 mit Firmware-Version %2&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1 with unknown firmware version.&lt;/span&gt;</source>
-        <comment>status_devRevUnknown</comment>
-        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Verbunden mit einem %1 mit unbekannter Firmware-Version.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The firmware is written. The unit restarts now: keep it connected.&lt;/span&gt;</source>
-        <comment>status_restarting</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Die Firmware ist geschrieben. Das Gerät startet jetzt neu: lassen Sie es angeschlossen.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The firmware write failed: %1. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.&lt;/span&gt;</source>
-        <comment>status_writeFailed</comment>
-        <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Schreiben der Firmware fehlgeschlagen: %1. Das Gerät ist noch im DFU-Modus: angeschlossen lassen und auf die Schaltfläche klicken, um die Firmware erneut zu schreiben.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-FW differs on unit %2: the firmware read back from the %1 is not the one written. Keep it connected and click the button to write it again.&lt;/span&gt;</source>
-        <comment>status_differs</comment>
-        <extracomment>%1: the unit&apos;s model; %2: its serial number</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Firmware weicht ab auf Gerät %2: die vom %1 zurückgelesene Firmware ist nicht die geschriebene. Lassen Sie es angeschlossen und klicken Sie auf die Schaltfläche, um sie erneut zu schreiben.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware write is being finished. Keep the unit connected until this message changes.&lt;/span&gt;</source>
         <comment>status_finishingWrite</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -934,33 +1094,10 @@ Angehalten nach dem Schreiben der Firmware auf Gerät %1: es wurde geschrieben, 
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-No permission to use the USB device %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev&lt;/span&gt;</source>
-        <comment>status_accessDenied</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Keine Berechtigung für das USB-Gerät %1. Wurde das Programm aus seinem Paket installiert, ziehen Sie das Gerät ab und stecken Sie es wieder an (das Paket installiert die Berechtigungsregel); bei einem selbst gebauten Programm führen Sie aus: sudo cmake --install build --component udev&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 More than one unit in DFU mode is connected. Disconnect all but one.&lt;/span&gt;</source>
         <comment>status_multipleUnits</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Mehr als ein Gerät im DFU-Modus ist angeschlossen. Trennen Sie alle bis auf eines.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The connected DFU device is not a supported unit (%1). Disconnect it and connect the unit in DFU mode.&lt;/span&gt;</source>
-        <comment>status_foreignDevice</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Das angeschlossene DFU-Gerät ist kein unterstütztes Gerät (%1). Trennen Sie es und schließen Sie das Gerät im DFU-Modus an.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The DFU tool cannot run, so no unit can be found. Install the program again; the log (Ctrl+L, and the session log beside the upgrade record) tells more.&lt;/span&gt;</source>
-        <comment>status_toolFailed</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Das DFU-Werkzeug lässt sich nicht ausführen, daher kann kein Gerät gefunden werden. Installieren Sie das Programm erneut; das Protokoll (Strg+L, und das Sitzungsprotokoll neben der Upgrade-Aufzeichnung) sagt mehr.&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -971,24 +1108,10 @@ Das USB-Werkzeug antwortet nicht. Ziehen Sie das Gerät ab, ebenso jedes andere 
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The DFU tool cannot be started from the temporary directory. Set TMPDIR to a directory that allows programs and start the program again; the log (Ctrl+L) tells why.&lt;/span&gt;</source>
-        <comment>status_toolNotExecutable</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Das DFU-Werkzeug kann nicht aus dem temporären Verzeichnis gestartet werden. Setzen Sie TMPDIR auf ein Verzeichnis, das Programme zulässt, und starten Sie das Programm erneut; das Protokoll (Strg+L) sagt, warum.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Two units in DFU mode report the same serial number. Disconnect all but one.&lt;/span&gt;</source>
         <comment>status_sameSerial</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Zwei Geräte im DFU-Modus melden dieselbe Seriennummer. Trennen Sie alle bis auf eines.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The identity of the unit could not be read. Disconnect and reconnect the unit.&lt;/span&gt;</source>
-        <comment>status_identityUnreadable</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Die Identität des Geräts konnte nicht gelesen werden. Trennen Sie das Gerät und schließen Sie es wieder an.&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -999,27 +1122,11 @@ Das Gerät hat sich geändert, bevor der Auftrag ausgeführt wurde; nichts wurde
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
-        <comment>status_downgrade</comment>
-        <extracomment>%1: the unit&apos;s model; %2: its firmware revision; %3: the revision the program carries</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Verbunden mit einem %1 mit Firmware-Version %2, neuer als die Version %3, die dieses Programm mitführt: sie zu schreiben ist ein Downgrade. Klicken Sie auf die Schaltfläche, um trotzdem Version %3 zu schreiben; Sie werden um Bestätigung gebeten.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to a unit without identity (blank OTP) that carries firmware version %1. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
         <comment>status_blank</comment>
         <extracomment>%1: the firmware revision the unit carries</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Verbunden mit einem Gerät ohne Identität (leerer OTP-Speicher), das die Firmware-Version %1 trägt. Es wird nicht geschrieben: drücken Sie A, um die Schaltfläche nur dann anzubieten, wenn Sie wissen, dass das Gerät dieses Produkt ist.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1: this program carries firmware for the %2 only. Nothing is written.&lt;/span&gt;</source>
-        <comment>status_otherProduct</comment>
-        <extracomment>%1: the unit&apos;s model (K7); %2: the model the program is for (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Verbunden mit einem %1: dieses Programm führt Firmware nur für den %2 mit. Nichts wird geschrieben.&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -1036,14 +1143,6 @@ The firmware of unit %1 could not be read back: %2. Nothing is known about it ye
         <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Die Firmware von Gerät %1 konnte nicht zurückgelesen werden: %2. Über sie ist noch nichts bekannt: trennen Sie das Gerät und schließen Sie es im DFU-Modus wieder an, um es erneut zu versuchen.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Nothing was written: %1. The connected unit is read again.&lt;/span&gt;</source>
-        <comment>status_writeRefused</comment>
-        <extracomment>%1: why (its identity bytes have changed)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Nichts wurde geschrieben: %1. Das angeschlossene Gerät wird erneut gelesen.&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -1091,6 +1190,191 @@ This program does not touch the unit: %1. It is taken up here once the other pro
         <comment>status_unitBusy</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Dieses Programm rührt das Gerät nicht an: %1. Es wird hier übernommen, sobald das andere Programm es freigegeben hat.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1.&lt;/span&gt;</source>
+        <comment>status_devConn</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Verbunden mit %1.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1 with firmware version %2.&lt;/span&gt;</source>
+        <comment>status_devRev</comment>
+        <extracomment>%1: the unit&apos;s model (K30); %2: its firmware revision (19)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Verbunden mit %1 mit Firmware-Version %2.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1 with unknown firmware version.&lt;/span&gt;</source>
+        <comment>status_devRevUnknown</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Verbunden mit %1 mit unbekannter Firmware-Version.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware is written to unit %1. The unit restarts now: keep it connected.&lt;/span&gt;</source>
+        <comment>status_restarting</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Die Firmware ist auf Gerät %1 geschrieben. Das Gerät startet jetzt neu: lassen Sie es angeschlossen.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware write of unit %1 failed: %2. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.&lt;/span&gt;</source>
+        <comment>status_writeFailed</comment>
+        <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Das Schreiben der Firmware auf Gerät %1 ist fehlgeschlagen: %2. Das Gerät ist noch im DFU-Modus: lassen Sie es angeschlossen und klicken Sie auf die Schaltfläche, um die Firmware erneut zu schreiben.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+FW differs on unit %1: the firmware read back is not the one this program wrote. Keep it connected and click the button to write it again.&lt;/span&gt;</source>
+        <comment>status_differs</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its serial number</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Firmware weicht ab auf Gerät %1: die zurückgelesene Firmware ist nicht die, die dieses Programm geschrieben hat. Lassen Sie es angeschlossen und klicken Sie auf die Schaltfläche, um sie erneut zu schreiben.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+No permission to use %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev&lt;/span&gt;</source>
+        <comment>status_accessDenied</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Keine Berechtigung für %1. Wurde das Programm aus seinem Paket installiert, ziehen Sie das Gerät ab und stecken Sie es wieder an (das Paket installiert die Berechtigungsregel); bei einem selbst gebauten Programm führen Sie aus: sudo cmake --install build --component udev&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected: %1. Disconnect it and connect the unit in DFU mode.&lt;/span&gt;</source>
+        <comment>status_foreignDevice</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Angeschlossen: %1. Trennen Sie es und schließen Sie das Gerät im DFU-Modus an.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The DFU tool cannot run, so no unit can be found. Install the program again; the session log (%1) tells more.&lt;/span&gt;</source>
+        <comment>status_toolFailed</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Das DFU-Werkzeug lässt sich nicht ausführen, daher kann kein Gerät gefunden werden. Installieren Sie das Programm erneut; das Sitzungsprotokoll (%1) sagt mehr.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The DFU tool cannot be started from the temporary directory. Set TMPDIR to a directory that allows programs and start the program again; the session log (%1) tells why.&lt;/span&gt;</source>
+        <comment>status_toolNotExecutable</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Das DFU-Werkzeug kann nicht aus dem temporären Verzeichnis gestartet werden. Setzen Sie TMPDIR auf ein Verzeichnis, das Programme zulässt, und starten Sie das Programm erneut; das Sitzungsprotokoll (%1) sagt, warum.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The identity of unit %1 could not be read. Disconnect the unit and connect it again in DFU mode.&lt;/span&gt;</source>
+        <comment>status_identityUnreadable</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Die Identität von Gerät %1 konnte nicht gelesen werden. Trennen Sie das Gerät und schließen Sie es im DFU-Modus wieder an.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
+        <comment>status_downgrade</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its firmware revision; %3: the revision the program carries</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Verbunden mit %1 mit Firmware-Version %2, neuer als die Version %3, die dieses Programm mitführt: sie zu schreiben ist ein Downgrade. Klicken Sie auf die Schaltfläche, um trotzdem Version %3 zu schreiben; Sie werden um Bestätigung gebeten.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1: this program carries firmware for the %2 only. Nothing is written.&lt;/span&gt;</source>
+        <comment>status_otherProduct</comment>
+        <extracomment>%1: the unit&apos;s model (K7); %2: the model the program is for (K30)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Verbunden mit %1: dieses Programm führt Firmware nur für den %2 mit. Nichts wird geschrieben.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Nothing was written to unit %1: %2. The connected unit is read again.&lt;/span&gt;</source>
+        <comment>status_writeRefused</comment>
+        <extracomment>%1: why (its identity bytes have changed)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Auf Gerät %1 wurde nichts geschrieben: %2. Das angeschlossene Gerät wird erneut gelesen.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to unit %1. Nothing is written: %2.&lt;/span&gt;</source>
+        <comment>status_notWritten</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Verbunden mit Gerät %1. Nichts wird geschrieben: %2.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to an %1: %2. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
+        <comment>status_confirmWrite</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Verbunden mit einem %1: %2. Klicken Sie auf die Schaltfläche, um trotzdem Version %3 zu schreiben; Sie werden um Bestätigung gebeten.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 was written, but %2. Its firmware was not verified: check which unit is connected.&lt;/span&gt;</source>
+        <comment>status_changedAfterWrite</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Gerät %1 wurde geschrieben, aber %2. Seine Firmware wurde nicht geprüft: prüfen Sie, welches Gerät angeschlossen ist.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware is being written to unit %1. Keep it connected until this message changes.&lt;/span&gt;</source>
+        <comment>status_writing</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Die Firmware wird auf Gerät %1 geschrieben. Lassen Sie es angeschlossen, bis sich diese Meldung ändert.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 was disconnected during the write: its firmware is incomplete. Connect it again in DFU mode and write it again.&lt;/span&gt;</source>
+        <comment>status_disconnectedDuringWrite</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Gerät %1 wurde während des Schreibens getrennt: seine Firmware ist unvollständig. Schließen Sie es im DFU-Modus wieder an und schreiben Sie es erneut.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 was disconnected while its firmware was read back. Connect it again in DFU mode to read it back again.&lt;/span&gt;</source>
+        <comment>status_disconnectedDuringRead</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Gerät %1 wurde getrennt, während seine Firmware zurückgelesen wurde. Schließen Sie es im DFU-Modus wieder an, um sie erneut zurückzulesen.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware write of unit %1 did not end in this session: its firmware is incomplete. Click the button to write it again.&lt;/span&gt;</source>
+        <comment>status_damaged</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Das Schreiben der Firmware auf Gerät %1 wurde in dieser Sitzung nicht beendet: seine Firmware ist unvollständig. Klicken Sie auf die Schaltfläche, um sie erneut zu schreiben.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware write of unit %1 did not end in this session: its firmware is being read back.&lt;/span&gt;</source>
+        <comment>status_damagedReading</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Das Schreiben der Firmware auf Gerät %1 wurde in dieser Sitzung nicht beendet: seine Firmware wird zurückgelesen.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 carries firmware version %2, but its firmware differs from the one this program carries. Click the button to write it.&lt;/span&gt;</source>
+        <comment>status_differsNotWritten</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Gerät %1 trägt Firmware-Version %2, aber seine Firmware weicht von der ab, die dieses Programm mitführt. Klicken Sie auf die Schaltfläche, um sie zu schreiben.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware of unit %1 could not be read back: %2. Free disk space for the temporary folder, then disconnect the unit and connect it again in DFU mode to read it back.&lt;/span&gt;</source>
+        <comment>status_readBackFailedDiskFull</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Die Firmware von Gerät %1 konnte nicht zurückgelesen werden: %2. Schaffen Sie Speicherplatz für den temporären Ordner, trennen Sie dann das Gerät und schließen Sie es im DFU-Modus wieder an, um sie zurückzulesen.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to a unit without identity (blank OTP) whose firmware cannot be read. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
+        <comment>status_blankNoFirmware</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Verbunden mit einem Gerät ohne Identität (leeres OTP), dessen Firmware nicht gelesen werden kann. Es wird nicht geschrieben: drücken Sie A, um die Schaltfläche anzubieten, nur wenn Sie wissen, dass das Gerät dieses Produkt ist.&lt;/span&gt;</translation>
     </message>
 </context>
 </TS>

@@ -220,11 +220,12 @@ Los textos de copyright y de licencia están en el archivo copyright de su docum
   or SIGTERM the unit being written is finished and verified first.
   Exit codes: 0 every unit verified or already current, 1 bad command
   line or start-up failure, 2 a write or read-back failed or a written
-  unit was not verified, 3 a unit&apos;s firmware differs after the write,
-  4 a unit was refused, 6 units are there but none can be used (no USB
-  permission, an unusable serial number, only foreign devices, the tool
-  cannot run), 5 no unit within --wait, 128+N signal N before any unit;
-  the first that applies. --list and --history print plain lines when
+  unit was not verified, 3 a unit&apos;s firmware read back different from
+  the carried image, 4 a unit was refused, 6 units are there but none
+  can be used (no USB permission, an unusable serial number, only
+  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
+  signal N before any unit; the first that applies, each unit counted by
+  its worst verdict. --list and --history print plain lines when
   standard output is a terminal.
   -h, --help              Show this help and exit.
       --version           Show the versions of the program, the embedded
@@ -254,17 +255,57 @@ Los textos de copyright y de licencia están en el archivo copyright de su docum
   primero.
   Códigos de salida: 0 todas las unidades verificadas o ya actualizadas, 1 línea
   de órdenes incorrecta o fallo al iniciar, 2 falló una escritura o una
-  relectura o una unidad escrita no se verificó, 3 el firmware de una unidad
-  difiere tras la escritura, 4 se rechazó una unidad, 6 hay unidades pero
-  ninguna se puede usar (sin permiso USB, un número de serie inservible, solo
-  dispositivos ajenos, la herramienta no se ejecuta), 5 ninguna unidad en el
-  plazo de --wait, 128+N señal N antes de cualquier unidad; vale el primero
-  que se cumpla. --list y --history escriben líneas simples cuando la salida
-  estándar es un terminal.
+  relectura o una unidad escrita no se verificó, 3 el firmware releído de una
+  unidad difiere de la imagen incluida, 4 se rechazó una unidad, 6 hay unidades
+  pero ninguna se puede usar (sin permiso USB, un número de serie inservible,
+  solo dispositivos ajenos, la herramienta no se ejecuta), 5 ninguna unidad en
+  el plazo de --wait, 128+N señal N antes de cualquier unidad; vale el primero
+  que se cumpla, cada unidad contada por su peor veredicto. --list y --history
+  escriben líneas simples cuando la salida estándar es un terminal.
   -h, --help              Mostrar esta ayuda y salir.
       --version           Mostrar las versiones del programa, del firmware
                           incluido y del dfu-util incluido, y salir.
 </translation>
+    </message>
+    <message>
+        <source>--%1 &quot;%2&quot;: not a whole number.</source>
+        <translation>--%1 «%2»: no es un número entero.</translation>
+    </message>
+    <message>
+        <source>--%1 %2: give at least 1 (leave --%1 out for no limit).</source>
+        <translation>--%1 %2: indique al menos 1 (omita --%1 para no poner límite).</translation>
+    </message>
+    <message>
+        <source>--station: the window&apos;s station mode does not go with %1.</source>
+        <translation>--station: el modo puesto de la ventana no es compatible con %1.</translation>
+    </message>
+    <message>
+        <source>--beep: only with --station.</source>
+        <translation>--beep: solo con --station.</translation>
+    </message>
+    <message>
+        <source>--count %1: --once handles one unit; --batch --count %1 handles several.</source>
+        <translation>--count %1: --once trata una unidad; --batch --count %1 trata varias.</translation>
+    </message>
+    <message>
+        <source>--count %1: only with --batch.</source>
+        <translation>--count %1: solo con --batch.</translation>
+    </message>
+    <message>
+        <source>--wait %1: only with --batch or --once.</source>
+        <translation>--wait %1: solo con --batch o --once.</translation>
+    </message>
+    <message>
+        <source>--allow-downgrade: only with --batch or --once (the window asks before each downgrade).</source>
+        <translation>--allow-downgrade: solo con --batch o --once (la ventana pregunta antes de cada vuelta a una versión anterior).</translation>
+    </message>
+    <message>
+        <source>--serial &quot;&quot;: give the serial number of a unit (hexadecimal digits).</source>
+        <translation>--serial «»: indique el número de serie de una unidad (dígitos hexadecimales).</translation>
+    </message>
+    <message>
+        <source>--serial &quot;%1&quot;: a serial number is made of hexadecimal digits (0-9, A-F) only.</source>
+        <translation>--serial «%1»: un número de serie solo tiene dígitos hexadecimales (0-9, A-F).</translation>
     </message>
 </context>
 <context>
@@ -462,16 +503,8 @@ Los textos de copyright y de licencia están en el archivo copyright de su docum
         <translation>la unidad no pudo borrar su memoria flash</translation>
     </message>
     <message>
-        <source>the unit stopped answering during the write (was the cable moved or pulled?)</source>
-        <translation>la unidad dejó de responder durante la escritura (¿se movió o se desconectó el cable?)</translation>
-    </message>
-    <message>
         <source>the unit did not answer in time</source>
         <translation>la unidad no respondió a tiempo</translation>
-    </message>
-    <message>
-        <source>the unit reported an error during the write</source>
-        <translation>la unidad informó de un error durante la escritura</translation>
     </message>
     <message>
         <source>the DFU tool reported an error</source>
@@ -585,6 +618,154 @@ Los textos de copyright y de licencia están en el archivo copyright de su docum
         <source>not a supported unit (USB id %1, release %2)</source>
         <translation>no es una unidad compatible (ID USB %1, versión %2)</translation>
     </message>
+    <message>
+        <source>the unit was disconnected during the write: its firmware is incomplete</source>
+        <translation>la unidad se desconectó durante la escritura: su firmware está incompleto</translation>
+    </message>
+    <message>
+        <source>the unit was disconnected during the read-back</source>
+        <translation>la unidad se desconectó durante la relectura</translation>
+    </message>
+    <message>
+        <source>the unit stopped answering during the write</source>
+        <translation>la unidad dejó de responder durante la escritura</translation>
+    </message>
+    <message>
+        <source>the unit refused the write</source>
+        <translation>la unidad rechazó la escritura</translation>
+    </message>
+    <message>
+        <source>the unit refused the read-back</source>
+        <translation>la unidad rechazó la relectura</translation>
+    </message>
+    <message>
+        <source>the unit was not found when the read-back began</source>
+        <translation>no se encontró la unidad al empezar la relectura</translation>
+    </message>
+    <message>
+        <source>another DFU device was connected beside the unit</source>
+        <translation>había otro dispositivo DFU conectado junto a la unidad</translation>
+    </message>
+    <message>
+        <source>the unit came back, but its firmware information could not be read</source>
+        <translation>la unidad volvió, pero no se pudo leer la información de su firmware</translation>
+    </message>
+    <message>
+        <source>only part of the firmware arrived (%1 of %2 bytes)</source>
+        <translation>solo llegó parte del firmware (%1 de %2 bytes)</translation>
+    </message>
+    <message>
+        <source>its firmware changed since it was read (now revision &quot;%1&quot;, read as &quot;%2&quot;)</source>
+        <translation>su firmware cambió desde que se leyó (ahora versión «%1», leída como «%2»)</translation>
+    </message>
+    <message>
+        <source>unit %1 is not handled: %2</source>
+        <translation>la unidad %1 no se trata: %2</translation>
+    </message>
+    <message>
+        <source>a DFU device %1 that is not a %2 unit, at USB port %3</source>
+        <translation>un dispositivo DFU %1 que no es una unidad %2, en el puerto USB %3</translation>
+    </message>
+    <message>
+        <source>a DFU device %1 that is not a %2 unit</source>
+        <translation>un dispositivo DFU %1 que no es una unidad %2</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, at USB port %2, which reports the serial number &quot;%3&quot;</source>
+        <translation>un dispositivo DFU %1, en el puerto USB %2, que indica el número de serie «%3»</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, at USB port %2, which reports no serial number</source>
+        <translation>un dispositivo DFU %1, en el puerto USB %2, que no indica ningún número de serie</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, which reports the serial number &quot;%2&quot;</source>
+        <translation>un dispositivo DFU %1, que indica el número de serie «%2»</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, which reports no serial number</source>
+        <translation>un dispositivo DFU %1, que no indica ningún número de serie</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, at USB port %2</source>
+        <translation>un dispositivo DFU %1, en el puerto USB %2</translation>
+    </message>
+    <message>
+        <source>a DFU device %1</source>
+        <translation>un dispositivo DFU %1</translation>
+    </message>
+    <message>
+        <source>the DFU device %1 (USB device number %2)</source>
+        <translation>el dispositivo DFU %1 (número de dispositivo USB %2)</translation>
+    </message>
+    <message>
+        <source>the DFU device %1</source>
+        <translation>el dispositivo DFU %1</translation>
+    </message>
+    <message>
+        <source>it carries an older firmware revision</source>
+        <translation>lleva una versión de firmware más antigua</translation>
+    </message>
+    <message>
+        <source>its flash holds no firmware</source>
+        <translation>su memoria flash no contiene firmware</translation>
+    </message>
+    <message>
+        <source>its firmware is known to be incomplete</source>
+        <translation>se sabe que su firmware está incompleto</translation>
+    </message>
+    <message>
+        <source>the write was confirmed</source>
+        <translation>se confirmó la escritura</translation>
+    </message>
+    <message>
+        <source>the write of a unit without identity was asked for</source>
+        <translation>se pidió escribir una unidad sin identidad</translation>
+    </message>
+    <message>
+        <source>it is not the unit with the serial number asked for</source>
+        <translation>no es la unidad con el número de serie pedido</translation>
+    </message>
+    <message>
+        <source>its identity is blank</source>
+        <translation>su identidad está vacía</translation>
+    </message>
+    <message>
+        <source>it is another product</source>
+        <translation>es otro producto</translation>
+    </message>
+    <message>
+        <source>its firmware could not be read (disconnect and reconnect it in DFU mode to read it again)</source>
+        <translation>no se pudo leer su firmware (desconéctela y vuelva a conectarla en modo DFU para leerlo de nuevo)</translation>
+    </message>
+    <message>
+        <source>it carries this firmware revision already</source>
+        <translation>ya lleva esta versión de firmware</translation>
+    </message>
+    <message>
+        <source>it carries a newer firmware revision</source>
+        <translation>lleva una versión de firmware más nueva</translation>
+    </message>
+    <message>
+        <source>its firmware revision cannot be compared with the carried one</source>
+        <translation>su versión de firmware no se puede comparar con la incluida</translation>
+    </message>
+    <message>
+        <source>its flash holds firmware that is not this product&apos;s</source>
+        <translation>su memoria flash contiene firmware que no es de este producto</translation>
+    </message>
+    <message>
+        <source>a %1 unit</source>
+        <translation>una unidad %1</translation>
+    </message>
+    <message>
+        <source>an %1 unit</source>
+        <translation>una unidad %1</translation>
+    </message>
+    <message>
+        <source>a unit of unknown type</source>
+        <translation>una unidad de tipo desconocido</translation>
+    </message>
 </context>
 <context>
     <name>Shell</name>
@@ -613,10 +794,6 @@ Write the older version %3 anyway?</source>
 ¿Escribir de todos modos la versión anterior %3?</translation>
     </message>
     <message>
-        <source>Downgrade?</source>
-        <translation>¿Volver a una versión anterior?</translation>
-    </message>
-    <message>
         <source>the program is ending without its window (the display connection was lost?).</source>
         <translation>el programa termina sin su ventana (¿se perdió la conexión con la pantalla?).</translation>
     </message>
@@ -635,6 +812,22 @@ Write the older version %3 anyway?</source>
     <message>
         <source>The window&apos;s settings have no text &quot;status_noDev&quot;.</source>
         <translation>Los ajustes de la ventana no tienen el texto «status_noDev».</translation>
+    </message>
+    <message>
+        <source>Written. The unit restarts</source>
+        <translation>Escrita. La unidad se reinicia</translation>
+    </message>
+    <message>
+        <source>The unit %1: %2.
+
+Write version %3 anyway?</source>
+        <translation>La unidad %1: %2.
+
+¿Escribir la versión %3 de todos modos?</translation>
+    </message>
+    <message>
+        <source>Write anyway?</source>
+        <translation>¿Escribir de todos modos?</translation>
     </message>
 </context>
 <context>
@@ -742,6 +935,14 @@ Write the older version %3 anyway?</source>
         <source>Tally</source>
         <translation>Recuento</translation>
     </message>
+    <message>
+        <source>its last write did not end: writing it again</source>
+        <translation>su última escritura no terminó: se vuelve a escribir</translation>
+    </message>
+    <message>
+        <source>the firmware differs: writing it again</source>
+        <translation>el firmware difiere: se vuelve a escribir</translation>
+    </message>
 </context>
 <context>
     <name>StationVerdict</name>
@@ -772,6 +973,10 @@ Write the older version %3 anyway?</source>
     <message>
         <source>NOT WRITTEN</source>
         <translation>NO ESCRITA</translation>
+    </message>
+    <message>
+        <source>HELD BACK</source>
+        <translation>RETENIDA</translation>
     </message>
 </context>
 <context>
@@ -859,53 +1064,6 @@ El cable USB debe tener un conector «Micro B» y un conector «Tipo A».&lt;/sp
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1.&lt;/span&gt;</source>
-        <comment>status_devConn</comment>
-        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Conectado a un %1.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1 with firmware version %2&lt;/span&gt;</source>
-        <comment>status_devRev</comment>
-        <extracomment>%1: the unit&apos;s model (K30); %2: its firmware revision (19)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Conectado a un %1 con la versión de firmware %2&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1 with unknown firmware version.&lt;/span&gt;</source>
-        <comment>status_devRevUnknown</comment>
-        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Conectado a un %1 con una versión de firmware desconocida.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The firmware is written. The unit restarts now: keep it connected.&lt;/span&gt;</source>
-        <comment>status_restarting</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-El firmware está escrito. La unidad se reinicia ahora: manténgala conectada.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The firmware write failed: %1. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.&lt;/span&gt;</source>
-        <comment>status_writeFailed</comment>
-        <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Falló la escritura del firmware: %1. La unidad sigue en modo DFU: manténgala conectada y haga clic en el botón para volver a escribir el firmware.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-FW differs on unit %2: the firmware read back from the %1 is not the one written. Keep it connected and click the button to write it again.&lt;/span&gt;</source>
-        <comment>status_differs</comment>
-        <extracomment>%1: the unit&apos;s model; %2: its serial number</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-El firmware difiere en la unidad %2: el firmware releído del %1 no es el que se escribió. Manténgala conectada y haga clic en el botón para volver a escribirlo.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware write is being finished. Keep the unit connected until this message changes.&lt;/span&gt;</source>
         <comment>status_finishingWrite</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -935,33 +1093,10 @@ Detenido tras la escritura del firmware de la unidad %1: se escribió pero no se
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-No permission to use the USB device %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev&lt;/span&gt;</source>
-        <comment>status_accessDenied</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Sin permiso para usar el dispositivo USB %1. Si el programa se instaló desde su paquete, desconecte la unidad y vuelva a conectarla (el paquete instala la regla de permisos); para una compilación desde el código fuente, ejecute: sudo cmake --install build --component udev&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 More than one unit in DFU mode is connected. Disconnect all but one.&lt;/span&gt;</source>
         <comment>status_multipleUnits</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Hay más de una unidad conectada en modo DFU. Desconecte todas menos una.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The connected DFU device is not a supported unit (%1). Disconnect it and connect the unit in DFU mode.&lt;/span&gt;</source>
-        <comment>status_foreignDevice</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-El dispositivo DFU conectado no es una unidad compatible (%1). Desconéctelo y conecte la unidad en modo DFU.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The DFU tool cannot run, so no unit can be found. Install the program again; the log (Ctrl+L, and the session log beside the upgrade record) tells more.&lt;/span&gt;</source>
-        <comment>status_toolFailed</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-La herramienta DFU no se puede ejecutar, así que no se puede encontrar ninguna unidad. Vuelva a instalar el programa; el registro (Ctrl+L, y el registro de sesión junto al registro de actualizaciones) da más detalles.&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -972,24 +1107,10 @@ La herramienta USB no responde. Desconecte la unidad y cualquier otro dispositiv
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The DFU tool cannot be started from the temporary directory. Set TMPDIR to a directory that allows programs and start the program again; the log (Ctrl+L) tells why.&lt;/span&gt;</source>
-        <comment>status_toolNotExecutable</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-La herramienta DFU no se puede iniciar desde la carpeta temporal. Ponga en TMPDIR una carpeta que permita programas y vuelva a iniciar el programa; el registro (Ctrl+L) explica por qué.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Two units in DFU mode report the same serial number. Disconnect all but one.&lt;/span&gt;</source>
         <comment>status_sameSerial</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Dos unidades en modo DFU indican el mismo número de serie. Desconecte todas menos una.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The identity of the unit could not be read. Disconnect and reconnect the unit.&lt;/span&gt;</source>
-        <comment>status_identityUnreadable</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-No se pudo leer la identidad de la unidad. Desconecte la unidad y vuelva a conectarla.&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -1000,27 +1121,11 @@ La unidad cambió antes de que se ejecutara la petición; no se escribió nada. 
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
-        <comment>status_downgrade</comment>
-        <extracomment>%1: the unit&apos;s model; %2: its firmware revision; %3: the revision the program carries</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Conectado a un %1 con la versión de firmware %2, más nueva que la versión %3 que incluye este programa: escribirla es volver a una versión anterior. Haga clic en el botón para escribir de todos modos la versión %3; se le pedirá confirmación.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to a unit without identity (blank OTP) that carries firmware version %1. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
         <comment>status_blank</comment>
         <extracomment>%1: the firmware revision the unit carries</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Conectado a una unidad sin identidad (OTP vacía) que lleva la versión de firmware %1. No se escribe: pulse A para ofrecer el botón solo si sabe que la unidad es este producto.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1: this program carries firmware for the %2 only. Nothing is written.&lt;/span&gt;</source>
-        <comment>status_otherProduct</comment>
-        <extracomment>%1: the unit&apos;s model (K7); %2: the model the program is for (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Conectado a un %1: este programa solo incluye firmware para el %2. No se escribe nada.&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -1037,14 +1142,6 @@ The firmware of unit %1 could not be read back: %2. Nothing is known about it ye
         <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 No se pudo releer el firmware de la unidad %1: %2. Aún no se sabe nada de él: desconecte la unidad y vuelva a conectarla en modo DFU para reintentarlo.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Nothing was written: %1. The connected unit is read again.&lt;/span&gt;</source>
-        <comment>status_writeRefused</comment>
-        <extracomment>%1: why (its identity bytes have changed)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-No se escribió nada: %1. Se vuelve a leer la unidad conectada.&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -1092,6 +1189,191 @@ This program does not touch the unit: %1. It is taken up here once the other pro
         <comment>status_unitBusy</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Este programa no toca la unidad: %1. La tomará aquí en cuanto el otro programa la haya dejado.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1.&lt;/span&gt;</source>
+        <comment>status_devConn</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Conectado a %1.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1 with firmware version %2.&lt;/span&gt;</source>
+        <comment>status_devRev</comment>
+        <extracomment>%1: the unit&apos;s model (K30); %2: its firmware revision (19)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Conectado a %1 con la versión de firmware %2.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1 with unknown firmware version.&lt;/span&gt;</source>
+        <comment>status_devRevUnknown</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Conectado a %1 con una versión de firmware desconocida.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware is written to unit %1. The unit restarts now: keep it connected.&lt;/span&gt;</source>
+        <comment>status_restarting</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+El firmware está escrito en la unidad %1. La unidad se reinicia ahora: manténgala conectada.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware write of unit %1 failed: %2. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.&lt;/span&gt;</source>
+        <comment>status_writeFailed</comment>
+        <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Falló la escritura del firmware en la unidad %1: %2. La unidad sigue en modo DFU: manténgala conectada y haga clic en el botón para volver a escribir el firmware.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+FW differs on unit %1: the firmware read back is not the one this program wrote. Keep it connected and click the button to write it again.&lt;/span&gt;</source>
+        <comment>status_differs</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its serial number</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+El firmware difiere en la unidad %1: el firmware releído no es el que escribió este programa. Manténgala conectada y haga clic en el botón para volver a escribirlo.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+No permission to use %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev&lt;/span&gt;</source>
+        <comment>status_accessDenied</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Sin permiso para usar %1. Si el programa se instaló desde su paquete, desconecte la unidad y vuelva a conectarla (el paquete instala la regla de permisos); para una compilación desde el código fuente, ejecute: sudo cmake --install build --component udev&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected: %1. Disconnect it and connect the unit in DFU mode.&lt;/span&gt;</source>
+        <comment>status_foreignDevice</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Conectado: %1. Desconéctelo y conecte la unidad en modo DFU.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The DFU tool cannot run, so no unit can be found. Install the program again; the session log (%1) tells more.&lt;/span&gt;</source>
+        <comment>status_toolFailed</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+La herramienta DFU no se puede ejecutar, así que no se puede encontrar ninguna unidad. Vuelva a instalar el programa; el registro de sesión (%1) da más detalles.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The DFU tool cannot be started from the temporary directory. Set TMPDIR to a directory that allows programs and start the program again; the session log (%1) tells why.&lt;/span&gt;</source>
+        <comment>status_toolNotExecutable</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+La herramienta DFU no se puede iniciar desde la carpeta temporal. Ponga en TMPDIR una carpeta que permita programas y vuelva a iniciar el programa; el registro de sesión (%1) explica por qué.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The identity of unit %1 could not be read. Disconnect the unit and connect it again in DFU mode.&lt;/span&gt;</source>
+        <comment>status_identityUnreadable</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+No se pudo leer la identidad de la unidad %1. Desconecte la unidad y vuelva a conectarla en modo DFU.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
+        <comment>status_downgrade</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its firmware revision; %3: the revision the program carries</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Conectado a %1 con la versión de firmware %2, más nueva que la versión %3 que incluye este programa: escribirla es volver a una versión anterior. Haga clic en el botón para escribir de todos modos la versión %3; se le pedirá confirmación.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1: this program carries firmware for the %2 only. Nothing is written.&lt;/span&gt;</source>
+        <comment>status_otherProduct</comment>
+        <extracomment>%1: the unit&apos;s model (K7); %2: the model the program is for (K30)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Conectado a %1: este programa solo incluye firmware para el %2. No se escribe nada.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Nothing was written to unit %1: %2. The connected unit is read again.&lt;/span&gt;</source>
+        <comment>status_writeRefused</comment>
+        <extracomment>%1: why (its identity bytes have changed)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+No se escribió nada en la unidad %1: %2. Se vuelve a leer la unidad conectada.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to unit %1. Nothing is written: %2.&lt;/span&gt;</source>
+        <comment>status_notWritten</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Conectado a la unidad %1. No se escribe nada: %2.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to an %1: %2. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
+        <comment>status_confirmWrite</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Conectado a un %1: %2. Haga clic en el botón para escribir de todos modos la versión %3; se le pedirá confirmación.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 was written, but %2. Its firmware was not verified: check which unit is connected.&lt;/span&gt;</source>
+        <comment>status_changedAfterWrite</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+La unidad %1 se escribió, pero %2. Su firmware no se verificó: compruebe qué unidad está conectada.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware is being written to unit %1. Keep it connected until this message changes.&lt;/span&gt;</source>
+        <comment>status_writing</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Se está escribiendo el firmware en la unidad %1. Manténgala conectada hasta que cambie este mensaje.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 was disconnected during the write: its firmware is incomplete. Connect it again in DFU mode and write it again.&lt;/span&gt;</source>
+        <comment>status_disconnectedDuringWrite</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+La unidad %1 se desconectó durante la escritura: su firmware está incompleto. Vuelva a conectarla en modo DFU y escríbala de nuevo.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 was disconnected while its firmware was read back. Connect it again in DFU mode to read it back again.&lt;/span&gt;</source>
+        <comment>status_disconnectedDuringRead</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+La unidad %1 se desconectó mientras se releía su firmware. Vuelva a conectarla en modo DFU para releerlo de nuevo.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware write of unit %1 did not end in this session: its firmware is incomplete. Click the button to write it again.&lt;/span&gt;</source>
+        <comment>status_damaged</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+La escritura del firmware en la unidad %1 no terminó en esta sesión: su firmware está incompleto. Haga clic en el botón para volver a escribirlo.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware write of unit %1 did not end in this session: its firmware is being read back.&lt;/span&gt;</source>
+        <comment>status_damagedReading</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+La escritura del firmware en la unidad %1 no terminó en esta sesión: se está releyendo su firmware.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 carries firmware version %2, but its firmware differs from the one this program carries. Click the button to write it.&lt;/span&gt;</source>
+        <comment>status_differsNotWritten</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+La unidad %1 lleva la versión de firmware %2, pero su firmware difiere del que incluye este programa. Haga clic en el botón para escribirlo.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware of unit %1 could not be read back: %2. Free disk space for the temporary folder, then disconnect the unit and connect it again in DFU mode to read it back.&lt;/span&gt;</source>
+        <comment>status_readBackFailedDiskFull</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+No se pudo releer el firmware de la unidad %1: %2. Libere espacio en disco para la carpeta temporal y luego desconecte la unidad y vuelva a conectarla en modo DFU para releerlo.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to a unit without identity (blank OTP) whose firmware cannot be read. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
+        <comment>status_blankNoFirmware</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Conectado a una unidad sin identidad (OTP vacía) cuyo firmware no se puede leer. No se escribe: pulse A para ofrecer el botón solo si sabe que la unidad es este producto.&lt;/span&gt;</translation>
     </message>
 </context>
 </TS>

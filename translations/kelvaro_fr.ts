@@ -220,11 +220,12 @@ Les textes de copyright et de licence se trouvent dans le fichier copyright de s
   or SIGTERM the unit being written is finished and verified first.
   Exit codes: 0 every unit verified or already current, 1 bad command
   line or start-up failure, 2 a write or read-back failed or a written
-  unit was not verified, 3 a unit&apos;s firmware differs after the write,
-  4 a unit was refused, 6 units are there but none can be used (no USB
-  permission, an unusable serial number, only foreign devices, the tool
-  cannot run), 5 no unit within --wait, 128+N signal N before any unit;
-  the first that applies. --list and --history print plain lines when
+  unit was not verified, 3 a unit&apos;s firmware read back different from
+  the carried image, 4 a unit was refused, 6 units are there but none
+  can be used (no USB permission, an unusable serial number, only
+  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
+  signal N before any unit; the first that applies, each unit counted by
+  its worst verdict. --list and --history print plain lines when
   standard output is a terminal.
   -h, --help              Show this help and exit.
       --version           Show the versions of the program, the embedded
@@ -254,17 +255,58 @@ Les textes de copyright et de licence se trouvent dans le fichier copyright de s
   d’abord terminé et vérifié.
   Codes de sortie : 0 chaque appareil vérifié ou déjà à jour, 1 ligne de
   commande incorrecte ou échec du démarrage, 2 une écriture ou une relecture a
-  échoué ou un appareil écrit n’a pas été vérifié, 3 le micrologiciel d’un
-  appareil diffère après l’écriture, 4 un appareil a été refusé, 6 des appareils
-  sont là mais aucun n’est utilisable (pas d’autorisation USB, un numéro de
-  série inutilisable, seulement des périphériques étrangers, l’outil ne peut pas
-  être lancé), 5 aucun appareil dans le délai de --wait, 128+N signal N avant
-  tout appareil ; le premier qui s’applique. --list et --history écrivent des
-  lignes simples quand la sortie standard est un terminal.
+  échoué ou un appareil écrit n’a pas été vérifié, 3 le micrologiciel relu d’un
+  appareil diffère de l’image fournie, 4 un appareil a été refusé, 6 des
+  appareils sont là mais aucun n’est utilisable (pas d’autorisation USB, un
+  numéro de série inutilisable, seulement des périphériques étrangers, l’outil
+  ne peut pas être lancé), 5 aucun appareil dans le délai de --wait, 128+N
+  signal N avant tout appareil ; le premier qui s’applique, chaque appareil
+  compté selon son pire verdict. --list et --history écrivent des lignes
+  simples quand la sortie standard est un terminal.
   -h, --help              Afficher cette aide et quitter.
       --version           Afficher les versions du programme, du micrologiciel
                           embarqué et du dfu-util fourni, et quitter.
 </translation>
+    </message>
+    <message>
+        <source>--%1 &quot;%2&quot;: not a whole number.</source>
+        <translation>--%1 « %2 » : pas un nombre entier.</translation>
+    </message>
+    <message>
+        <source>--%1 %2: give at least 1 (leave --%1 out for no limit).</source>
+        <translation>--%1 %2 : indiquez au moins 1 (omettez --%1 pour ne pas fixer de limite).</translation>
+    </message>
+    <message>
+        <source>--station: the window&apos;s station mode does not go with %1.</source>
+        <translation>--station : le mode poste de la fenêtre ne va pas avec %1.</translation>
+    </message>
+    <message>
+        <source>--beep: only with --station.</source>
+        <translation>--beep : seulement avec --station.</translation>
+    </message>
+    <message>
+        <source>--count %1: --once handles one unit; --batch --count %1 handles several.</source>
+        <translation>--count %1 : --once traite un appareil ; --batch --count %1 en traite plusieurs.</translation>
+    </message>
+    <message>
+        <source>--count %1: only with --batch.</source>
+        <translation>--count %1 : seulement avec --batch.</translation>
+    </message>
+    <message>
+        <source>--wait %1: only with --batch or --once.</source>
+        <translation>--wait %1 : seulement avec --batch ou --once.</translation>
+    </message>
+    <message>
+        <source>--allow-downgrade: only with --batch or --once (the window asks before each downgrade).</source>
+        <translation>--allow-downgrade : seulement avec --batch ou --once (la fenêtre demande avant chaque retour à une version antérieure).</translation>
+    </message>
+    <message>
+        <source>--serial &quot;&quot;: give the serial number of a unit (hexadecimal digits).</source>
+        <translation>--serial « » : indiquez le numéro de série d’un appareil (chiffres hexadécimaux).</translation>
+    </message>
+    <message>
+        <source>--serial &quot;%1&quot;: a serial number is made of hexadecimal digits (0-9, A-F) only.</source>
+        <translation>--serial « %1 » : un numéro de série ne contient que des chiffres hexadécimaux (0-9, A-F).</translation>
     </message>
 </context>
 <context>
@@ -462,16 +504,8 @@ Les textes de copyright et de licence se trouvent dans le fichier copyright de s
         <translation>l’appareil n’a pas pu effacer sa mémoire flash</translation>
     </message>
     <message>
-        <source>the unit stopped answering during the write (was the cable moved or pulled?)</source>
-        <translation>l’appareil a cessé de répondre pendant l’écriture (le câble a-t-il bougé ou été débranché&#xa0;?)</translation>
-    </message>
-    <message>
         <source>the unit did not answer in time</source>
         <translation>l’appareil n’a pas répondu à temps</translation>
-    </message>
-    <message>
-        <source>the unit reported an error during the write</source>
-        <translation>l’appareil a signalé une erreur pendant l’écriture</translation>
     </message>
     <message>
         <source>the DFU tool reported an error</source>
@@ -585,6 +619,154 @@ Les textes de copyright et de licence se trouvent dans le fichier copyright de s
         <source>not a supported unit (USB id %1, release %2)</source>
         <translation>pas un appareil pris en charge (ID USB %1, version %2)</translation>
     </message>
+    <message>
+        <source>the unit was disconnected during the write: its firmware is incomplete</source>
+        <translation>l’appareil a été déconnecté pendant l’écriture : son micrologiciel est incomplet</translation>
+    </message>
+    <message>
+        <source>the unit was disconnected during the read-back</source>
+        <translation>l’appareil a été déconnecté pendant la relecture</translation>
+    </message>
+    <message>
+        <source>the unit stopped answering during the write</source>
+        <translation>l’appareil a cessé de répondre pendant l’écriture</translation>
+    </message>
+    <message>
+        <source>the unit refused the write</source>
+        <translation>l’appareil a refusé l’écriture</translation>
+    </message>
+    <message>
+        <source>the unit refused the read-back</source>
+        <translation>l’appareil a refusé la relecture</translation>
+    </message>
+    <message>
+        <source>the unit was not found when the read-back began</source>
+        <translation>l’appareil était introuvable au début de la relecture</translation>
+    </message>
+    <message>
+        <source>another DFU device was connected beside the unit</source>
+        <translation>un autre périphérique DFU était connecté à côté de l’appareil</translation>
+    </message>
+    <message>
+        <source>the unit came back, but its firmware information could not be read</source>
+        <translation>l’appareil est revenu, mais les informations de son micrologiciel n’ont pas pu être lues</translation>
+    </message>
+    <message>
+        <source>only part of the firmware arrived (%1 of %2 bytes)</source>
+        <translation>seule une partie du micrologiciel est arrivée (%1 octets sur %2)</translation>
+    </message>
+    <message>
+        <source>its firmware changed since it was read (now revision &quot;%1&quot;, read as &quot;%2&quot;)</source>
+        <translation>son micrologiciel a changé depuis sa lecture (maintenant version « %1 », lue comme « %2 »)</translation>
+    </message>
+    <message>
+        <source>unit %1 is not handled: %2</source>
+        <translation>l’appareil %1 n’est pas traité : %2</translation>
+    </message>
+    <message>
+        <source>a DFU device %1 that is not a %2 unit, at USB port %3</source>
+        <translation>un périphérique DFU %1 qui n’est pas un appareil %2, sur le port USB %3</translation>
+    </message>
+    <message>
+        <source>a DFU device %1 that is not a %2 unit</source>
+        <translation>un périphérique DFU %1 qui n’est pas un appareil %2</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, at USB port %2, which reports the serial number &quot;%3&quot;</source>
+        <translation>un périphérique DFU %1, sur le port USB %2, qui indique le numéro de série « %3 »</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, at USB port %2, which reports no serial number</source>
+        <translation>un périphérique DFU %1, sur le port USB %2, qui n’indique aucun numéro de série</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, which reports the serial number &quot;%2&quot;</source>
+        <translation>un périphérique DFU %1, qui indique le numéro de série « %2 »</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, which reports no serial number</source>
+        <translation>un périphérique DFU %1, qui n’indique aucun numéro de série</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, at USB port %2</source>
+        <translation>un périphérique DFU %1, sur le port USB %2</translation>
+    </message>
+    <message>
+        <source>a DFU device %1</source>
+        <translation>un périphérique DFU %1</translation>
+    </message>
+    <message>
+        <source>the DFU device %1 (USB device number %2)</source>
+        <translation>le périphérique DFU %1 (numéro de périphérique USB %2)</translation>
+    </message>
+    <message>
+        <source>the DFU device %1</source>
+        <translation>le périphérique DFU %1</translation>
+    </message>
+    <message>
+        <source>it carries an older firmware revision</source>
+        <translation>il porte une version de micrologiciel plus ancienne</translation>
+    </message>
+    <message>
+        <source>its flash holds no firmware</source>
+        <translation>sa mémoire flash ne contient aucun micrologiciel</translation>
+    </message>
+    <message>
+        <source>its firmware is known to be incomplete</source>
+        <translation>son micrologiciel est connu pour être incomplet</translation>
+    </message>
+    <message>
+        <source>the write was confirmed</source>
+        <translation>l’écriture a été confirmée</translation>
+    </message>
+    <message>
+        <source>the write of a unit without identity was asked for</source>
+        <translation>l’écriture d’un appareil sans identité a été demandée</translation>
+    </message>
+    <message>
+        <source>it is not the unit with the serial number asked for</source>
+        <translation>ce n’est pas l’appareil portant le numéro de série demandé</translation>
+    </message>
+    <message>
+        <source>its identity is blank</source>
+        <translation>son identité est vierge</translation>
+    </message>
+    <message>
+        <source>it is another product</source>
+        <translation>c’est un autre produit</translation>
+    </message>
+    <message>
+        <source>its firmware could not be read (disconnect and reconnect it in DFU mode to read it again)</source>
+        <translation>son micrologiciel n’a pas pu être lu (débranchez-le et rebranchez-le en mode DFU pour le relire)</translation>
+    </message>
+    <message>
+        <source>it carries this firmware revision already</source>
+        <translation>il porte déjà cette version de micrologiciel</translation>
+    </message>
+    <message>
+        <source>it carries a newer firmware revision</source>
+        <translation>il porte une version de micrologiciel plus récente</translation>
+    </message>
+    <message>
+        <source>its firmware revision cannot be compared with the carried one</source>
+        <translation>sa version de micrologiciel ne peut pas être comparée à celle fournie</translation>
+    </message>
+    <message>
+        <source>its flash holds firmware that is not this product&apos;s</source>
+        <translation>sa mémoire flash contient un micrologiciel qui n’est pas celui de ce produit</translation>
+    </message>
+    <message>
+        <source>a %1 unit</source>
+        <translation>un appareil %1</translation>
+    </message>
+    <message>
+        <source>an %1 unit</source>
+        <translation>un appareil %1</translation>
+    </message>
+    <message>
+        <source>a unit of unknown type</source>
+        <translation>un appareil de type inconnu</translation>
+    </message>
 </context>
 <context>
     <name>Shell</name>
@@ -613,10 +795,6 @@ Write the older version %3 anyway?</source>
 Écrire quand même l’ancienne version %3&#xa0;?</translation>
     </message>
     <message>
-        <source>Downgrade?</source>
-        <translation>Revenir à une version antérieure&#xa0;?</translation>
-    </message>
-    <message>
         <source>the program is ending without its window (the display connection was lost?).</source>
         <translation>le programme se termine sans sa fenêtre (la connexion à l’écran a-t-elle été perdue&#xa0;?).</translation>
     </message>
@@ -635,6 +813,22 @@ Write the older version %3 anyway?</source>
     <message>
         <source>The window&apos;s settings have no text &quot;status_noDev&quot;.</source>
         <translation>Les réglages de la fenêtre n’ont pas de texte « status_noDev ».</translation>
+    </message>
+    <message>
+        <source>Written. The unit restarts</source>
+        <translation>Écrit. L’appareil redémarre</translation>
+    </message>
+    <message>
+        <source>The unit %1: %2.
+
+Write version %3 anyway?</source>
+        <translation>L’appareil %1 : %2.
+
+Écrire quand même la version %3 ?</translation>
+    </message>
+    <message>
+        <source>Write anyway?</source>
+        <translation>Écrire quand même ?</translation>
     </message>
 </context>
 <context>
@@ -742,6 +936,14 @@ Write the older version %3 anyway?</source>
         <source>Tally</source>
         <translation>Décompte</translation>
     </message>
+    <message>
+        <source>its last write did not end: writing it again</source>
+        <translation>sa dernière écriture ne s’est pas terminée : nouvelle écriture</translation>
+    </message>
+    <message>
+        <source>the firmware differs: writing it again</source>
+        <translation>le micrologiciel diffère : nouvelle écriture</translation>
+    </message>
 </context>
 <context>
     <name>StationVerdict</name>
@@ -772,6 +974,10 @@ Write the older version %3 anyway?</source>
     <message>
         <source>NOT WRITTEN</source>
         <translation>NON ÉCRIT</translation>
+    </message>
+    <message>
+        <source>HELD BACK</source>
+        <translation>EN ATTENTE</translation>
     </message>
 </context>
 <context>
@@ -859,53 +1065,6 @@ Le câble USB doit avoir une fiche « Micro B » et une fiche « Type A ».&lt;/
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1.&lt;/span&gt;</source>
-        <comment>status_devConn</comment>
-        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connecté à un %1.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1 with firmware version %2&lt;/span&gt;</source>
-        <comment>status_devRev</comment>
-        <extracomment>%1: the unit&apos;s model (K30); %2: its firmware revision (19)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connecté à un %1 avec la version de micrologiciel %2&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1 with unknown firmware version.&lt;/span&gt;</source>
-        <comment>status_devRevUnknown</comment>
-        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connecté à un %1 dont la version du micrologiciel est inconnue.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The firmware is written. The unit restarts now: keep it connected.&lt;/span&gt;</source>
-        <comment>status_restarting</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Le micrologiciel est écrit. L’appareil redémarre maintenant&#xa0;: laissez-le connecté.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The firmware write failed: %1. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.&lt;/span&gt;</source>
-        <comment>status_writeFailed</comment>
-        <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-L’écriture du micrologiciel a échoué&#xa0;: %1. L’appareil est toujours en mode DFU&#xa0;: laissez-le connecté et cliquez sur le bouton pour écrire à nouveau le micrologiciel.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-FW differs on unit %2: the firmware read back from the %1 is not the one written. Keep it connected and click the button to write it again.&lt;/span&gt;</source>
-        <comment>status_differs</comment>
-        <extracomment>%1: the unit&apos;s model; %2: its serial number</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Micrologiciel différent sur l’appareil %2&#xa0;: le micrologiciel relu du %1 n’est pas celui qui a été écrit. Laissez-le connecté et cliquez sur le bouton pour l’écrire à nouveau.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware write is being finished. Keep the unit connected until this message changes.&lt;/span&gt;</source>
         <comment>status_finishingWrite</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -935,33 +1094,10 @@ Arrêté après l’écriture du micrologiciel de l’appareil %1&#xa0;: il a é
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-No permission to use the USB device %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev&lt;/span&gt;</source>
-        <comment>status_accessDenied</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Pas d’autorisation d’utiliser le périphérique USB %1. Si le programme a été installé depuis son paquet, débranchez l’appareil et rebranchez-le (le paquet installe la règle d’autorisation)&#xa0;; pour une version compilée depuis les sources, lancez&#xa0;: sudo cmake --install build --component udev&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 More than one unit in DFU mode is connected. Disconnect all but one.&lt;/span&gt;</source>
         <comment>status_multipleUnits</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Plusieurs appareils en mode DFU sont connectés. Débranchez-les tous sauf un.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The connected DFU device is not a supported unit (%1). Disconnect it and connect the unit in DFU mode.&lt;/span&gt;</source>
-        <comment>status_foreignDevice</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Le périphérique DFU connecté n’est pas un appareil pris en charge (%1). Débranchez-le et connectez l’appareil en mode DFU.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The DFU tool cannot run, so no unit can be found. Install the program again; the log (Ctrl+L, and the session log beside the upgrade record) tells more.&lt;/span&gt;</source>
-        <comment>status_toolFailed</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-L’outil DFU ne peut pas être lancé, aucun appareil ne peut donc être trouvé. Réinstallez le programme&#xa0;; le journal (Ctrl+L, et le journal de session à côté du registre des mises à jour) en dit plus.&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -972,24 +1108,10 @@ L’outil USB ne répond pas. Débranchez l’appareil, ainsi que tout autre pé
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The DFU tool cannot be started from the temporary directory. Set TMPDIR to a directory that allows programs and start the program again; the log (Ctrl+L) tells why.&lt;/span&gt;</source>
-        <comment>status_toolNotExecutable</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-L’outil DFU ne peut pas être lancé depuis le dossier temporaire. Définissez TMPDIR sur un dossier qui autorise les programmes et relancez le programme&#xa0;; le journal (Ctrl+L) dit pourquoi.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Two units in DFU mode report the same serial number. Disconnect all but one.&lt;/span&gt;</source>
         <comment>status_sameSerial</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Deux appareils en mode DFU indiquent le même numéro de série. Débranchez-les tous sauf un.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The identity of the unit could not be read. Disconnect and reconnect the unit.&lt;/span&gt;</source>
-        <comment>status_identityUnreadable</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-L’identité de l’appareil n’a pas pu être lue. Débranchez l’appareil et rebranchez-le.&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -1000,27 +1122,11 @@ L’appareil a changé avant que la demande soit exécutée&#xa0;; rien n’a é
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
-        <comment>status_downgrade</comment>
-        <extracomment>%1: the unit&apos;s model; %2: its firmware revision; %3: the revision the program carries</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connecté à un %1 avec la version de micrologiciel %2, plus récente que la version %3 fournie avec ce programme&#xa0;: l’écrire revient à une version antérieure. Cliquez sur le bouton pour écrire quand même la version %3&#xa0;; une confirmation vous sera demandée.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to a unit without identity (blank OTP) that carries firmware version %1. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
         <comment>status_blank</comment>
         <extracomment>%1: the firmware revision the unit carries</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connecté à un appareil sans identité (OTP vierge) qui porte la version de micrologiciel %1. Il n’est pas écrit&#xa0;: appuyez sur A pour proposer le bouton seulement si vous savez que l’appareil est ce produit.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1: this program carries firmware for the %2 only. Nothing is written.&lt;/span&gt;</source>
-        <comment>status_otherProduct</comment>
-        <extracomment>%1: the unit&apos;s model (K7); %2: the model the program is for (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connecté à un %1&#xa0;: ce programme ne fournit le micrologiciel que pour le %2. Rien n’est écrit.&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -1037,14 +1143,6 @@ The firmware of unit %1 could not be read back: %2. Nothing is known about it ye
         <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Le micrologiciel de l’appareil %1 n’a pas pu être relu&#xa0;: %2. On n’en sait encore rien&#xa0;: débranchez l’appareil et reconnectez-le en mode DFU pour réessayer.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Nothing was written: %1. The connected unit is read again.&lt;/span&gt;</source>
-        <comment>status_writeRefused</comment>
-        <extracomment>%1: why (its identity bytes have changed)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Rien n’a été écrit&#xa0;: %1. L’appareil connecté est relu.&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -1092,6 +1190,191 @@ This program does not touch the unit: %1. It is taken up here once the other pro
         <comment>status_unitBusy</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Ce programme ne touche pas à l’appareil&#xa0;: %1. Il le prend en charge ici dès que l’autre programme l’a laissé.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1.&lt;/span&gt;</source>
+        <comment>status_devConn</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connecté à %1.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1 with firmware version %2.&lt;/span&gt;</source>
+        <comment>status_devRev</comment>
+        <extracomment>%1: the unit&apos;s model (K30); %2: its firmware revision (19)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connecté à %1 avec la version de micrologiciel %2.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1 with unknown firmware version.&lt;/span&gt;</source>
+        <comment>status_devRevUnknown</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connecté à %1 dont la version du micrologiciel est inconnue.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware is written to unit %1. The unit restarts now: keep it connected.&lt;/span&gt;</source>
+        <comment>status_restarting</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Le micrologiciel est écrit sur l’appareil %1. L’appareil redémarre maintenant : laissez-le connecté.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware write of unit %1 failed: %2. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.&lt;/span&gt;</source>
+        <comment>status_writeFailed</comment>
+        <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+L’écriture du micrologiciel sur l’appareil %1 a échoué : %2. L’appareil est toujours en mode DFU : laissez-le connecté et cliquez sur le bouton pour écrire à nouveau le micrologiciel.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+FW differs on unit %1: the firmware read back is not the one this program wrote. Keep it connected and click the button to write it again.&lt;/span&gt;</source>
+        <comment>status_differs</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its serial number</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Micrologiciel différent sur l’appareil %1 : le micrologiciel relu n’est pas celui que ce programme a écrit. Laissez-le connecté et cliquez sur le bouton pour l’écrire à nouveau.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+No permission to use %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev&lt;/span&gt;</source>
+        <comment>status_accessDenied</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Pas d’autorisation d’utiliser %1. Si le programme a été installé depuis son paquet, débranchez l’appareil et rebranchez-le (le paquet installe la règle d’autorisation) ; pour une version compilée depuis les sources, lancez : sudo cmake --install build --component udev&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected: %1. Disconnect it and connect the unit in DFU mode.&lt;/span&gt;</source>
+        <comment>status_foreignDevice</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connecté : %1. Débranchez-le et connectez l’appareil en mode DFU.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The DFU tool cannot run, so no unit can be found. Install the program again; the session log (%1) tells more.&lt;/span&gt;</source>
+        <comment>status_toolFailed</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+L’outil DFU ne peut pas être lancé, aucun appareil ne peut donc être trouvé. Réinstallez le programme ; le journal de session (%1) en dit plus.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The DFU tool cannot be started from the temporary directory. Set TMPDIR to a directory that allows programs and start the program again; the session log (%1) tells why.&lt;/span&gt;</source>
+        <comment>status_toolNotExecutable</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+L’outil DFU ne peut pas être lancé depuis le dossier temporaire. Définissez TMPDIR sur un dossier qui autorise les programmes et relancez le programme ; le journal de session (%1) dit pourquoi.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The identity of unit %1 could not be read. Disconnect the unit and connect it again in DFU mode.&lt;/span&gt;</source>
+        <comment>status_identityUnreadable</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+L’identité de l’appareil %1 n’a pas pu être lue. Débranchez l’appareil et rebranchez-le en mode DFU.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
+        <comment>status_downgrade</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its firmware revision; %3: the revision the program carries</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connecté à %1 avec la version de micrologiciel %2, plus récente que la version %3 fournie avec ce programme : l’écrire revient à une version antérieure. Cliquez sur le bouton pour écrire quand même la version %3 ; une confirmation vous sera demandée.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1: this program carries firmware for the %2 only. Nothing is written.&lt;/span&gt;</source>
+        <comment>status_otherProduct</comment>
+        <extracomment>%1: the unit&apos;s model (K7); %2: the model the program is for (K30)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connecté à %1 : ce programme ne fournit le micrologiciel que pour le %2. Rien n’est écrit.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Nothing was written to unit %1: %2. The connected unit is read again.&lt;/span&gt;</source>
+        <comment>status_writeRefused</comment>
+        <extracomment>%1: why (its identity bytes have changed)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Rien n’a été écrit sur l’appareil %1 : %2. L’appareil connecté est relu.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to unit %1. Nothing is written: %2.&lt;/span&gt;</source>
+        <comment>status_notWritten</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connecté à l’appareil %1. Rien n’est écrit : %2.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to an %1: %2. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
+        <comment>status_confirmWrite</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connecté à un %1 : %2. Cliquez sur le bouton pour écrire quand même la version %3 ; une confirmation vous sera demandée.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 was written, but %2. Its firmware was not verified: check which unit is connected.&lt;/span&gt;</source>
+        <comment>status_changedAfterWrite</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+L’appareil %1 a été écrit, mais %2. Son micrologiciel n’a pas été vérifié : vérifiez quel appareil est connecté.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware is being written to unit %1. Keep it connected until this message changes.&lt;/span&gt;</source>
+        <comment>status_writing</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Le micrologiciel est en cours d’écriture sur l’appareil %1. Laissez-le connecté jusqu’à ce que ce message change.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 was disconnected during the write: its firmware is incomplete. Connect it again in DFU mode and write it again.&lt;/span&gt;</source>
+        <comment>status_disconnectedDuringWrite</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+L’appareil %1 a été déconnecté pendant l’écriture : son micrologiciel est incomplet. Rebranchez-le en mode DFU et écrivez-le à nouveau.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 was disconnected while its firmware was read back. Connect it again in DFU mode to read it back again.&lt;/span&gt;</source>
+        <comment>status_disconnectedDuringRead</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+L’appareil %1 a été déconnecté pendant la relecture de son micrologiciel. Rebranchez-le en mode DFU pour le relire à nouveau.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware write of unit %1 did not end in this session: its firmware is incomplete. Click the button to write it again.&lt;/span&gt;</source>
+        <comment>status_damaged</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+L’écriture du micrologiciel sur l’appareil %1 ne s’est pas terminée pendant cette session : son micrologiciel est incomplet. Cliquez sur le bouton pour l’écrire à nouveau.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware write of unit %1 did not end in this session: its firmware is being read back.&lt;/span&gt;</source>
+        <comment>status_damagedReading</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+L’écriture du micrologiciel sur l’appareil %1 ne s’est pas terminée pendant cette session : son micrologiciel est en cours de relecture.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 carries firmware version %2, but its firmware differs from the one this program carries. Click the button to write it.&lt;/span&gt;</source>
+        <comment>status_differsNotWritten</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+L’appareil %1 porte la version de micrologiciel %2, mais son micrologiciel diffère de celui fourni avec ce programme. Cliquez sur le bouton pour l’écrire.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware of unit %1 could not be read back: %2. Free disk space for the temporary folder, then disconnect the unit and connect it again in DFU mode to read it back.&lt;/span&gt;</source>
+        <comment>status_readBackFailedDiskFull</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Le micrologiciel de l’appareil %1 n’a pas pu être relu : %2. Libérez de l’espace disque pour le dossier temporaire, puis débranchez l’appareil et rebranchez-le en mode DFU pour le relire.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to a unit without identity (blank OTP) whose firmware cannot be read. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
+        <comment>status_blankNoFirmware</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connecté à un appareil sans identité (OTP vierge) dont le micrologiciel ne peut pas être lu. Il n’est pas écrit : appuyez sur A pour proposer le bouton seulement si vous savez que l’appareil est ce produit.&lt;/span&gt;</translation>
     </message>
 </context>
 </TS>

@@ -220,11 +220,12 @@ I testi di copyright e di licenza sono nel file copyright della sua documentazio
   or SIGTERM the unit being written is finished and verified first.
   Exit codes: 0 every unit verified or already current, 1 bad command
   line or start-up failure, 2 a write or read-back failed or a written
-  unit was not verified, 3 a unit&apos;s firmware differs after the write,
-  4 a unit was refused, 6 units are there but none can be used (no USB
-  permission, an unusable serial number, only foreign devices, the tool
-  cannot run), 5 no unit within --wait, 128+N signal N before any unit;
-  the first that applies. --list and --history print plain lines when
+  unit was not verified, 3 a unit&apos;s firmware read back different from
+  the carried image, 4 a unit was refused, 6 units are there but none
+  can be used (no USB permission, an unusable serial number, only
+  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
+  signal N before any unit; the first that applies, each unit counted by
+  its worst verdict. --list and --history print plain lines when
   standard output is a terminal.
   -h, --help              Show this help and exit.
       --version           Show the versions of the program, the embedded
@@ -254,17 +255,58 @@ I testi di copyright e di licenza sono nel file copyright della sua documentazio
   verificata.
   Codici di uscita: 0 ogni unità verificata o già aggiornata, 1 riga di comando
   errata o avvio non riuscito, 2 una scrittura o rilettura non riuscita o
-  un’unità scritta non verificata, 3 il firmware di un’unità differisce dopo la
-  scrittura, 4 un’unità è stata rifiutata, 6 ci sono unità ma nessuna è
-  utilizzabile (nessun permesso USB, un numero di serie inutilizzabile, solo
-  dispositivi estranei, lo strumento non può essere eseguito), 5 nessuna unità
-  entro --wait, 128+N segnale N prima di qualsiasi unità; vale il primo che si
-  applica. --list e --history scrivono righe semplici quando l’output standard
-  è un terminale.
+  un’unità scritta non verificata, 3 il firmware riletto di un’unità è diverso
+  dall’immagine inclusa, 4 un’unità è stata rifiutata, 6 ci sono unità ma
+  nessuna è utilizzabile (nessun permesso USB, un numero di serie
+  inutilizzabile, solo dispositivi estranei, lo strumento non può essere
+  eseguito), 5 nessuna unità entro --wait, 128+N segnale N prima di qualsiasi
+  unità; vale il primo che si applica, ogni unità contata secondo il suo esito
+  peggiore. --list e --history scrivono righe semplici quando l’output
+  standard è un terminale.
   -h, --help              Mostrare questo aiuto e uscire.
       --version           Mostrare le versioni del programma, del firmware
                           incluso e del dfu-util incluso, e uscire.
 </translation>
+    </message>
+    <message>
+        <source>--%1 &quot;%2&quot;: not a whole number.</source>
+        <translation>--%1 «%2»: non è un numero intero.</translation>
+    </message>
+    <message>
+        <source>--%1 %2: give at least 1 (leave --%1 out for no limit).</source>
+        <translation>--%1 %2: indicare almeno 1 (omettere --%1 per nessun limite).</translation>
+    </message>
+    <message>
+        <source>--station: the window&apos;s station mode does not go with %1.</source>
+        <translation>--station: la modalità postazione della finestra non è compatibile con %1.</translation>
+    </message>
+    <message>
+        <source>--beep: only with --station.</source>
+        <translation>--beep: solo con --station.</translation>
+    </message>
+    <message>
+        <source>--count %1: --once handles one unit; --batch --count %1 handles several.</source>
+        <translation>--count %1: --once gestisce un’unità; --batch --count %1 ne gestisce diverse.</translation>
+    </message>
+    <message>
+        <source>--count %1: only with --batch.</source>
+        <translation>--count %1: solo con --batch.</translation>
+    </message>
+    <message>
+        <source>--wait %1: only with --batch or --once.</source>
+        <translation>--wait %1: solo con --batch o --once.</translation>
+    </message>
+    <message>
+        <source>--allow-downgrade: only with --batch or --once (the window asks before each downgrade).</source>
+        <translation>--allow-downgrade: solo con --batch o --once (la finestra chiede prima di ogni ritorno a una versione precedente).</translation>
+    </message>
+    <message>
+        <source>--serial &quot;&quot;: give the serial number of a unit (hexadecimal digits).</source>
+        <translation>--serial «»: indicare il numero di serie di un’unità (cifre esadecimali).</translation>
+    </message>
+    <message>
+        <source>--serial &quot;%1&quot;: a serial number is made of hexadecimal digits (0-9, A-F) only.</source>
+        <translation>--serial «%1»: un numero di serie è fatto solo di cifre esadecimali (0-9, A-F).</translation>
     </message>
 </context>
 <context>
@@ -462,16 +504,8 @@ I testi di copyright e di licenza sono nel file copyright della sua documentazio
         <translation>l’unità non è riuscita a cancellare la sua memoria flash</translation>
     </message>
     <message>
-        <source>the unit stopped answering during the write (was the cable moved or pulled?)</source>
-        <translation>l’unità ha smesso di rispondere durante la scrittura (il cavo è stato mosso o staccato?)</translation>
-    </message>
-    <message>
         <source>the unit did not answer in time</source>
         <translation>l’unità non ha risposto in tempo</translation>
-    </message>
-    <message>
-        <source>the unit reported an error during the write</source>
-        <translation>l’unità ha segnalato un errore durante la scrittura</translation>
     </message>
     <message>
         <source>the DFU tool reported an error</source>
@@ -585,6 +619,154 @@ I testi di copyright e di licenza sono nel file copyright della sua documentazio
         <source>not a supported unit (USB id %1, release %2)</source>
         <translation>non è un’unità supportata (ID USB %1, release %2)</translation>
     </message>
+    <message>
+        <source>the unit was disconnected during the write: its firmware is incomplete</source>
+        <translation>l’unità è stata scollegata durante la scrittura: il suo firmware è incompleto</translation>
+    </message>
+    <message>
+        <source>the unit was disconnected during the read-back</source>
+        <translation>l’unità è stata scollegata durante la rilettura</translation>
+    </message>
+    <message>
+        <source>the unit stopped answering during the write</source>
+        <translation>l’unità ha smesso di rispondere durante la scrittura</translation>
+    </message>
+    <message>
+        <source>the unit refused the write</source>
+        <translation>l’unità ha rifiutato la scrittura</translation>
+    </message>
+    <message>
+        <source>the unit refused the read-back</source>
+        <translation>l’unità ha rifiutato la rilettura</translation>
+    </message>
+    <message>
+        <source>the unit was not found when the read-back began</source>
+        <translation>l’unità non è stata trovata all’inizio della rilettura</translation>
+    </message>
+    <message>
+        <source>another DFU device was connected beside the unit</source>
+        <translation>accanto all’unità era collegato un altro dispositivo DFU</translation>
+    </message>
+    <message>
+        <source>the unit came back, but its firmware information could not be read</source>
+        <translation>l’unità è tornata, ma non è stato possibile leggere le informazioni del suo firmware</translation>
+    </message>
+    <message>
+        <source>only part of the firmware arrived (%1 of %2 bytes)</source>
+        <translation>è arrivata solo una parte del firmware (%1 di %2 byte)</translation>
+    </message>
+    <message>
+        <source>its firmware changed since it was read (now revision &quot;%1&quot;, read as &quot;%2&quot;)</source>
+        <translation>il suo firmware è cambiato da quando è stato letto (ora versione «%1», letta come «%2»)</translation>
+    </message>
+    <message>
+        <source>unit %1 is not handled: %2</source>
+        <translation>l’unità %1 non viene gestita: %2</translation>
+    </message>
+    <message>
+        <source>a DFU device %1 that is not a %2 unit, at USB port %3</source>
+        <translation>un dispositivo DFU %1 che non è un’unità %2, sulla porta USB %3</translation>
+    </message>
+    <message>
+        <source>a DFU device %1 that is not a %2 unit</source>
+        <translation>un dispositivo DFU %1 che non è un’unità %2</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, at USB port %2, which reports the serial number &quot;%3&quot;</source>
+        <translation>un dispositivo DFU %1, sulla porta USB %2, che indica il numero di serie «%3»</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, at USB port %2, which reports no serial number</source>
+        <translation>un dispositivo DFU %1, sulla porta USB %2, che non indica alcun numero di serie</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, which reports the serial number &quot;%2&quot;</source>
+        <translation>un dispositivo DFU %1, che indica il numero di serie «%2»</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, which reports no serial number</source>
+        <translation>un dispositivo DFU %1, che non indica alcun numero di serie</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, at USB port %2</source>
+        <translation>un dispositivo DFU %1, sulla porta USB %2</translation>
+    </message>
+    <message>
+        <source>a DFU device %1</source>
+        <translation>un dispositivo DFU %1</translation>
+    </message>
+    <message>
+        <source>the DFU device %1 (USB device number %2)</source>
+        <translation>il dispositivo DFU %1 (numero di dispositivo USB %2)</translation>
+    </message>
+    <message>
+        <source>the DFU device %1</source>
+        <translation>il dispositivo DFU %1</translation>
+    </message>
+    <message>
+        <source>it carries an older firmware revision</source>
+        <translation>ha una versione firmware più vecchia</translation>
+    </message>
+    <message>
+        <source>its flash holds no firmware</source>
+        <translation>la sua memoria flash non contiene firmware</translation>
+    </message>
+    <message>
+        <source>its firmware is known to be incomplete</source>
+        <translation>il suo firmware è notoriamente incompleto</translation>
+    </message>
+    <message>
+        <source>the write was confirmed</source>
+        <translation>la scrittura è stata confermata</translation>
+    </message>
+    <message>
+        <source>the write of a unit without identity was asked for</source>
+        <translation>è stata chiesta la scrittura di un’unità senza identità</translation>
+    </message>
+    <message>
+        <source>it is not the unit with the serial number asked for</source>
+        <translation>non è l’unità con il numero di serie richiesto</translation>
+    </message>
+    <message>
+        <source>its identity is blank</source>
+        <translation>la sua identità è vuota</translation>
+    </message>
+    <message>
+        <source>it is another product</source>
+        <translation>è un altro prodotto</translation>
+    </message>
+    <message>
+        <source>its firmware could not be read (disconnect and reconnect it in DFU mode to read it again)</source>
+        <translation>non è stato possibile leggere il suo firmware (scollegarla e ricollegarla in modalità DFU per rileggerlo)</translation>
+    </message>
+    <message>
+        <source>it carries this firmware revision already</source>
+        <translation>ha già questa versione firmware</translation>
+    </message>
+    <message>
+        <source>it carries a newer firmware revision</source>
+        <translation>ha una versione firmware più recente</translation>
+    </message>
+    <message>
+        <source>its firmware revision cannot be compared with the carried one</source>
+        <translation>la sua versione firmware non può essere confrontata con quella inclusa</translation>
+    </message>
+    <message>
+        <source>its flash holds firmware that is not this product&apos;s</source>
+        <translation>la sua memoria flash contiene un firmware che non è di questo prodotto</translation>
+    </message>
+    <message>
+        <source>a %1 unit</source>
+        <translation>un’unità %1</translation>
+    </message>
+    <message>
+        <source>an %1 unit</source>
+        <translation>un’unità %1</translation>
+    </message>
+    <message>
+        <source>a unit of unknown type</source>
+        <translation>un’unità di tipo sconosciuto</translation>
+    </message>
 </context>
 <context>
     <name>Shell</name>
@@ -613,10 +795,6 @@ Write the older version %3 anyway?</source>
 Scrivere comunque la versione precedente %3?</translation>
     </message>
     <message>
-        <source>Downgrade?</source>
-        <translation>Tornare a una versione precedente?</translation>
-    </message>
-    <message>
         <source>the program is ending without its window (the display connection was lost?).</source>
         <translation>il programma termina senza la sua finestra (la connessione con lo schermo è stata persa?).</translation>
     </message>
@@ -635,6 +813,22 @@ Scrivere comunque la versione precedente %3?</translation>
     <message>
         <source>The window&apos;s settings have no text &quot;status_noDev&quot;.</source>
         <translation>Le impostazioni della finestra non hanno il testo «status_noDev».</translation>
+    </message>
+    <message>
+        <source>Written. The unit restarts</source>
+        <translation>Scritta. L’unità si riavvia</translation>
+    </message>
+    <message>
+        <source>The unit %1: %2.
+
+Write version %3 anyway?</source>
+        <translation>L’unità %1: %2.
+
+Scrivere comunque la versione %3?</translation>
+    </message>
+    <message>
+        <source>Write anyway?</source>
+        <translation>Scrivere comunque?</translation>
     </message>
 </context>
 <context>
@@ -742,6 +936,14 @@ Scrivere comunque la versione precedente %3?</translation>
         <source>Tally</source>
         <translation>Conteggio</translation>
     </message>
+    <message>
+        <source>its last write did not end: writing it again</source>
+        <translation>la sua ultima scrittura non è terminata: nuova scrittura</translation>
+    </message>
+    <message>
+        <source>the firmware differs: writing it again</source>
+        <translation>il firmware è diverso: nuova scrittura</translation>
+    </message>
 </context>
 <context>
     <name>StationVerdict</name>
@@ -772,6 +974,10 @@ Scrivere comunque la versione precedente %3?</translation>
     <message>
         <source>NOT WRITTEN</source>
         <translation>NON SCRITTA</translation>
+    </message>
+    <message>
+        <source>HELD BACK</source>
+        <translation>TRATTENUTA</translation>
     </message>
 </context>
 <context>
@@ -859,53 +1065,6 @@ Il cavo USB deve avere una spina «Micro B» e una spina «Tipo A».&lt;/span&gt
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1.&lt;/span&gt;</source>
-        <comment>status_devConn</comment>
-        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Collegato a un %1.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1 with firmware version %2&lt;/span&gt;</source>
-        <comment>status_devRev</comment>
-        <extracomment>%1: the unit&apos;s model (K30); %2: its firmware revision (19)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Collegato a un %1 con la versione firmware %2&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1 with unknown firmware version.&lt;/span&gt;</source>
-        <comment>status_devRevUnknown</comment>
-        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Collegato a un %1 con versione firmware sconosciuta.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The firmware is written. The unit restarts now: keep it connected.&lt;/span&gt;</source>
-        <comment>status_restarting</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Il firmware è scritto. L’unità ora si riavvia: lasciarla collegata.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The firmware write failed: %1. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.&lt;/span&gt;</source>
-        <comment>status_writeFailed</comment>
-        <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-La scrittura del firmware non è riuscita: %1. L’unità è ancora in modalità DFU: lasciarla collegata e fare clic sul pulsante per scrivere di nuovo il firmware.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-FW differs on unit %2: the firmware read back from the %1 is not the one written. Keep it connected and click the button to write it again.&lt;/span&gt;</source>
-        <comment>status_differs</comment>
-        <extracomment>%1: the unit&apos;s model; %2: its serial number</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Il firmware è diverso sull’unità %2: il firmware riletto dal %1 non è quello scritto. Lasciarla collegata e fare clic sul pulsante per scriverlo di nuovo.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware write is being finished. Keep the unit connected until this message changes.&lt;/span&gt;</source>
         <comment>status_finishingWrite</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -935,33 +1094,10 @@ Fermato dopo la scrittura del firmware dell’unità %1: è stata scritta ma non
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-No permission to use the USB device %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev&lt;/span&gt;</source>
-        <comment>status_accessDenied</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Nessun permesso di usare il dispositivo USB %1. Se il programma è stato installato dal suo pacchetto, scollegare l’unità e ricollegarla (il pacchetto installa la regola dei permessi); per una compilazione dai sorgenti, eseguire: sudo cmake --install build --component udev&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 More than one unit in DFU mode is connected. Disconnect all but one.&lt;/span&gt;</source>
         <comment>status_multipleUnits</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 È collegata più di un’unità in modalità DFU. Scollegarle tutte tranne una.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The connected DFU device is not a supported unit (%1). Disconnect it and connect the unit in DFU mode.&lt;/span&gt;</source>
-        <comment>status_foreignDevice</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Il dispositivo DFU collegato non è un’unità supportata (%1). Scollegarlo e collegare l’unità in modalità DFU.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The DFU tool cannot run, so no unit can be found. Install the program again; the log (Ctrl+L, and the session log beside the upgrade record) tells more.&lt;/span&gt;</source>
-        <comment>status_toolFailed</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Lo strumento DFU non può essere eseguito, quindi non si può trovare nessuna unità. Reinstallare il programma; il registro (Ctrl+L, e il registro di sessione accanto al registro degli aggiornamenti) dice di più.&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -972,24 +1108,10 @@ Lo strumento USB non risponde. Scollegare l’unità e ogni altro dispositivo US
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The DFU tool cannot be started from the temporary directory. Set TMPDIR to a directory that allows programs and start the program again; the log (Ctrl+L) tells why.&lt;/span&gt;</source>
-        <comment>status_toolNotExecutable</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Lo strumento DFU non può essere avviato dalla cartella temporanea. Impostare TMPDIR su una cartella che consente i programmi e riavviare il programma; il registro (Ctrl+L) dice perché.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Two units in DFU mode report the same serial number. Disconnect all but one.&lt;/span&gt;</source>
         <comment>status_sameSerial</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Due unità in modalità DFU riportano lo stesso numero di serie. Scollegarle tutte tranne una.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The identity of the unit could not be read. Disconnect and reconnect the unit.&lt;/span&gt;</source>
-        <comment>status_identityUnreadable</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Non è stato possibile leggere l’identità dell’unità. Scollegare e ricollegare l’unità.&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -1000,27 +1122,11 @@ L’unità è cambiata prima che la richiesta fosse eseguita; non è stato scrit
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
-        <comment>status_downgrade</comment>
-        <extracomment>%1: the unit&apos;s model; %2: its firmware revision; %3: the revision the program carries</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Collegato a un %1 con la versione firmware %2, più recente della versione %3 inclusa in questo programma: scriverla significa tornare a una versione precedente. Fare clic sul pulsante per scrivere comunque la versione %3; verrà chiesta una conferma.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to a unit without identity (blank OTP) that carries firmware version %1. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
         <comment>status_blank</comment>
         <extracomment>%1: the firmware revision the unit carries</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Collegato a un’unità senza identità (OTP vuota) che ha la versione firmware %1. Non viene scritta: premere A per offrire il pulsante solo se si sa che l’unità è questo prodotto.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1: this program carries firmware for the %2 only. Nothing is written.&lt;/span&gt;</source>
-        <comment>status_otherProduct</comment>
-        <extracomment>%1: the unit&apos;s model (K7); %2: the model the program is for (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Collegato a un %1: questo programma include il firmware solo per il %2. Non viene scritto nulla.&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -1037,14 +1143,6 @@ The firmware of unit %1 could not be read back: %2. Nothing is known about it ye
         <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Non è stato possibile rileggere il firmware dell’unità %1: %2. Non se ne sa ancora nulla: scollegare l’unità e ricollegarla in modalità DFU per riprovare.&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Nothing was written: %1. The connected unit is read again.&lt;/span&gt;</source>
-        <comment>status_writeRefused</comment>
-        <extracomment>%1: why (its identity bytes have changed)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Non è stato scritto nulla: %1. L’unità collegata viene riletta.&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -1092,6 +1190,191 @@ This program does not touch the unit: %1. It is taken up here once the other pro
         <comment>status_unitBusy</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Questo programma non tocca l’unità: %1. La prende in carico qui appena l’altro programma l’ha lasciata.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1.&lt;/span&gt;</source>
+        <comment>status_devConn</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Collegato a %1.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1 with firmware version %2.&lt;/span&gt;</source>
+        <comment>status_devRev</comment>
+        <extracomment>%1: the unit&apos;s model (K30); %2: its firmware revision (19)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Collegato a %1 con la versione firmware %2.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1 with unknown firmware version.&lt;/span&gt;</source>
+        <comment>status_devRevUnknown</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Collegato a %1 con versione firmware sconosciuta.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware is written to unit %1. The unit restarts now: keep it connected.&lt;/span&gt;</source>
+        <comment>status_restarting</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Il firmware è scritto sull’unità %1. L’unità ora si riavvia: lasciarla collegata.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware write of unit %1 failed: %2. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.&lt;/span&gt;</source>
+        <comment>status_writeFailed</comment>
+        <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+La scrittura del firmware sull’unità %1 non è riuscita: %2. L’unità è ancora in modalità DFU: lasciarla collegata e fare clic sul pulsante per scrivere di nuovo il firmware.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+FW differs on unit %1: the firmware read back is not the one this program wrote. Keep it connected and click the button to write it again.&lt;/span&gt;</source>
+        <comment>status_differs</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its serial number</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Il firmware è diverso sull’unità %1: il firmware riletto non è quello scritto da questo programma. Lasciarla collegata e fare clic sul pulsante per scriverlo di nuovo.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+No permission to use %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev&lt;/span&gt;</source>
+        <comment>status_accessDenied</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Nessun permesso di usare %1. Se il programma è stato installato dal suo pacchetto, scollegare l’unità e ricollegarla (il pacchetto installa la regola dei permessi); per una compilazione dai sorgenti, eseguire: sudo cmake --install build --component udev&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected: %1. Disconnect it and connect the unit in DFU mode.&lt;/span&gt;</source>
+        <comment>status_foreignDevice</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Collegato: %1. Scollegarlo e collegare l’unità in modalità DFU.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The DFU tool cannot run, so no unit can be found. Install the program again; the session log (%1) tells more.&lt;/span&gt;</source>
+        <comment>status_toolFailed</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Lo strumento DFU non può essere eseguito, quindi non si può trovare nessuna unità. Reinstallare il programma; il registro di sessione (%1) dice di più.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The DFU tool cannot be started from the temporary directory. Set TMPDIR to a directory that allows programs and start the program again; the session log (%1) tells why.&lt;/span&gt;</source>
+        <comment>status_toolNotExecutable</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Lo strumento DFU non può essere avviato dalla cartella temporanea. Impostare TMPDIR su una cartella che consente i programmi e riavviare il programma; il registro di sessione (%1) dice perché.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The identity of unit %1 could not be read. Disconnect the unit and connect it again in DFU mode.&lt;/span&gt;</source>
+        <comment>status_identityUnreadable</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Non è stato possibile leggere l’identità dell’unità %1. Scollegare l’unità e ricollegarla in modalità DFU.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
+        <comment>status_downgrade</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its firmware revision; %3: the revision the program carries</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Collegato a %1 con la versione firmware %2, più recente della versione %3 inclusa in questo programma: scriverla significa tornare a una versione precedente. Fare clic sul pulsante per scrivere comunque la versione %3; verrà chiesta una conferma.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1: this program carries firmware for the %2 only. Nothing is written.&lt;/span&gt;</source>
+        <comment>status_otherProduct</comment>
+        <extracomment>%1: the unit&apos;s model (K7); %2: the model the program is for (K30)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Collegato a %1: questo programma include il firmware solo per il %2. Non viene scritto nulla.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Nothing was written to unit %1: %2. The connected unit is read again.&lt;/span&gt;</source>
+        <comment>status_writeRefused</comment>
+        <extracomment>%1: why (its identity bytes have changed)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Non è stato scritto nulla sull’unità %1: %2. L’unità collegata viene riletta.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to unit %1. Nothing is written: %2.&lt;/span&gt;</source>
+        <comment>status_notWritten</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Collegato all’unità %1. Non viene scritto nulla: %2.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to an %1: %2. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
+        <comment>status_confirmWrite</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Collegato a un %1: %2. Fare clic sul pulsante per scrivere comunque la versione %3; verrà chiesta una conferma.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 was written, but %2. Its firmware was not verified: check which unit is connected.&lt;/span&gt;</source>
+        <comment>status_changedAfterWrite</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+L’unità %1 è stata scritta, ma %2. Il suo firmware non è stato verificato: controllare quale unità è collegata.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware is being written to unit %1. Keep it connected until this message changes.&lt;/span&gt;</source>
+        <comment>status_writing</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Il firmware viene scritto sull’unità %1. Lasciarla collegata finché questo messaggio non cambia.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 was disconnected during the write: its firmware is incomplete. Connect it again in DFU mode and write it again.&lt;/span&gt;</source>
+        <comment>status_disconnectedDuringWrite</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+L’unità %1 è stata scollegata durante la scrittura: il suo firmware è incompleto. Ricollegarla in modalità DFU e scriverla di nuovo.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 was disconnected while its firmware was read back. Connect it again in DFU mode to read it back again.&lt;/span&gt;</source>
+        <comment>status_disconnectedDuringRead</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+L’unità %1 è stata scollegata durante la rilettura del suo firmware. Ricollegarla in modalità DFU per rileggerlo di nuovo.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware write of unit %1 did not end in this session: its firmware is incomplete. Click the button to write it again.&lt;/span&gt;</source>
+        <comment>status_damaged</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+La scrittura del firmware sull’unità %1 non è terminata in questa sessione: il suo firmware è incompleto. Fare clic sul pulsante per scriverlo di nuovo.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware write of unit %1 did not end in this session: its firmware is being read back.&lt;/span&gt;</source>
+        <comment>status_damagedReading</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+La scrittura del firmware sull’unità %1 non è terminata in questa sessione: il suo firmware viene riletto.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 carries firmware version %2, but its firmware differs from the one this program carries. Click the button to write it.&lt;/span&gt;</source>
+        <comment>status_differsNotWritten</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+L’unità %1 ha la versione firmware %2, ma il suo firmware è diverso da quello incluso in questo programma. Fare clic sul pulsante per scriverlo.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware of unit %1 could not be read back: %2. Free disk space for the temporary folder, then disconnect the unit and connect it again in DFU mode to read it back.&lt;/span&gt;</source>
+        <comment>status_readBackFailedDiskFull</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Non è stato possibile rileggere il firmware dell’unità %1: %2. Liberare spazio su disco per la cartella temporanea, poi scollegare l’unità e ricollegarla in modalità DFU per rileggerlo.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to a unit without identity (blank OTP) whose firmware cannot be read. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
+        <comment>status_blankNoFirmware</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Collegato a un’unità senza identità (OTP vuota) il cui firmware non può essere letto. Non viene scritta: premere A per offrire il pulsante solo se si sa che l’unità è questo prodotto.&lt;/span&gt;</translation>
     </message>
 </context>
 </TS>

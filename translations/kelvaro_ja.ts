@@ -219,11 +219,12 @@ The copyright and licence texts are in the copyright file of its documentation
   or SIGTERM the unit being written is finished and verified first.
   Exit codes: 0 every unit verified or already current, 1 bad command
   line or start-up failure, 2 a write or read-back failed or a written
-  unit was not verified, 3 a unit&apos;s firmware differs after the write,
-  4 a unit was refused, 6 units are there but none can be used (no USB
-  permission, an unusable serial number, only foreign devices, the tool
-  cannot run), 5 no unit within --wait, 128+N signal N before any unit;
-  the first that applies. --list and --history print plain lines when
+  unit was not verified, 3 a unit&apos;s firmware read back different from
+  the carried image, 4 a unit was refused, 6 units are there but none
+  can be used (no USB permission, an unusable serial number, only
+  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
+  signal N before any unit; the first that applies, each unit counted by
+  its worst verdict. --list and --history print plain lines when
   standard output is a terminal.
   -h, --help              Show this help and exit.
       --version           Show the versions of the program, the embedded
@@ -251,15 +252,56 @@ The copyright and licence texts are in the copyright file of its documentation
   または SIGTERM の後も、書き込み中のユニットを先に完了して検証します。
   終了コード: 0 全ユニットが検証済みまたは最新のまま、1 コマンドラインの誤り
   または起動失敗、2 書き込みか読み戻しの失敗、または書き込んだユニットが
-  未検証、3 書き込み後にユニットのファームウェアが不一致、4 ユニットを拒否、
-  6 ユニットはあるが使えない (USB 権限なし、使えないシリアル番号、他製品の
-  デバイスのみ、ツールを実行できない)、5 --wait 以内にユニットなし、128+N
-  ユニットの前にシグナル N。最初に該当するものが使われます。--list と
-  --history は、標準出力が端末のとき普通の行を出力します。
+  未検証、3 ユニットから読み戻したファームウェアが同梱のイメージと不一致、
+  4 ユニットを拒否、6 ユニットはあるが使えない (USB 権限なし、使えない
+  シリアル番号、他製品のデバイスのみ、ツールを実行できない)、5 --wait 以内に
+  ユニットなし、128+N ユニットの前にシグナル N。最初に該当するものが使われ、
+  各ユニットは最も悪い判定で数えます。--list と --history は、標準出力が
+  端末のとき普通の行を出力します。
   -h, --help              このヘルプを表示して終了する。
       --version           プログラム、組み込みファームウェア、同梱の dfu-util の
                           バージョンを表示して終了する。
 </translation>
+    </message>
+    <message>
+        <source>--%1 &quot;%2&quot;: not a whole number.</source>
+        <translation>--%1 「%2」: 整数ではありません。</translation>
+    </message>
+    <message>
+        <source>--%1 %2: give at least 1 (leave --%1 out for no limit).</source>
+        <translation>--%1 %2: 1 以上を指定してください (制限しない場合は --%1 を省略します)。</translation>
+    </message>
+    <message>
+        <source>--station: the window&apos;s station mode does not go with %1.</source>
+        <translation>--station: ウィンドウのステーションモードは %1 と併用できません。</translation>
+    </message>
+    <message>
+        <source>--beep: only with --station.</source>
+        <translation>--beep: --station と一緒にのみ使えます。</translation>
+    </message>
+    <message>
+        <source>--count %1: --once handles one unit; --batch --count %1 handles several.</source>
+        <translation>--count %1: --once は 1 台のユニットを処理します。複数台は --batch --count %1 で処理します。</translation>
+    </message>
+    <message>
+        <source>--count %1: only with --batch.</source>
+        <translation>--count %1: --batch と一緒にのみ使えます。</translation>
+    </message>
+    <message>
+        <source>--wait %1: only with --batch or --once.</source>
+        <translation>--wait %1: --batch または --once と一緒にのみ使えます。</translation>
+    </message>
+    <message>
+        <source>--allow-downgrade: only with --batch or --once (the window asks before each downgrade).</source>
+        <translation>--allow-downgrade: --batch または --once と一緒にのみ使えます (ウィンドウはダウングレードの前に毎回確認します)。</translation>
+    </message>
+    <message>
+        <source>--serial &quot;&quot;: give the serial number of a unit (hexadecimal digits).</source>
+        <translation>--serial &quot;&quot;: ユニットのシリアル番号 (16 進数字) を指定してください。</translation>
+    </message>
+    <message>
+        <source>--serial &quot;%1&quot;: a serial number is made of hexadecimal digits (0-9, A-F) only.</source>
+        <translation>--serial 「%1」: シリアル番号は 16 進数字 (0-9、A-F) だけでできています。</translation>
     </message>
 </context>
 <context>
@@ -457,16 +499,8 @@ The copyright and licence texts are in the copyright file of its documentation
         <translation>ユニットがフラッシュメモリを消去できませんでした</translation>
     </message>
     <message>
-        <source>the unit stopped answering during the write (was the cable moved or pulled?)</source>
-        <translation>書き込み中にユニットが応答しなくなりました (ケーブルが動いたか抜けましたか?)</translation>
-    </message>
-    <message>
         <source>the unit did not answer in time</source>
         <translation>ユニットが時間内に応答しませんでした</translation>
-    </message>
-    <message>
-        <source>the unit reported an error during the write</source>
-        <translation>書き込み中にユニットがエラーを報告しました</translation>
     </message>
     <message>
         <source>the DFU tool reported an error</source>
@@ -580,6 +614,154 @@ The copyright and licence texts are in the copyright file of its documentation
         <source>not a supported unit (USB id %1, release %2)</source>
         <translation>対応ユニットではありません (USB ID %1、リリース %2)</translation>
     </message>
+    <message>
+        <source>the unit was disconnected during the write: its firmware is incomplete</source>
+        <translation>書き込み中にユニットが切断されました。ファームウェアは不完全です</translation>
+    </message>
+    <message>
+        <source>the unit was disconnected during the read-back</source>
+        <translation>読み戻し中にユニットが切断されました</translation>
+    </message>
+    <message>
+        <source>the unit stopped answering during the write</source>
+        <translation>書き込み中にユニットが応答しなくなりました</translation>
+    </message>
+    <message>
+        <source>the unit refused the write</source>
+        <translation>ユニットが書き込みを拒否しました</translation>
+    </message>
+    <message>
+        <source>the unit refused the read-back</source>
+        <translation>ユニットが読み戻しを拒否しました</translation>
+    </message>
+    <message>
+        <source>the unit was not found when the read-back began</source>
+        <translation>読み戻しの開始時にユニットが見つかりませんでした</translation>
+    </message>
+    <message>
+        <source>another DFU device was connected beside the unit</source>
+        <translation>ユニットのほかに別の DFU デバイスが接続されていました</translation>
+    </message>
+    <message>
+        <source>the unit came back, but its firmware information could not be read</source>
+        <translation>ユニットは戻りましたが、ファームウェア情報を読み取れませんでした</translation>
+    </message>
+    <message>
+        <source>only part of the firmware arrived (%1 of %2 bytes)</source>
+        <translation>ファームウェアの一部しか届きませんでした (%2 バイト中 %1 バイト)</translation>
+    </message>
+    <message>
+        <source>its firmware changed since it was read (now revision &quot;%1&quot;, read as &quot;%2&quot;)</source>
+        <translation>読み取り後にファームウェアが変わりました (現在のバージョン「%1」、読み取り時「%2」)</translation>
+    </message>
+    <message>
+        <source>unit %1 is not handled: %2</source>
+        <translation>ユニット %1 は処理しません: %2</translation>
+    </message>
+    <message>
+        <source>a DFU device %1 that is not a %2 unit, at USB port %3</source>
+        <translation>USB ポート %3 の DFU デバイス %1 (%2 ユニットではありません)</translation>
+    </message>
+    <message>
+        <source>a DFU device %1 that is not a %2 unit</source>
+        <translation>DFU デバイス %1 (%2 ユニットではありません)</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, at USB port %2, which reports the serial number &quot;%3&quot;</source>
+        <translation>USB ポート %2 の DFU デバイス %1 (シリアル番号「%3」)</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, at USB port %2, which reports no serial number</source>
+        <translation>USB ポート %2 の DFU デバイス %1 (シリアル番号なし)</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, which reports the serial number &quot;%2&quot;</source>
+        <translation>DFU デバイス %1 (シリアル番号「%2」)</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, which reports no serial number</source>
+        <translation>DFU デバイス %1 (シリアル番号なし)</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, at USB port %2</source>
+        <translation>USB ポート %2 の DFU デバイス %1</translation>
+    </message>
+    <message>
+        <source>a DFU device %1</source>
+        <translation>DFU デバイス %1</translation>
+    </message>
+    <message>
+        <source>the DFU device %1 (USB device number %2)</source>
+        <translation>DFU デバイス %1 (USB デバイス番号 %2)</translation>
+    </message>
+    <message>
+        <source>the DFU device %1</source>
+        <translation>DFU デバイス %1</translation>
+    </message>
+    <message>
+        <source>it carries an older firmware revision</source>
+        <translation>古いファームウェアバージョンです</translation>
+    </message>
+    <message>
+        <source>its flash holds no firmware</source>
+        <translation>フラッシュメモリにファームウェアがありません</translation>
+    </message>
+    <message>
+        <source>its firmware is known to be incomplete</source>
+        <translation>ファームウェアが不完全であることがわかっています</translation>
+    </message>
+    <message>
+        <source>the write was confirmed</source>
+        <translation>書き込みが確認されました</translation>
+    </message>
+    <message>
+        <source>the write of a unit without identity was asked for</source>
+        <translation>識別情報のないユニットへの書き込みが指示されました</translation>
+    </message>
+    <message>
+        <source>it is not the unit with the serial number asked for</source>
+        <translation>指定されたシリアル番号のユニットではありません</translation>
+    </message>
+    <message>
+        <source>its identity is blank</source>
+        <translation>識別情報が空です</translation>
+    </message>
+    <message>
+        <source>it is another product</source>
+        <translation>別の製品です</translation>
+    </message>
+    <message>
+        <source>its firmware could not be read (disconnect and reconnect it in DFU mode to read it again)</source>
+        <translation>ファームウェアを読み取れませんでした (読み直すには、外して DFU モードで接続し直してください)</translation>
+    </message>
+    <message>
+        <source>it carries this firmware revision already</source>
+        <translation>すでにこのファームウェアバージョンです</translation>
+    </message>
+    <message>
+        <source>it carries a newer firmware revision</source>
+        <translation>新しいファームウェアバージョンです</translation>
+    </message>
+    <message>
+        <source>its firmware revision cannot be compared with the carried one</source>
+        <translation>ファームウェアバージョンを同梱のものと比較できません</translation>
+    </message>
+    <message>
+        <source>its flash holds firmware that is not this product&apos;s</source>
+        <translation>フラッシュメモリにこの製品のものではないファームウェアがあります</translation>
+    </message>
+    <message>
+        <source>a %1 unit</source>
+        <translation>%1 ユニット</translation>
+    </message>
+    <message>
+        <source>an %1 unit</source>
+        <translation>%1 ユニット</translation>
+    </message>
+    <message>
+        <source>a unit of unknown type</source>
+        <translation>種類不明のユニット</translation>
+    </message>
 </context>
 <context>
     <name>Shell</name>
@@ -608,10 +790,6 @@ Write the older version %3 anyway?</source>
 それでも古いバージョン %3 を書き込みますか?</translation>
     </message>
     <message>
-        <source>Downgrade?</source>
-        <translation>ダウングレードしますか?</translation>
-    </message>
-    <message>
         <source>the program is ending without its window (the display connection was lost?).</source>
         <translation>プログラムはウィンドウなしで終了します (画面との接続が切れましたか?)。</translation>
     </message>
@@ -630,6 +808,22 @@ Write the older version %3 anyway?</source>
     <message>
         <source>The window&apos;s settings have no text &quot;status_noDev&quot;.</source>
         <translation>ウィンドウの設定に「status_noDev」のテキストがありません。</translation>
+    </message>
+    <message>
+        <source>Written. The unit restarts</source>
+        <translation>書き込みました。ユニットは再起動します</translation>
+    </message>
+    <message>
+        <source>The unit %1: %2.
+
+Write version %3 anyway?</source>
+        <translation>ユニット %1: %2。
+
+それでもバージョン %3 を書き込みますか?</translation>
+    </message>
+    <message>
+        <source>Write anyway?</source>
+        <translation>それでも書き込みますか?</translation>
     </message>
 </context>
 <context>
@@ -737,6 +931,14 @@ Write the older version %3 anyway?</source>
         <source>Tally</source>
         <translation>集計</translation>
     </message>
+    <message>
+        <source>its last write did not end: writing it again</source>
+        <translation>前回の書き込みが終わっていません: もう一度書き込みます</translation>
+    </message>
+    <message>
+        <source>the firmware differs: writing it again</source>
+        <translation>ファームウェアが一致しません: もう一度書き込みます</translation>
+    </message>
 </context>
 <context>
     <name>StationVerdict</name>
@@ -767,6 +969,10 @@ Write the older version %3 anyway?</source>
     <message>
         <source>NOT WRITTEN</source>
         <translation>書き込みなし</translation>
+    </message>
+    <message>
+        <source>HELD BACK</source>
+        <translation>保留中</translation>
     </message>
 </context>
 <context>
@@ -853,53 +1059,6 @@ USB ケーブルには「Micro B」プラグと「Type A」プラグが必要で
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1.&lt;/span&gt;</source>
-        <comment>status_devConn</comment>
-        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-%1 に接続しました。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1 with firmware version %2&lt;/span&gt;</source>
-        <comment>status_devRev</comment>
-        <extracomment>%1: the unit&apos;s model (K30); %2: its firmware revision (19)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-%1 に接続しました。ファームウェアバージョン %2&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1 with unknown firmware version.&lt;/span&gt;</source>
-        <comment>status_devRevUnknown</comment>
-        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-%1 に接続しました。ファームウェアバージョンは不明です。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The firmware is written. The unit restarts now: keep it connected.&lt;/span&gt;</source>
-        <comment>status_restarting</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-ファームウェアを書き込みました。ユニットは再起動します。接続したままにしてください。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The firmware write failed: %1. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.&lt;/span&gt;</source>
-        <comment>status_writeFailed</comment>
-        <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-ファームウェアの書き込みに失敗しました: %1。ユニットはまだ DFU モードです。接続したままボタンをクリックし、ファームウェアをもう一度書き込んでください。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-FW differs on unit %2: the firmware read back from the %1 is not the one written. Keep it connected and click the button to write it again.&lt;/span&gt;</source>
-        <comment>status_differs</comment>
-        <extracomment>%1: the unit&apos;s model; %2: its serial number</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-ユニット %2 のファームウェアが一致しません。%1 から読み戻したファームウェアは書き込んだものではありません。接続したままボタンをクリックし、もう一度書き込んでください。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware write is being finished. Keep the unit connected until this message changes.&lt;/span&gt;</source>
         <comment>status_finishingWrite</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -929,33 +1088,10 @@ Halted after the firmware write of unit %1: it was written but not verified. Sta
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-No permission to use the USB device %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev&lt;/span&gt;</source>
-        <comment>status_accessDenied</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-USB デバイス %1 を使う権限がありません。パッケージからインストールした場合は、ユニットを抜いて差し直してください (パッケージが権限ルールをインストールします)。ソースからビルドした場合は次を実行してください: sudo cmake --install build --component udev&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 More than one unit in DFU mode is connected. Disconnect all but one.&lt;/span&gt;</source>
         <comment>status_multipleUnits</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 DFU モードのユニットが複数接続されています。1 台だけ残して外してください。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The connected DFU device is not a supported unit (%1). Disconnect it and connect the unit in DFU mode.&lt;/span&gt;</source>
-        <comment>status_foreignDevice</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-接続された DFU デバイスは対応ユニットではありません (%1)。外して、DFU モードのユニットを接続してください。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The DFU tool cannot run, so no unit can be found. Install the program again; the log (Ctrl+L, and the session log beside the upgrade record) tells more.&lt;/span&gt;</source>
-        <comment>status_toolFailed</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-DFU ツールを実行できないため、ユニットを見つけられません。プログラムを再インストールしてください。詳しくはログ (Ctrl+L、および更新記録の隣のセッションログ) を参照してください。&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -966,24 +1102,10 @@ USB ツールが応答しません。ユニットと、止まっている可能�
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The DFU tool cannot be started from the temporary directory. Set TMPDIR to a directory that allows programs and start the program again; the log (Ctrl+L) tells why.&lt;/span&gt;</source>
-        <comment>status_toolNotExecutable</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-一時フォルダーから DFU ツールを起動できません。TMPDIR にプログラムの実行を許可するフォルダーを設定し、プログラムを再起動してください。理由はログ (Ctrl+L) にあります。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Two units in DFU mode report the same serial number. Disconnect all but one.&lt;/span&gt;</source>
         <comment>status_sameSerial</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 DFU モードの 2 台のユニットが同じシリアル番号を報告しています。1 台だけ残して外してください。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The identity of the unit could not be read. Disconnect and reconnect the unit.&lt;/span&gt;</source>
-        <comment>status_identityUnreadable</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-ユニットの識別情報を読み取れませんでした。ユニットを外して接続し直してください。&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -994,27 +1116,11 @@ The unit changed before the request was carried out; nothing was written. The co
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
-        <comment>status_downgrade</comment>
-        <extracomment>%1: the unit&apos;s model; %2: its firmware revision; %3: the revision the program carries</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-%1 に接続しました。ファームウェアバージョン %2 は、このプログラムが持つバージョン %3 より新しいため、書き込むとダウングレードになります。それでもバージョン %3 を書き込むにはボタンをクリックしてください。確認を求められます。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to a unit without identity (blank OTP) that carries firmware version %1. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
         <comment>status_blank</comment>
         <extracomment>%1: the firmware revision the unit carries</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 識別情報のないユニット (空の OTP) に接続しました。ファームウェアバージョンは %1 です。書き込みません。このユニットがこの製品だと分かっている場合だけ、A を押してボタンを表示してください。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1: this program carries firmware for the %2 only. Nothing is written.&lt;/span&gt;</source>
-        <comment>status_otherProduct</comment>
-        <extracomment>%1: the unit&apos;s model (K7); %2: the model the program is for (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-%1 に接続しました。このプログラムは %2 用のファームウェアしか持っていません。何も書き込みません。&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -1031,14 +1137,6 @@ The firmware of unit %1 could not be read back: %2. Nothing is known about it ye
         <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 ユニット %1 のファームウェアを読み戻せませんでした: %2。まだ何も分かっていません。ユニットを外し、DFU モードで接続し直して再試行してください。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Nothing was written: %1. The connected unit is read again.&lt;/span&gt;</source>
-        <comment>status_writeRefused</comment>
-        <extracomment>%1: why (its identity bytes have changed)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-何も書き込んでいません: %1。接続中のユニットを読み直します。&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -1086,6 +1184,191 @@ This program does not touch the unit: %1. It is taken up here once the other pro
         <comment>status_unitBusy</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 このプログラムはユニットに触れません: %1。もう一方のプログラムが手放したら、ここで引き継ぎます。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1.&lt;/span&gt;</source>
+        <comment>status_devConn</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+%1 に接続しました。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1 with firmware version %2.&lt;/span&gt;</source>
+        <comment>status_devRev</comment>
+        <extracomment>%1: the unit&apos;s model (K30); %2: its firmware revision (19)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+%1 に接続しました。ファームウェアバージョン %2。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1 with unknown firmware version.&lt;/span&gt;</source>
+        <comment>status_devRevUnknown</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+%1 に接続しました。ファームウェアバージョンは不明です。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware is written to unit %1. The unit restarts now: keep it connected.&lt;/span&gt;</source>
+        <comment>status_restarting</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+ユニット %1 にファームウェアを書き込みました。ユニットは再起動します。接続したままにしてください。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware write of unit %1 failed: %2. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.&lt;/span&gt;</source>
+        <comment>status_writeFailed</comment>
+        <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+ユニット %1 へのファームウェアの書き込みに失敗しました: %2。ユニットはまだ DFU モードです。接続したままボタンをクリックし、ファームウェアをもう一度書き込んでください。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+FW differs on unit %1: the firmware read back is not the one this program wrote. Keep it connected and click the button to write it again.&lt;/span&gt;</source>
+        <comment>status_differs</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its serial number</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+ユニット %1 のファームウェアが一致しません。読み戻したファームウェアはこのプログラムが書き込んだものではありません。接続したままボタンをクリックし、もう一度書き込んでください。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+No permission to use %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev&lt;/span&gt;</source>
+        <comment>status_accessDenied</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+%1 を使う権限がありません。パッケージからインストールした場合は、ユニットを抜いて差し直してください (パッケージが権限ルールをインストールします)。ソースからビルドした場合は次を実行してください: sudo cmake --install build --component udev&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected: %1. Disconnect it and connect the unit in DFU mode.&lt;/span&gt;</source>
+        <comment>status_foreignDevice</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+接続されています: %1。これを外して、DFU モードのユニットを接続してください。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The DFU tool cannot run, so no unit can be found. Install the program again; the session log (%1) tells more.&lt;/span&gt;</source>
+        <comment>status_toolFailed</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+DFU ツールを実行できないため、ユニットを見つけられません。プログラムを再インストールしてください。詳しくはセッションログ (%1) を参照してください。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The DFU tool cannot be started from the temporary directory. Set TMPDIR to a directory that allows programs and start the program again; the session log (%1) tells why.&lt;/span&gt;</source>
+        <comment>status_toolNotExecutable</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+一時フォルダーから DFU ツールを起動できません。TMPDIR にプログラムの実行を許可するフォルダーを設定し、プログラムを再起動してください。理由はセッションログ (%1) にあります。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The identity of unit %1 could not be read. Disconnect the unit and connect it again in DFU mode.&lt;/span&gt;</source>
+        <comment>status_identityUnreadable</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+ユニット %1 の識別情報を読み取れませんでした。ユニットを外して、DFU モードで接続し直してください。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
+        <comment>status_downgrade</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its firmware revision; %3: the revision the program carries</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+%1 に接続しました。ファームウェアバージョン %2 は、このプログラムが持つバージョン %3 より新しいため、書き込むとダウングレードになります。それでもバージョン %3 を書き込むにはボタンをクリックしてください。確認を求められます。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1: this program carries firmware for the %2 only. Nothing is written.&lt;/span&gt;</source>
+        <comment>status_otherProduct</comment>
+        <extracomment>%1: the unit&apos;s model (K7); %2: the model the program is for (K30)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+%1 に接続しました。このプログラムは %2 用のファームウェアしか持っていません。何も書き込みません。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Nothing was written to unit %1: %2. The connected unit is read again.&lt;/span&gt;</source>
+        <comment>status_writeRefused</comment>
+        <extracomment>%1: why (its identity bytes have changed)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+ユニット %1 には何も書き込んでいません: %2。接続中のユニットを読み直します。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to unit %1. Nothing is written: %2.&lt;/span&gt;</source>
+        <comment>status_notWritten</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+ユニット %1 に接続しました。何も書き込みません: %2。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to an %1: %2. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
+        <comment>status_confirmWrite</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+%1 に接続しました: %2。それでもバージョン %3 を書き込むにはボタンをクリックしてください。確認を求められます。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 was written, but %2. Its firmware was not verified: check which unit is connected.&lt;/span&gt;</source>
+        <comment>status_changedAfterWrite</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+ユニット %1 に書き込みましたが、%2。ファームウェアは検証されていません。接続されているユニットを確認してください。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware is being written to unit %1. Keep it connected until this message changes.&lt;/span&gt;</source>
+        <comment>status_writing</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+ユニット %1 にファームウェアを書き込んでいます。このメッセージが変わるまで接続したままにしてください。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 was disconnected during the write: its firmware is incomplete. Connect it again in DFU mode and write it again.&lt;/span&gt;</source>
+        <comment>status_disconnectedDuringWrite</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+書き込み中にユニット %1 が切断されました。ファームウェアは不完全です。DFU モードで接続し直し、もう一度書き込んでください。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 was disconnected while its firmware was read back. Connect it again in DFU mode to read it back again.&lt;/span&gt;</source>
+        <comment>status_disconnectedDuringRead</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+ファームウェアの読み戻し中にユニット %1 が切断されました。もう一度読み戻すには DFU モードで接続し直してください。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware write of unit %1 did not end in this session: its firmware is incomplete. Click the button to write it again.&lt;/span&gt;</source>
+        <comment>status_damaged</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+このセッションでユニット %1 へのファームウェアの書き込みが終わりませんでした。ファームウェアは不完全です。ボタンをクリックしてもう一度書き込んでください。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware write of unit %1 did not end in this session: its firmware is being read back.&lt;/span&gt;</source>
+        <comment>status_damagedReading</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+このセッションでユニット %1 へのファームウェアの書き込みが終わりませんでした。ファームウェアを読み戻しています。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 carries firmware version %2, but its firmware differs from the one this program carries. Click the button to write it.&lt;/span&gt;</source>
+        <comment>status_differsNotWritten</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+ユニット %1 のファームウェアバージョンは %2 ですが、このプログラムが持つファームウェアと異なります。ボタンをクリックして書き込んでください。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware of unit %1 could not be read back: %2. Free disk space for the temporary folder, then disconnect the unit and connect it again in DFU mode to read it back.&lt;/span&gt;</source>
+        <comment>status_readBackFailedDiskFull</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+ユニット %1 のファームウェアを読み戻せませんでした: %2。一時フォルダーのディスク領域を空けてから、ユニットを外して DFU モードで接続し直し、読み戻してください。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to a unit without identity (blank OTP) whose firmware cannot be read. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
+        <comment>status_blankNoFirmware</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+識別情報のないユニット (空の OTP) に接続しました。ファームウェアを読み取れません。書き込みは行いません。このユニットがこの製品だとわかっている場合にだけ、A を押してボタンを表示してください。&lt;/span&gt;</translation>
     </message>
 </context>
 </TS>

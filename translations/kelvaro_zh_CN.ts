@@ -218,11 +218,12 @@ The copyright and licence texts are in the copyright file of its documentation
   or SIGTERM the unit being written is finished and verified first.
   Exit codes: 0 every unit verified or already current, 1 bad command
   line or start-up failure, 2 a write or read-back failed or a written
-  unit was not verified, 3 a unit&apos;s firmware differs after the write,
-  4 a unit was refused, 6 units are there but none can be used (no USB
-  permission, an unusable serial number, only foreign devices, the tool
-  cannot run), 5 no unit within --wait, 128+N signal N before any unit;
-  the first that applies. --list and --history print plain lines when
+  unit was not verified, 3 a unit&apos;s firmware read back different from
+  the carried image, 4 a unit was refused, 6 units are there but none
+  can be used (no USB permission, an unusable serial number, only
+  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
+  signal N before any unit; the first that applies, each unit counted by
+  its worst verdict. --list and --history print plain lines when
   standard output is a terminal.
   -h, --help              Show this help and exit.
       --version           Show the versions of the program, the embedded
@@ -246,14 +247,54 @@ The copyright and licence texts are in the copyright file of its documentation
   永远不会被写入。标准输出每行一个 JSON 对象。写入绝不会被中途打断：
   按 Ctrl+C 或收到 SIGTERM 后，正在写入的设备会先完成写入并校验。
   退出码：0 所有设备均已校验或已是最新，1 命令行错误或启动失败，
-  2 写入或回读失败，或已写入的设备未校验，3 写入后设备固件不一致，
-  4 有设备被拒绝，6 有设备但都无法使用（没有 USB 权限、序列号不可用、
-  只有其他设备、工具无法运行），5 在 --wait 时间内没有设备，128+N 在任何
-  设备之前收到信号 N；以最先符合的为准。标准输出是终端时，--list 和
-  --history 输出普通文本行。
+  2 写入或回读失败，或已写入的设备未校验，3 设备回读的固件与随附的映像
+  不一致，4 有设备被拒绝，6 有设备但都无法使用（没有 USB 权限、序列号
+  不可用、只有其他设备、工具无法运行），5 在 --wait 时间内没有设备，
+  128+N 在任何设备之前收到信号 N；以最先符合的为准，每台设备按其最差的
+  结果计算。标准输出是终端时，--list 和 --history 输出普通文本行。
   -h, --help              显示此帮助并退出。
       --version           显示程序、内置固件和随附 dfu-util 的版本并退出。
 </translation>
+    </message>
+    <message>
+        <source>--%1 &quot;%2&quot;: not a whole number.</source>
+        <translation>--%1 “%2”：不是整数。</translation>
+    </message>
+    <message>
+        <source>--%1 %2: give at least 1 (leave --%1 out for no limit).</source>
+        <translation>--%1 %2：请至少指定 1（不限制时请省略 --%1）。</translation>
+    </message>
+    <message>
+        <source>--station: the window&apos;s station mode does not go with %1.</source>
+        <translation>--station：窗口的工位模式不能与 %1 同时使用。</translation>
+    </message>
+    <message>
+        <source>--beep: only with --station.</source>
+        <translation>--beep：只能与 --station 一起使用。</translation>
+    </message>
+    <message>
+        <source>--count %1: --once handles one unit; --batch --count %1 handles several.</source>
+        <translation>--count %1：--once 只处理一台设备；--batch --count %1 处理多台。</translation>
+    </message>
+    <message>
+        <source>--count %1: only with --batch.</source>
+        <translation>--count %1：只能与 --batch 一起使用。</translation>
+    </message>
+    <message>
+        <source>--wait %1: only with --batch or --once.</source>
+        <translation>--wait %1：只能与 --batch 或 --once 一起使用。</translation>
+    </message>
+    <message>
+        <source>--allow-downgrade: only with --batch or --once (the window asks before each downgrade).</source>
+        <translation>--allow-downgrade：只能与 --batch 或 --once 一起使用（窗口在每次降级前都会询问）。</translation>
+    </message>
+    <message>
+        <source>--serial &quot;&quot;: give the serial number of a unit (hexadecimal digits).</source>
+        <translation>--serial &quot;&quot;：请指定设备的序列号（十六进制数字）。</translation>
+    </message>
+    <message>
+        <source>--serial &quot;%1&quot;: a serial number is made of hexadecimal digits (0-9, A-F) only.</source>
+        <translation>--serial “%1”：序列号只能由十六进制数字（0-9、A-F）组成。</translation>
     </message>
 </context>
 <context>
@@ -451,16 +492,8 @@ The copyright and licence texts are in the copyright file of its documentation
         <translation>设备无法擦除其闪存</translation>
     </message>
     <message>
-        <source>the unit stopped answering during the write (was the cable moved or pulled?)</source>
-        <translation>设备在写入期间停止响应（线缆是否被移动或拔出？）</translation>
-    </message>
-    <message>
         <source>the unit did not answer in time</source>
         <translation>设备未及时响应</translation>
-    </message>
-    <message>
-        <source>the unit reported an error during the write</source>
-        <translation>设备在写入期间报告了错误</translation>
     </message>
     <message>
         <source>the DFU tool reported an error</source>
@@ -574,6 +607,154 @@ The copyright and licence texts are in the copyright file of its documentation
         <source>not a supported unit (USB id %1, release %2)</source>
         <translation>不是受支持的设备（USB ID %1，版本 %2）</translation>
     </message>
+    <message>
+        <source>the unit was disconnected during the write: its firmware is incomplete</source>
+        <translation>写入过程中设备被断开：其固件不完整</translation>
+    </message>
+    <message>
+        <source>the unit was disconnected during the read-back</source>
+        <translation>回读过程中设备被断开</translation>
+    </message>
+    <message>
+        <source>the unit stopped answering during the write</source>
+        <translation>写入过程中设备停止响应</translation>
+    </message>
+    <message>
+        <source>the unit refused the write</source>
+        <translation>设备拒绝了写入</translation>
+    </message>
+    <message>
+        <source>the unit refused the read-back</source>
+        <translation>设备拒绝了回读</translation>
+    </message>
+    <message>
+        <source>the unit was not found when the read-back began</source>
+        <translation>开始回读时找不到设备</translation>
+    </message>
+    <message>
+        <source>another DFU device was connected beside the unit</source>
+        <translation>除该设备外还连接了另一个 DFU 设备</translation>
+    </message>
+    <message>
+        <source>the unit came back, but its firmware information could not be read</source>
+        <translation>设备已回来，但无法读取其固件信息</translation>
+    </message>
+    <message>
+        <source>only part of the firmware arrived (%1 of %2 bytes)</source>
+        <translation>只收到部分固件（%2 字节中的 %1 字节）</translation>
+    </message>
+    <message>
+        <source>its firmware changed since it was read (now revision &quot;%1&quot;, read as &quot;%2&quot;)</source>
+        <translation>其固件在读取后已改变（现在是版本“%1”，读取时为“%2”）</translation>
+    </message>
+    <message>
+        <source>unit %1 is not handled: %2</source>
+        <translation>设备 %1 未被处理：%2</translation>
+    </message>
+    <message>
+        <source>a DFU device %1 that is not a %2 unit, at USB port %3</source>
+        <translation>USB 端口 %3 上的 DFU 设备 %1（不是 %2 设备）</translation>
+    </message>
+    <message>
+        <source>a DFU device %1 that is not a %2 unit</source>
+        <translation>DFU 设备 %1（不是 %2 设备）</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, at USB port %2, which reports the serial number &quot;%3&quot;</source>
+        <translation>USB 端口 %2 上的 DFU 设备 %1，报告的序列号为“%3”</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, at USB port %2, which reports no serial number</source>
+        <translation>USB 端口 %2 上的 DFU 设备 %1，未报告序列号</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, which reports the serial number &quot;%2&quot;</source>
+        <translation>DFU 设备 %1，报告的序列号为“%2”</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, which reports no serial number</source>
+        <translation>DFU 设备 %1，未报告序列号</translation>
+    </message>
+    <message>
+        <source>a DFU device %1, at USB port %2</source>
+        <translation>USB 端口 %2 上的 DFU 设备 %1</translation>
+    </message>
+    <message>
+        <source>a DFU device %1</source>
+        <translation>DFU 设备 %1</translation>
+    </message>
+    <message>
+        <source>the DFU device %1 (USB device number %2)</source>
+        <translation>DFU 设备 %1（USB 设备号 %2）</translation>
+    </message>
+    <message>
+        <source>the DFU device %1</source>
+        <translation>DFU 设备 %1</translation>
+    </message>
+    <message>
+        <source>it carries an older firmware revision</source>
+        <translation>它带有较旧的固件版本</translation>
+    </message>
+    <message>
+        <source>its flash holds no firmware</source>
+        <translation>其闪存中没有固件</translation>
+    </message>
+    <message>
+        <source>its firmware is known to be incomplete</source>
+        <translation>已知其固件不完整</translation>
+    </message>
+    <message>
+        <source>the write was confirmed</source>
+        <translation>写入已确认</translation>
+    </message>
+    <message>
+        <source>the write of a unit without identity was asked for</source>
+        <translation>已要求写入没有身份信息的设备</translation>
+    </message>
+    <message>
+        <source>it is not the unit with the serial number asked for</source>
+        <translation>它不是所要求序列号的设备</translation>
+    </message>
+    <message>
+        <source>its identity is blank</source>
+        <translation>其身份信息为空白</translation>
+    </message>
+    <message>
+        <source>it is another product</source>
+        <translation>它是其他产品</translation>
+    </message>
+    <message>
+        <source>its firmware could not be read (disconnect and reconnect it in DFU mode to read it again)</source>
+        <translation>无法读取其固件（请断开并以 DFU 模式重新连接以再次读取）</translation>
+    </message>
+    <message>
+        <source>it carries this firmware revision already</source>
+        <translation>它已带有此固件版本</translation>
+    </message>
+    <message>
+        <source>it carries a newer firmware revision</source>
+        <translation>它带有较新的固件版本</translation>
+    </message>
+    <message>
+        <source>its firmware revision cannot be compared with the carried one</source>
+        <translation>其固件版本无法与随附的版本比较</translation>
+    </message>
+    <message>
+        <source>its flash holds firmware that is not this product&apos;s</source>
+        <translation>其闪存中的固件不属于本产品</translation>
+    </message>
+    <message>
+        <source>a %1 unit</source>
+        <translation>%1 设备</translation>
+    </message>
+    <message>
+        <source>an %1 unit</source>
+        <translation>%1 设备</translation>
+    </message>
+    <message>
+        <source>a unit of unknown type</source>
+        <translation>未知类型的设备</translation>
+    </message>
 </context>
 <context>
     <name>Shell</name>
@@ -602,10 +783,6 @@ Write the older version %3 anyway?</source>
 仍要写入较旧的版本 %3 吗？</translation>
     </message>
     <message>
-        <source>Downgrade?</source>
-        <translation>降级吗？</translation>
-    </message>
-    <message>
         <source>the program is ending without its window (the display connection was lost?).</source>
         <translation>程序在没有窗口的情况下结束（与显示器的连接是否已断开？）。</translation>
     </message>
@@ -624,6 +801,22 @@ Write the older version %3 anyway?</source>
     <message>
         <source>The window&apos;s settings have no text &quot;status_noDev&quot;.</source>
         <translation>窗口设置中没有“status_noDev”文本。</translation>
+    </message>
+    <message>
+        <source>Written. The unit restarts</source>
+        <translation>已写入。设备正在重启</translation>
+    </message>
+    <message>
+        <source>The unit %1: %2.
+
+Write version %3 anyway?</source>
+        <translation>设备 %1：%2。
+
+仍要写入版本 %3 吗？</translation>
+    </message>
+    <message>
+        <source>Write anyway?</source>
+        <translation>仍要写入吗？</translation>
     </message>
 </context>
 <context>
@@ -731,6 +924,14 @@ Write the older version %3 anyway?</source>
         <source>Tally</source>
         <translation>计数</translation>
     </message>
+    <message>
+        <source>its last write did not end: writing it again</source>
+        <translation>上次写入未完成：正在重新写入</translation>
+    </message>
+    <message>
+        <source>the firmware differs: writing it again</source>
+        <translation>固件不一致：正在重新写入</translation>
+    </message>
 </context>
 <context>
     <name>StationVerdict</name>
@@ -761,6 +962,10 @@ Write the older version %3 anyway?</source>
     <message>
         <source>NOT WRITTEN</source>
         <translation>未写入</translation>
+    </message>
+    <message>
+        <source>HELD BACK</source>
+        <translation>已暂缓</translation>
     </message>
 </context>
 <context>
@@ -847,53 +1052,6 @@ USB 线必须带有一个“Micro B”插头和一个“Type A”插头。&lt;/s
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1.&lt;/span&gt;</source>
-        <comment>status_devConn</comment>
-        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-已连接 %1。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1 with firmware version %2&lt;/span&gt;</source>
-        <comment>status_devRev</comment>
-        <extracomment>%1: the unit&apos;s model (K30); %2: its firmware revision (19)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-已连接 %1，固件版本 %2&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1 with unknown firmware version.&lt;/span&gt;</source>
-        <comment>status_devRevUnknown</comment>
-        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-已连接 %1，固件版本未知。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The firmware is written. The unit restarts now: keep it connected.&lt;/span&gt;</source>
-        <comment>status_restarting</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-固件已写入。设备正在重启：请保持连接。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The firmware write failed: %1. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.&lt;/span&gt;</source>
-        <comment>status_writeFailed</comment>
-        <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-固件写入失败：%1。设备仍处于 DFU 模式：请保持连接，并点击按钮重新写入固件。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-FW differs on unit %2: the firmware read back from the %1 is not the one written. Keep it connected and click the button to write it again.&lt;/span&gt;</source>
-        <comment>status_differs</comment>
-        <extracomment>%1: the unit&apos;s model; %2: its serial number</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-设备 %2 的固件不一致：从 %1 回读的固件不是写入的固件。请保持连接，并点击按钮重新写入。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 The firmware write is being finished. Keep the unit connected until this message changes.&lt;/span&gt;</source>
         <comment>status_finishingWrite</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -923,33 +1081,10 @@ Halted after the firmware write of unit %1: it was written but not verified. Sta
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-No permission to use the USB device %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev&lt;/span&gt;</source>
-        <comment>status_accessDenied</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-没有使用 USB 设备 %1 的权限。如果程序是从其软件包安装的，请拔下设备后重新插上（软件包会安装权限规则）；如果是从源代码构建的，请运行：sudo cmake --install build --component udev&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 More than one unit in DFU mode is connected. Disconnect all but one.&lt;/span&gt;</source>
         <comment>status_multipleUnits</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 连接了多台处于 DFU 模式的设备。请只保留一台。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The connected DFU device is not a supported unit (%1). Disconnect it and connect the unit in DFU mode.&lt;/span&gt;</source>
-        <comment>status_foreignDevice</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-连接的 DFU 设备不是受支持的设备（%1）。请断开它，并连接处于 DFU 模式的设备。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The DFU tool cannot run, so no unit can be found. Install the program again; the log (Ctrl+L, and the session log beside the upgrade record) tells more.&lt;/span&gt;</source>
-        <comment>status_toolFailed</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-DFU 工具无法运行，因此找不到任何设备。请重新安装程序；日志（Ctrl+L，以及升级记录旁边的会话日志）中有更多信息。&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -960,24 +1095,10 @@ USB 工具没有响应。请拔下设备以及任何可能卡住的其他 USB �
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The DFU tool cannot be started from the temporary directory. Set TMPDIR to a directory that allows programs and start the program again; the log (Ctrl+L) tells why.&lt;/span&gt;</source>
-        <comment>status_toolNotExecutable</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-无法从临时文件夹启动 DFU 工具。请将 TMPDIR 设为允许运行程序的文件夹，然后重新启动程序；日志（Ctrl+L）中说明了原因。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Two units in DFU mode report the same serial number. Disconnect all but one.&lt;/span&gt;</source>
         <comment>status_sameSerial</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 两台处于 DFU 模式的设备报告了相同的序列号。请只保留一台。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The identity of the unit could not be read. Disconnect and reconnect the unit.&lt;/span&gt;</source>
-        <comment>status_identityUnreadable</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-无法读取设备的身份信息。请断开并重新连接设备。&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -988,27 +1109,11 @@ The unit changed before the request was carried out; nothing was written. The co
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
-        <comment>status_downgrade</comment>
-        <extracomment>%1: the unit&apos;s model; %2: its firmware revision; %3: the revision the program carries</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-已连接 %1，固件版本 %2 比本程序随附的版本 %3 新：写入将是降级。如仍要写入版本 %3，请点击按钮；之后会要求您确认。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 Connected to a unit without identity (blank OTP) that carries firmware version %1. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
         <comment>status_blank</comment>
         <extracomment>%1: the firmware revision the unit carries</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 已连接一台没有身份信息（空白 OTP）的设备，其固件版本为 %1。不会写入：只有在确定该设备是本产品时，才按 A 显示按钮。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Connected to an %1: this program carries firmware for the %2 only. Nothing is written.&lt;/span&gt;</source>
-        <comment>status_otherProduct</comment>
-        <extracomment>%1: the unit&apos;s model (K7); %2: the model the program is for (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-已连接 %1：本程序只随附 %2 的固件。不会写入任何内容。&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -1025,14 +1130,6 @@ The firmware of unit %1 could not be read back: %2. Nothing is known about it ye
         <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 无法回读设备 %1 的固件：%2。目前对其一无所知：请断开设备，并以 DFU 模式重新连接以重试。&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-Nothing was written: %1. The connected unit is read again.&lt;/span&gt;</source>
-        <comment>status_writeRefused</comment>
-        <extracomment>%1: why (its identity bytes have changed)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-未写入任何内容：%1。正在重新读取已连接的设备。&lt;/span&gt;</translation>
     </message>
     <message>
         <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
@@ -1080,6 +1177,191 @@ This program does not touch the unit: %1. It is taken up here once the other pro
         <comment>status_unitBusy</comment>
         <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
 本程序不会操作该设备：%1。待另一个程序释放它后，将在这里接手。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1.&lt;/span&gt;</source>
+        <comment>status_devConn</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+已连接%1。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1 with firmware version %2.&lt;/span&gt;</source>
+        <comment>status_devRev</comment>
+        <extracomment>%1: the unit&apos;s model (K30); %2: its firmware revision (19)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+已连接%1，固件版本 %2。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1 with unknown firmware version.&lt;/span&gt;</source>
+        <comment>status_devRevUnknown</comment>
+        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+已连接%1，固件版本未知。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware is written to unit %1. The unit restarts now: keep it connected.&lt;/span&gt;</source>
+        <comment>status_restarting</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+固件已写入设备 %1。设备正在重启：请保持连接。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware write of unit %1 failed: %2. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.&lt;/span&gt;</source>
+        <comment>status_writeFailed</comment>
+        <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+设备 %1 的固件写入失败：%2。设备仍处于 DFU 模式：请保持连接，并点击按钮重新写入固件。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+FW differs on unit %1: the firmware read back is not the one this program wrote. Keep it connected and click the button to write it again.&lt;/span&gt;</source>
+        <comment>status_differs</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its serial number</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+设备 %1 的固件不一致：回读的固件不是本程序写入的固件。请保持连接，并点击按钮重新写入。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+No permission to use %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev&lt;/span&gt;</source>
+        <comment>status_accessDenied</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+没有使用%1的权限。如果程序是从其软件包安装的，请拔下设备后重新插上（软件包会安装权限规则）；如果是从源代码构建的，请运行：sudo cmake --install build --component udev&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected: %1. Disconnect it and connect the unit in DFU mode.&lt;/span&gt;</source>
+        <comment>status_foreignDevice</comment>
+        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+已连接：%1。请断开它，并连接处于 DFU 模式的设备。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The DFU tool cannot run, so no unit can be found. Install the program again; the session log (%1) tells more.&lt;/span&gt;</source>
+        <comment>status_toolFailed</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+DFU 工具无法运行，因此找不到任何设备。请重新安装程序；会话日志（%1）中有更多信息。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The DFU tool cannot be started from the temporary directory. Set TMPDIR to a directory that allows programs and start the program again; the session log (%1) tells why.&lt;/span&gt;</source>
+        <comment>status_toolNotExecutable</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+无法从临时文件夹启动 DFU 工具。请将 TMPDIR 设为允许运行程序的文件夹，然后重新启动程序；会话日志（%1）中说明了原因。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The identity of unit %1 could not be read. Disconnect the unit and connect it again in DFU mode.&lt;/span&gt;</source>
+        <comment>status_identityUnreadable</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+无法读取设备 %1 的身份信息。请断开设备，并以 DFU 模式重新连接。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
+        <comment>status_downgrade</comment>
+        <extracomment>%1: the unit&apos;s model; %2: its firmware revision; %3: the revision the program carries</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+已连接%1，固件版本 %2 比本程序随附的版本 %3 新：写入将是降级。如仍要写入版本 %3，请点击按钮；之后会要求您确认。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to %1: this program carries firmware for the %2 only. Nothing is written.&lt;/span&gt;</source>
+        <comment>status_otherProduct</comment>
+        <extracomment>%1: the unit&apos;s model (K7); %2: the model the program is for (K30)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+已连接%1：本程序只随附 %2 的固件。不会写入任何内容。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Nothing was written to unit %1: %2. The connected unit is read again.&lt;/span&gt;</source>
+        <comment>status_writeRefused</comment>
+        <extracomment>%1: why (its identity bytes have changed)</extracomment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+未向设备 %1 写入任何内容：%2。正在重新读取已连接的设备。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to unit %1. Nothing is written: %2.&lt;/span&gt;</source>
+        <comment>status_notWritten</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+已连接设备 %1。不会写入任何内容：%2。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to an %1: %2. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
+        <comment>status_confirmWrite</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+已连接 %1：%2。如仍要写入版本 %3，请点击按钮；之后会要求您确认。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 was written, but %2. Its firmware was not verified: check which unit is connected.&lt;/span&gt;</source>
+        <comment>status_changedAfterWrite</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+设备 %1 已写入，但%2。其固件未经校验：请检查连接的是哪台设备。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware is being written to unit %1. Keep it connected until this message changes.&lt;/span&gt;</source>
+        <comment>status_writing</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+正在向设备 %1 写入固件。在此消息改变之前请保持连接。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 was disconnected during the write: its firmware is incomplete. Connect it again in DFU mode and write it again.&lt;/span&gt;</source>
+        <comment>status_disconnectedDuringWrite</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+写入过程中设备 %1 被断开：其固件不完整。请以 DFU 模式重新连接并重新写入。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 was disconnected while its firmware was read back. Connect it again in DFU mode to read it back again.&lt;/span&gt;</source>
+        <comment>status_disconnectedDuringRead</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+回读固件时设备 %1 被断开。请以 DFU 模式重新连接以再次回读。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware write of unit %1 did not end in this session: its firmware is incomplete. Click the button to write it again.&lt;/span&gt;</source>
+        <comment>status_damaged</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+本次会话中设备 %1 的固件写入未完成：其固件不完整。请点击按钮重新写入。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware write of unit %1 did not end in this session: its firmware is being read back.&lt;/span&gt;</source>
+        <comment>status_damagedReading</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+本次会话中设备 %1 的固件写入未完成：正在回读其固件。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Unit %1 carries firmware version %2, but its firmware differs from the one this program carries. Click the button to write it.&lt;/span&gt;</source>
+        <comment>status_differsNotWritten</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+设备 %1 的固件版本为 %2，但其固件与本程序随附的固件不一致。请点击按钮写入。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+The firmware of unit %1 could not be read back: %2. Free disk space for the temporary folder, then disconnect the unit and connect it again in DFU mode to read it back.&lt;/span&gt;</source>
+        <comment>status_readBackFailedDiskFull</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+无法回读设备 %1 的固件：%2。请为临时文件夹释放磁盘空间，然后断开设备并以 DFU 模式重新连接以回读。&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+Connected to a unit without identity (blank OTP) whose firmware cannot be read. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
+        <comment>status_blankNoFirmware</comment>
+        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+已连接一台没有身份信息（空白 OTP）且无法读取固件的设备。不会写入：只有在确定该设备是本产品时，才按 A 显示按钮。&lt;/span&gt;</translation>
     </message>
 </context>
 </TS>

@@ -102,34 +102,45 @@ QString causeWords(ToolCause cause, bool write)
     case ToolCause::WrittenThenLeft:
         return QString();
     case ToolCause::Disconnected:
-        return write ? QStringLiteral("the unit was disconnected during the write: its firmware "
-                                      "is incomplete")
-                     : QStringLiteral("the unit was disconnected during the read-back");
+        return write ? QStringLiteral(QT_TRANSLATE_NOOP(
+                           "Reason", "the unit was disconnected during the write: its firmware "
+                                     "is incomplete"))
+                     : QStringLiteral(QT_TRANSLATE_NOOP(
+                           "Reason", "the unit was disconnected during the read-back"));
     case ToolCause::NoAnswer:
-        return write ? QStringLiteral("the unit stopped answering during the write")
-                     : QStringLiteral("the unit stopped answering");
+        return write ? QStringLiteral(QT_TRANSLATE_NOOP(
+                           "Reason", "the unit stopped answering during the write"))
+                     : QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the unit stopped answering"));
     case ToolCause::EraseError:
-        return QStringLiteral("the unit could not erase its flash memory");
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("Reason", "the unit could not erase its flash memory"));
     case ToolCause::ProgramError:
-        return QStringLiteral("the unit could not write its flash memory");
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("Reason", "the unit could not write its flash memory"));
     case ToolCause::Stalled:
-        return write ? QStringLiteral("the unit refused the write")
-                     : QStringLiteral("the unit refused the read-back");
+        return write
+                   ? QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the unit refused the write"))
+                   : QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the unit refused the read-back"));
     case ToolCause::Timeout:
-        return QStringLiteral("the unit did not answer in time");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the unit did not answer in time"));
     case ToolCause::AccessDenied:
-        return QStringLiteral("the unit could not be opened (no permission to use it over USB)");
+        return QStringLiteral(QT_TRANSLATE_NOOP(
+            "Reason", "the unit could not be opened (no permission to use it over USB)"));
     case ToolCause::NotFound:
-        return write ? QStringLiteral("the unit was not found when the write began")
-                     : QStringLiteral("the unit was not found when the read-back began");
+        return write ? QStringLiteral(QT_TRANSLATE_NOOP(
+                           "Reason", "the unit was not found when the write began"))
+                     : QStringLiteral(QT_TRANSLATE_NOOP(
+                           "Reason", "the unit was not found when the read-back began"));
     case ToolCause::SeveralDevices:
-        return QStringLiteral("another DFU device was connected beside the unit");
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("Reason", "another DFU device was connected beside the unit"));
     case ToolCause::DiskFull:
-        return QStringLiteral("the working folder has no room for it (is the disk full?)");
+        return QStringLiteral(QT_TRANSLATE_NOOP(
+            "Reason", "the working folder has no room for it (is the disk full?)"));
     case ToolCause::ToolNotRun:
-        return QStringLiteral("the DFU tool could not be run");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the DFU tool could not be run"));
     case ToolCause::Unknown:
         break;
     }
-    return QStringLiteral("the DFU tool reported an error");
+    return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the DFU tool reported an error"));
 }

@@ -93,8 +93,8 @@ SM_B::SM_B(SM_A* worker, uint8_t desiredType, const QString& desiredRevision)
                    announcedDevice.firmwareRead == FirmwareRead::Unread;
         });
         connect(cameBackUnread, &QAbstractTransition::triggered, this, [this] {
-            readBackFailure = QStringLiteral("the unit came back, but its firmware information "
-                                             "could not be read");
+            readBackFailure = QStringLiteral(QT_TRANSLATE_NOOP(
+                "Reason", "the unit came back, but its firmware information could not be read"));
             qInfo().noquote() << "Written unit not verified:" << readBackFailure;
         });
         auto* cameBackWrong = announceFrom(source, B12, [this, also] {

@@ -104,6 +104,26 @@ const char* const reasonTemplates[] = {
     QT_TRANSLATE_NOOP("Reason", "the unit's lock cannot be taken: %1"),
     QT_TRANSLATE_NOOP("Reason", "another product: this program carries firmware for the %1"),
     QT_TRANSLATE_NOOP("Reason", "not a supported unit (USB id %1, release %2)"),
+    QT_TRANSLATE_NOOP("Reason", "only part of the firmware arrived (%1 of %2 bytes)"),
+    QT_TRANSLATE_NOOP("Reason", "its firmware changed since it was read (now revision \"%1\", "
+                                "read as \"%2\")"),
+    QT_TRANSLATE_NOOP("Reason", "unit %1 is not handled: %2"),
+    // The device words, the fullest first (an earlier, shorter one would take the rest
+    // of the line into its last placeholder).
+    QT_TRANSLATE_NOOP("Reason", "a DFU device %1 that is not a %2 unit, at USB port %3"),
+    QT_TRANSLATE_NOOP("Reason", "a DFU device %1 that is not a %2 unit"),
+    QT_TRANSLATE_NOOP("Reason",
+                      "a DFU device %1, at USB port %2, which reports the serial number \"%3\""),
+    QT_TRANSLATE_NOOP("Reason", "a DFU device %1, at USB port %2, which reports no serial number"),
+    QT_TRANSLATE_NOOP("Reason", "a DFU device %1, which reports the serial number \"%2\""),
+    QT_TRANSLATE_NOOP("Reason", "a DFU device %1, which reports no serial number"),
+    QT_TRANSLATE_NOOP("Reason", "a DFU device %1, at USB port %2"),
+    QT_TRANSLATE_NOOP("Reason", "a DFU device %1"),
+    QT_TRANSLATE_NOOP("Reason", "the DFU device %1 (USB device number %2)"),
+    QT_TRANSLATE_NOOP("Reason", "the DFU device %1"),
+    // The unit's product phrase, after the device words it would otherwise take in.
+    QT_TRANSLATE_NOOP("Reason", "a %1 unit"),
+    QT_TRANSLATE_NOOP("Reason", "an %1 unit"),
 };
 
 } // namespace
@@ -157,7 +177,7 @@ QString UnitAccounts::productPhrase(const QString& product)
 {
     if (product.isEmpty() || product == QLatin1String("N/A") || product == QLatin1String("?") ||
         product == QLatin1String("unknown"))
-        return QStringLiteral("a unit of unknown type");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "a unit of unknown type"));
     const QChar first = product.at(0).toUpper();
     // "an" before a vowel sound: a letter said by its name before a digit (an M4, an
     // R5, a K30), else a vowel (a Studio-7).
@@ -647,7 +667,7 @@ UnitView UnitAccounts::view() const
         for (const char* letter = letters; *letter; ++letter) {
             switch (*letter) {
             case 'n':
-                arguments << productPhrase(account.product);
+                arguments << shownReason(productPhrase(account.product));
                 break;
             case 'r':
                 arguments << revision;
@@ -669,7 +689,7 @@ UnitView UnitAccounts::view() const
         // A revision that cannot be read is said as such, not as an empty word.
         if (revision.isEmpty() && id == QLatin1String("status_devRev")) {
             id = QStringLiteral("status_devRevUnknown");
-            arguments = QStringList{productPhrase(account.product)};
+            arguments = QStringList{shownReason(productPhrase(account.product))};
         } else if (revision.isEmpty() && id == QLatin1String("status_blank")) {
             id = QStringLiteral("status_blankNoFirmware");
             arguments.clear();
@@ -677,7 +697,8 @@ UnitView UnitAccounts::view() const
         // A write to confirm for another reason than a newer revision.
         if (account.outcome == UnitOutcome::Downgrade && !account.reason.isEmpty()) {
             id = QStringLiteral("status_confirmWrite");
-            arguments = QStringList{account.product, account.reason, m_carriedRevision};
+            arguments =
+                QStringList{account.product, shownReason(account.reason), m_carriedRevision};
         }
         view.status.append({id, arguments});
         view.serial = account.serial.isEmpty() ? QStringLiteral("-") : account.serial;

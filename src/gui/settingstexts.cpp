@@ -19,51 +19,62 @@ const SettingsText settingsTexts[] = {
     QT_TRANSLATE_NOOP3("settings_GUI", "4. Click here to start upgrade", "8b2"),
     QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe USB cable must have a 'Micro B' plug and a 'Type A' plug.</span>", "status_noDev"),
     //: %1: the unit's model (K30)
-    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nConnected to an %1.</span>", "status_devConn"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nConnected to %1.</span>", "status_devConn"),
     //: %1: the unit's model (K30); %2: its firmware revision (19)
-    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nConnected to an %1 with firmware version %2</span>", "status_devRev"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nConnected to %1 with firmware version %2.</span>", "status_devRev"),
     //: %1: the unit's model (K30)
-    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nConnected to an %1 with unknown firmware version.</span>", "status_devRevUnknown"),
-    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe firmware is written. The unit restarts now: keep it connected.</span>", "status_restarting"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nConnected to %1 with unknown firmware version.</span>", "status_devRevUnknown"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe firmware is written to unit %1. The unit restarts now: keep it connected.</span>", "status_restarting"),
     //: %1: why, in words of the program (the unit stopped answering)
-    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe firmware write failed: %1. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.</span>", "status_writeFailed"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe firmware write of unit %1 failed: %2. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.</span>", "status_writeFailed"),
     //: %1: the unit's model; %2: its serial number
-    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nFW differs on unit %2: the firmware read back from the %1 is not the one written. Keep it connected and click the button to write it again.</span>", "status_differs"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nFW differs on unit %1: the firmware read back is not the one this program wrote. Keep it connected and click the button to write it again.</span>", "status_differs"),
     QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe firmware write is being finished. Keep the unit connected until this message changes.</span>", "status_finishingWrite"),
     QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe firmware write is being finished. Keep the unit connected: the program ends when the write is done.</span>", "status_finishingWriteQuit"),
     QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nHalted: the window no longer follows the unit. Close it and start the program again to upgrade.</span>", "status_halted"),
     //: %1: the unit's serial number
     QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nHalted after the firmware write of unit %1: it was written but not verified. Start the program again with the unit in DFU mode to have it verified.</span>", "status_haltedAfterWrite"),
     //: %1: the DFU tool's own line about the device (not translated)
-    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nNo permission to use the USB device %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev</span>", "status_accessDenied"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nNo permission to use %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev</span>", "status_accessDenied"),
     QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nMore than one unit in DFU mode is connected. Disconnect all but one.</span>", "status_multipleUnits"),
     //: %1: the DFU tool's own line about the device (not translated)
-    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe connected DFU device is not a supported unit (%1). Disconnect it and connect the unit in DFU mode.</span>", "status_foreignDevice"),
-    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe DFU tool cannot run, so no unit can be found. Install the program again; the log (Ctrl+L, and the session log beside the upgrade record) tells more.</span>", "status_toolFailed"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nConnected: %1. Disconnect it and connect the unit in DFU mode.</span>", "status_foreignDevice"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe DFU tool cannot run, so no unit can be found. Install the program again; the session log (%1) tells more.</span>", "status_toolFailed"),
     QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe USB tool does not answer. Unplug the unit, and any other USB device that may hang, then connect the unit again.</span>", "status_noAnswer"),
-    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe DFU tool cannot be started from the temporary directory. Set TMPDIR to a directory that allows programs and start the program again; the log (Ctrl+L) tells why.</span>", "status_toolNotExecutable"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe DFU tool cannot be started from the temporary directory. Set TMPDIR to a directory that allows programs and start the program again; the session log (%1) tells why.</span>", "status_toolNotExecutable"),
     QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nTwo units in DFU mode report the same serial number. Disconnect all but one.</span>", "status_sameSerial"),
     QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThis program does not touch the unit: %1. It is taken up here once the other program has left it.</span>", "status_unitBusy"),
-    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe identity of the unit could not be read. Disconnect and reconnect the unit.</span>", "status_identityUnreadable"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe identity of unit %1 could not be read. Disconnect the unit and connect it again in DFU mode.</span>", "status_identityUnreadable"),
     QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe unit changed before the request was carried out; nothing was written. The connected unit is read again.</span>", "status_requestDropped"),
     //: %1: the unit's model; %2: its firmware revision; %3: the revision the program carries
-    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nConnected to an %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.</span>", "status_downgrade"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nConnected to %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.</span>", "status_downgrade"),
     //: %1: the firmware revision the unit carries
     QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nConnected to a unit without identity (blank OTP) that carries firmware version %1. It is not written: press A to offer the button only if you know the unit is this product.</span>", "status_blank"),
     //: %1: the unit's model (K7); %2: the model the program is for (K30)
-    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nConnected to an %1: this program carries firmware for the %2 only. Nothing is written.</span>", "status_otherProduct"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nConnected to %1: this program carries firmware for the %2 only. Nothing is written.</span>", "status_otherProduct"),
     //: %1: the unit's serial number
     QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe firmware was written to unit %1, which has not come back in DFU mode yet. To verify it, put the unit into DFU mode again (steps 1 to 3).</span>", "status_writtenNotVerified"),
     //: %1: the unit's serial number; %2: why
     QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe firmware of unit %1 could not be read back: %2. Nothing is known about it yet: disconnect the unit and connect it again in DFU mode to retry.</span>", "status_readBackFailed"),
     //: %1: why (its identity bytes have changed)
-    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nNothing was written: %1. The connected unit is read again.</span>", "status_writeRefused"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nNothing was written to unit %1: %2. The connected unit is read again.</span>", "status_writeRefused"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nConnected to unit %1. Nothing is written: %2.</span>", "status_notWritten"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nConnected to an %1: %2. Click the button to write version %3 anyway; you will be asked to confirm.</span>", "status_confirmWrite"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nUnit %1 was written, but %2. Its firmware was not verified: check which unit is connected.</span>", "status_changedAfterWrite"),
     //: %1: the unit's serial number
     QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nUnit %1 was written but is not verified yet: connect it again in DFU mode afterwards.</span>", "status_pendingVerify"),
     //: %1: the unit's serial number; %2: why
     QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nHalted: the firmware write of unit %1 failed: %2. Start the program again with the unit in DFU mode and write it again.</span>", "status_haltedWriteFailed"),
     //: %1: the DFU tool's own line about the device (not translated)
     QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nA unit in DFU mode was found, but it reports no serial number that identifies it (%1), so it cannot be addressed safely. Disconnect it, restart it in DFU mode (steps 1 to 3) and connect it again.</span>", "status_unusableSerial"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe firmware is being written to unit %1. Keep it connected until this message changes.</span>", "status_writing"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nUnit %1 was disconnected during the write: its firmware is incomplete. Connect it again in DFU mode and write it again.</span>", "status_disconnectedDuringWrite"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nUnit %1 was disconnected while its firmware was read back. Connect it again in DFU mode to read it back again.</span>", "status_disconnectedDuringRead"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe firmware write of unit %1 did not end in this session: its firmware is incomplete. Click the button to write it again.</span>", "status_damaged"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe firmware write of unit %1 did not end in this session: its firmware is being read back.</span>", "status_damagedReading"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nUnit %1 carries firmware version %2, but its firmware differs from the one this program carries. Click the button to write it.</span>", "status_differsNotWritten"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nThe firmware of unit %1 could not be read back: %2. Free disk space for the temporary folder, then disconnect the unit and connect it again in DFU mode to read it back.</span>", "status_readBackFailedDiskFull"),
+    QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"color:#000000; font-size:9pt\">\nConnected to a unit without identity (blank OTP) whose firmware cannot be read. It is not written: press A to offer the button only if you know the unit is this product.</span>", "status_blankNoFirmware"),
     //: %1: the serial number of the unit shown, or -; %2: a count
     QT_TRANSLATE_NOOP3("settings_GUI", "<span style=\"font-size:8pt\">Serial %1<br>Verified since start: %2</span>", "record_info"),
     QT_TRANSLATE_NOOP3("settings_GUI", "Simulator mode", "sim_mode"),
@@ -71,4 +82,4 @@ const SettingsText settingsTexts[] = {
 };
 // clang-format on
 
-const int settingsTextCount = 40;
+const int settingsTextCount = 51;

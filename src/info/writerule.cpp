@@ -91,32 +91,39 @@ QString writeReasonWords(WriteReason reason)
     case WriteReason::None:
         return QString();
     case WriteReason::Older:
-        return QStringLiteral("it carries an older firmware revision");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "it carries an older firmware revision"));
     case WriteReason::Erased:
-        return QStringLiteral("its flash holds no firmware");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "its flash holds no firmware"));
     case WriteReason::Incomplete:
-        return QStringLiteral("its firmware is known to be incomplete");
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("Reason", "its firmware is known to be incomplete"));
     case WriteReason::Confirmed:
-        return QStringLiteral("the write was confirmed");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "the write was confirmed"));
     case WriteReason::BlankAsked:
-        return QStringLiteral("the write of a unit without identity was asked for");
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("Reason", "the write of a unit without identity was asked for"));
     case WriteReason::NotTheSerial:
-        return QStringLiteral("it is not the unit with the serial number asked for");
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("Reason", "it is not the unit with the serial number asked for"));
     case WriteReason::Blank:
-        return QStringLiteral("its identity is blank");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "its identity is blank"));
     case WriteReason::OtherProduct:
-        return QStringLiteral("it is another product");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "it is another product"));
     case WriteReason::FirmwareUnreadable:
-        return QStringLiteral("its firmware could not be read (disconnect and reconnect it in "
-                              "DFU mode to read it again)");
+        return QStringLiteral(QT_TRANSLATE_NOOP(
+            "Reason", "its firmware could not be read (disconnect and reconnect it in "
+                      "DFU mode to read it again)"));
     case WriteReason::SameRevision:
-        return QStringLiteral("it carries this firmware revision already");
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("Reason", "it carries this firmware revision already"));
     case WriteReason::Newer:
-        return QStringLiteral("it carries a newer firmware revision");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Reason", "it carries a newer firmware revision"));
     case WriteReason::RevisionNotComparable:
-        return QStringLiteral("its firmware revision cannot be compared with the carried one");
+        return QStringLiteral(QT_TRANSLATE_NOOP(
+            "Reason", "its firmware revision cannot be compared with the carried one"));
     case WriteReason::FirmwareNotRecognised:
-        return QStringLiteral("its flash holds firmware that is not this product's");
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("Reason", "its flash holds firmware that is not this product's"));
     }
     return QString();
 }

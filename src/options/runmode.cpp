@@ -225,48 +225,56 @@ QStringList readProgramOptions(const QStringList& arguments, ProgramOptions* opt
         bool ok = false;
         const int n = value.trimmed().toInt(&ok);
         if (!ok)
-            faults << QStringLiteral("--%1 \"%2\": not a whole number.")
+            faults << QCoreApplication::translate("CommandLine", "--%1 \"%2\": not a whole number.")
                           .arg(QLatin1String(name), value);
         else if (n < 1)
-            faults << QStringLiteral("--%1 %2: give at least 1 (leave --%1 out for no limit).")
+            faults << QCoreApplication::translate(
+                          "CommandLine", "--%1 %2: give at least 1 (leave --%1 out for no limit).")
                           .arg(QLatin1String(name))
                           .arg(n);
         else
             *target = n;
     };
     if (o.station && commandLineMode)
-        faults << QStringLiteral("--station: the window's station mode does not go with %1.")
+        faults << QCoreApplication::translate(
+                      "CommandLine", "--station: the window's station mode does not go with %1.")
                       .arg(o.batch ? QStringLiteral("--batch") : QStringLiteral("--once"));
     if (o.beep && !o.station)
-        faults << QStringLiteral("--beep: only with --station.");
+        faults << QCoreApplication::translate("CommandLine", "--beep: only with --station.");
     if (set("count")) {
         positive("count", &o.count);
         const QString value = parser.value(QStringLiteral("count"));
         if (o.once)
-            faults << QStringLiteral("--count %1: --once handles one unit; --batch --count %1 "
-                                     "handles several.")
+            faults << QCoreApplication::translate(
+                          "CommandLine", "--count %1: --once handles one unit; --batch --count %1 "
+                                         "handles several.")
                           .arg(value);
         else if (!o.batch)
-            faults << QStringLiteral("--count %1: only with --batch.").arg(value);
+            faults << QCoreApplication::translate("CommandLine", "--count %1: only with --batch.")
+                          .arg(value);
     }
     if (set("wait")) {
         positive("wait", &o.waitSeconds);
         if (!commandLineMode)
-            faults << QStringLiteral("--wait %1: only with --batch or --once.")
+            faults << QCoreApplication::translate("CommandLine",
+                                                  "--wait %1: only with --batch or --once.")
                           .arg(parser.value(QStringLiteral("wait")));
     }
     if (o.allowDowngrade && !commandLineMode)
-        faults << QStringLiteral("--allow-downgrade: only with --batch or --once (the window "
-                                 "asks before each downgrade).");
+        faults << QCoreApplication::translate(
+            "CommandLine", "--allow-downgrade: only with --batch or --once (the window "
+                           "asks before each downgrade).");
     if (set("serial")) {
         o.serialGiven = true;
         o.serial = parser.value(QStringLiteral("serial"));
         if (o.serial.isEmpty())
-            faults << QStringLiteral("--serial \"\": give the serial number of a unit "
-                                     "(hexadecimal digits).");
+            faults << QCoreApplication::translate("CommandLine",
+                                                  "--serial \"\": give the serial number of a unit "
+                                                  "(hexadecimal digits).");
         else if (!isUnitSerial(o.serial))
-            faults << QStringLiteral("--serial \"%1\": a serial number is made of hexadecimal "
-                                     "digits (0-9, A-F) only.")
+            faults << QCoreApplication::translate(
+                          "CommandLine", "--serial \"%1\": a serial number is made of hexadecimal "
+                                         "digits (0-9, A-F) only.")
                           .arg(o.serial);
     }
     if (options)

@@ -87,18 +87,18 @@ private slots:
         const AppConfig config = shippedConfig();
         std::unique_ptr<MainWindow> window(createMainWindow(config, nullptr, true));
         const QString all = shownTexts(window.get()).join(QLatin1Char('\n'));
-        for (const char* german :
-             {"Folgen Sie den Schritten unten", "1. Gerät ausschalten", "3. USB-Kabel anschließen",
-              "4. Upgrade hier starten",
-              "Firmware-Version:", "„Micro-B“-Stecker", "Simulatormodus"})
+        for (const char* german : {"Folgen Sie den Schritten unten", "1. Gerät ausschalten",
+                                   "3. USB-Kabel anschließen", "4. Upgrade hier starten",
+                                   "Firmware-Version:", "„Micro-B“-Stecker", "Simulatormodus"})
             QVERIFY2(all.contains(QString::fromUtf8(german)), german);
         for (const char* english :
              {"Follow the steps", "Turn off", "Click here", "USB cable must", "Simulator mode"})
             QVERIFY2(!all.contains(QLatin1String(english)), english);
         // A sentence with its placeholders filled by the flow.
-        QCOMPARE(config.labelText(QStringLiteral("status_devRev")).arg("K30", "19"),
+        QCOMPARE(config.labelText(QStringLiteral("status_devRev"))
+                     .arg(UnitAccounts::shownReason(UnitAccounts::productPhrase("K30")), "19"),
                  QStringLiteral("<span style=\"color:#000000; font-size:9pt\">\n"
-                                "Verbunden mit einem K30 mit Firmware-Version 19</span>"));
+                                "Verbunden mit einem K30-Gerät mit Firmware-Version 19.</span>"));
         QCOMPARE(StationVerdict::word(StationVerdict::Kind::Pass), QStringLiteral("BESTANDEN"));
     }
 
@@ -150,6 +150,13 @@ private slots:
                  qPrintable(reason));
         QVERIFY(UnitAccounts::shownReason(QStringLiteral("the DFU tool reported an error")) !=
                 QLatin1String("the DFU tool reported an error"));
+        // The device words: the fullest template wins, its values kept.
+        const QString device = UnitAccounts::shownReason(
+            QStringLiteral("a DFU device 1d50:6017 that is not a K30 unit, at USB port 1-4"));
+        QVERIFY2(!device.contains(QLatin1String("USB port")) && !device.contains("not a") &&
+                     device.contains("1d50:6017") && device.contains("K30") &&
+                     device.contains("1-4"),
+                 qPrintable(device));
         // Words no translation knows stay as they are.
         QCOMPARE(UnitAccounts::shownReason(QStringLiteral("LIBUSB_ERROR_IO")),
                  QStringLiteral("LIBUSB_ERROR_IO"));

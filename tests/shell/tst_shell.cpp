@@ -1982,7 +1982,7 @@ private slots:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("TMPDIR", model.home());
         // The address sanitizer's own handler would turn the fault into an exit.
-        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":handle_segv=0");
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":handle_segv=0:handle_sigbus=0");
         child.setProcessEnvironment(env);
         child.start("/bin/sh", {"-c", "ulimit -c 0; exec \"$0\" \"$@\"",
                                 QCoreApplication::applicationFilePath(), kScenarioArg,

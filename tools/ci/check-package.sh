@@ -151,7 +151,7 @@ if [ "$actual" != "$(sort <<<"$EXPECTED_FILES")" ]; then
     fail "the package holds other files than expected (< expected, > found)"
 fi
 dpkg-deb -c "$deb" | awk '$2 != "root/root" { exit 1 }' || fail "files not owned by root"
-dpkg-deb -c "$deb" | awk '$6 ~ /^\.\/usr\/bin\// && $1 != "-rwxr-xr-x" { exit 1 }' ||
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ && $6 ~ /^\.\/usr\/bin\// && $1 != "-rwxr-xr-x" { exit 1 }' ||
     fail "a program is not mode 0755"
 dpkg-deb -c "$deb" | awk '$1 ~ /^-/ && $6 !~ /^\.\/usr\/bin\// && $1 != "-rw-r--r--" { exit 1 }' ||
     fail "a data file is not mode 0644"
