@@ -127,6 +127,9 @@ UnitLanes::UnitLanes(SessionOptions options, int limit, QObject* parent)
       m_preparation(std::make_unique<UpgradeSession>(m_options))
 {
     qRegisterMetaType<DfuListing>();
+    qRegisterMetaType<VerdictClass>();
+    qRegisterMetaType<UnitAccount>();
+    qRegisterMetaType<UpgradeSession*>();
     connect(m_preparation.get(), &UpgradeSession::prepared, this, [this] {
         m_prepared = true;
         emit prepared();
@@ -330,7 +333,10 @@ void UnitLanes::onListing(const DfuListing& listing)
                             unit.lines == 4);
     QString detail;
     ListingProblem problem = usable ? ListingProblem::None : ::listingProblem(listing, &detail);
-    if (problem == ListingProblem::MultipleUnits)
+    // Several units, one serial number on two ports, a unit without a usable serial
+    // number: each is told of its own (sameSerial, unusableUnit).
+    if (problem == ListingProblem::MultipleUnits || problem == ListingProblem::SameSerial ||
+        problem == ListingProblem::UnusableSerial)
         problem = ListingProblem::None;
     if (problem != m_problem) {
         m_problem = problem;
@@ -349,7 +355,8 @@ void UnitLanes::onListing(const DfuListing& listing)
             continue;
         if (!m_options.serialFilter.isEmpty() && unit.serial != m_options.serialFilter)
             continue;
-        const QStringList unitPorts = ports.value(unit.serial);
+        QStringList unitPorts = ports.value(unit.serial);
+        unitPorts.sort();
         if (unitPorts.size() > 1) {
             if (!m_sameSerialTold.contains(unit.serial)) {
                 m_sameSerialTold.append(unit.serial);

@@ -8,12 +8,16 @@
 
 #include <QHash>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(VerdictClass)
+Q_DECLARE_METATYPE(UnitAccount)
 
 class SharedListing;
 class LaneScout;
