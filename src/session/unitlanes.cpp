@@ -437,9 +437,11 @@ void UnitLanes::countVerdict(UpgradeSession* lane, const UnitAccount& account)
     if (!isVerdict(verdict))
         return;
     m_lastVerdict.insert(lane, verdict);
+    // Each unit by its worst verdict, except that a unit verified in this session counts
+    // as verified (as one session counts it).
     const auto known = m_worst.constFind(account.serial);
-    if (account.serial.isEmpty() || known == m_worst.constEnd() ||
-        severity(verdict) > severity(known.value()))
+    if (account.serial.isEmpty() || known == m_worst.constEnd() || verdict == VerdictClass::Pass ||
+        (known.value() != VerdictClass::Pass && severity(verdict) > severity(known.value())))
         m_worst.insert(account.serial, verdict);
     m_tally = VerdictTally();
     for (auto it = m_worst.constBegin(); it != m_worst.constEnd(); ++it) {

@@ -78,8 +78,8 @@ public:
     bool anyWriting() const;
 
     // Every unit's worst verdict in this session over all its lanes, in exit-code
-    // order (fail, differs, refused, then the rest; a later pass does not hide an
-    // earlier failure). Updated before outcomeReached.
+    // order (fail, differs, refused, then the rest), except that a unit verified in this
+    // session counts as verified. Updated before outcomeReached.
     const VerdictTally& tally() const { return m_tally; }
 
     // No lane is made from here on (units listed later wait).
