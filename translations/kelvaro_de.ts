@@ -108,26 +108,6 @@ angeschlossen ist.
 </translation>
     </message>
     <message>
-        <source>Options:
-  -s, --use-simulator     Use simulated device interaction.
-  -S, --no-use-simulator  Disable use of simulated device interaction.
-  -l, --use-log-window    Enable use of log window (open it with Ctrl-l)
-      --station           Station mode: an older unit of the product is
-                          written without a click, with a large verdict
-                          and a tally.
-      --beep              With --station: a sound at each verdict.
-</source>
-        <translation>Optionen:
-  -s, --use-simulator     Ein simuliertes Gerät statt eines echten verwenden.
-  -S, --no-use-simulator  Kein simuliertes Gerät verwenden.
-  -l, --use-log-window    Das Protokollfenster verwenden (öffnen mit Strg+L).
-      --station           Stationsmodus: ein älteres Gerät des Produkts wird
-                          ohne Klick geschrieben, mit großem Ergebnis und
-                          einer Zählung.
-      --beep              Mit --station: ein Ton bei jedem Ergebnis.
-</translation>
-    </message>
-    <message>
         <source>Keys in the main window:
   Escape or Q  halt the device handling (the window stays open)
   A            toggle the install button
@@ -201,78 +181,6 @@ Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokument
 </translation>
     </message>
     <message>
-        <source>Command line modes (no display needed):
-      --batch             One unit after another until Ctrl+C or SIGTERM.
-      --once              One unit, then exit.
-      --count N           With --batch: end after N units.
-      --wait SECONDS      End when no unit comes within SECONDS (counted
-                          from the start or from the last verdict).
-      --serial S          Write only the unit with serial number S.
-      --allow-downgrade   Also write units that carry a newer revision.
-      --verify            With --batch or --once: read each unit of the
-                          product back and compare it, never write.
-      --station-name NAME The bench's name in the JSON lines and the
-                          record (default: the host name).
-      --list              One line per DFU device present: serial number,
-                          product, revision, USB port, whether it can be
-                          used and why not. Writes nothing.
-      --history [SERIAL]  The record's lines of one unit, or of all,
-                          newest last.
-  Only units of the carried product with an older revision are written;
-  blank, foreign and unreadable units are never written. Standard output
-  has one JSON object per line. A write is never cut short: after Ctrl+C
-  or SIGTERM the unit being written is finished and verified first.
-  Exit codes: 0 every unit verified or already current, 1 bad command
-  line or start-up failure, 2 a write or read-back failed or a written
-  unit was not verified, 3 a unit's firmware read back different from
-  the carried image, 4 a unit was refused, 6 units are there but none
-  can be used (no USB permission, an unusable serial number, only
-  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
-  signal N before any unit; the first that applies, each unit counted by
-  its worst verdict. --list and --history print plain lines when
-  standard output is a terminal.
-  -h, --help              Show this help and exit.
-      --version           Show the versions of the program, the embedded
-                          firmware and the carried dfu-util, and exit.
-</source>
-        <translation>Befehlszeilenmodi (ohne Bildschirm):
-      --batch             Ein Gerät nach dem anderen bis Strg+C oder SIGTERM.
-      --once              Ein Gerät, dann Ende.
-      --count N           Mit --batch: nach N Geräten enden.
-      --wait SEKUNDEN     Enden, wenn innerhalb von SEKUNDEN kein Gerät kommt
-                          (ab dem Start oder ab dem letzten Ergebnis).
-      --serial S          Nur das Gerät mit der Seriennummer S schreiben.
-      --allow-downgrade   Auch Geräte schreiben, die eine neuere Version tragen.
-      --verify            Mit --batch oder --once: jedes Gerät des Produkts
-                          zurücklesen und vergleichen, nie schreiben.
-      --station-name NAME Der Name des Prüfplatzes in den JSON-Zeilen und in
-                          der Aufzeichnung (Vorgabe: der Rechnername).
-      --list              Eine Zeile je vorhandenem DFU-Gerät: Seriennummer,
-                          Produkt, Version, USB-Anschluss, ob es verwendbar
-                          ist und warum nicht. Schreibt nichts.
-      --history [SERIE]   Die Zeilen der Aufzeichnung zu einem Gerät oder zu
-                          allen, die neueste zuletzt.
-  Geschrieben werden nur Geräte des mitgeführten Produkts mit älterer Version;
-  leere, fremde und unlesbare Geräte werden nie geschrieben. Die Standardausgabe
-  enthält ein JSON-Objekt pro Zeile. Ein Schreibvorgang wird nie abgebrochen:
-  nach Strg+C oder SIGTERM wird das Gerät in Arbeit zuerst fertig geschrieben
-  und geprüft.
-  Exit-Codes: 0 jedes Gerät geprüft oder bereits aktuell, 1 falsche Befehlszeile
-  oder Startfehler, 2 Schreiben oder Zurücklesen fehlgeschlagen oder ein
-  geschriebenes Gerät nicht geprüft, 3 die zurückgelesene Firmware eines Geräts
-  weicht vom mitgeführten Abbild ab, 4 ein Gerät wurde abgelehnt, 6 Geräte sind
-  da, aber keines ist verwendbar (keine USB-Berechtigung, eine unbrauchbare
-  Seriennummer, nur fremde Geräte, das Werkzeug läuft nicht), 5 kein Gerät
-  innerhalb von --wait, 128+N Signal N vor jedem Gerät; es gilt der erste
-  zutreffende, jedes Gerät mit seinem schlechtesten Ergebnis gezählt. --list
-  und --history geben einfache Zeilen aus, wenn die Standardausgabe ein
-  Terminal ist.
-  -h, --help              Diese Hilfe zeigen und beenden.
-      --version           Die Versionen des Programms, der eingebetteten Firmware
-                          und des mitgeführten dfu-util zeigen und beenden.
-</translation>
-    </message>
-    <message>
         <source>--%1 "%2": not a whole number.</source>
         <translation>--%1 „%2“: keine ganze Zahl.</translation>
     </message>
@@ -311,6 +219,144 @@ Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokument
     <message>
         <source>--serial "%1": a serial number is made of hexadecimal digits (0-9, A-F) only.</source>
         <translation>--serial „%1“: eine Seriennummer besteht nur aus Hexadezimalziffern (0-9, A-F).</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Optionen:</translation>
+    </message>
+    <message>
+        <source>Command line modes (no display needed):</source>
+        <translation>Befehlszeilenmodi (ohne Bildschirm):</translation>
+    </message>
+    <message>
+        <source>  Only units of the carried product with an older revision are written;
+  blank, foreign and unreadable units are never written. Standard output
+  has one JSON object per line. A write is never cut short: after Ctrl+C
+  or SIGTERM the unit being written is finished and verified first.
+  Exit codes: 0 every unit verified or already current, 1 bad command
+  line or start-up failure, 2 a write or read-back failed or a written
+  unit was not verified, 3 a unit's firmware read back different from
+  the carried image, 4 a unit was refused, 6 units are there but none
+  can be used (no USB permission, an unusable serial number, only
+  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
+  signal N before any unit; the first that applies, each unit counted by
+  its worst verdict. --list and --history print plain lines when
+  standard output is a terminal.</source>
+        <translation>  Geschrieben werden nur Geräte des mitgeführten Produkts mit älterer Version;
+  leere, fremde und unlesbare Geräte werden nie geschrieben. Die Standardausgabe
+  enthält ein JSON-Objekt pro Zeile. Ein Schreibvorgang wird nie abgebrochen:
+  nach Strg+C oder SIGTERM wird das Gerät in Arbeit zuerst fertig geschrieben
+  und geprüft.
+  Exit-Codes: 0 jedes Gerät geprüft oder bereits aktuell, 1 falsche Befehlszeile
+  oder Startfehler, 2 Schreiben oder Zurücklesen fehlgeschlagen oder ein
+  geschriebenes Gerät nicht geprüft, 3 die zurückgelesene Firmware eines Geräts
+  weicht vom mitgeführten Abbild ab, 4 ein Gerät wurde abgelehnt, 6 Geräte sind
+  da, aber keines ist verwendbar (keine USB-Berechtigung, eine unbrauchbare
+  Seriennummer, nur fremde Geräte, das Werkzeug läuft nicht), 5 kein Gerät
+  innerhalb von --wait, 128+N Signal N vor jedem Gerät; es gilt der erste
+  zutreffende, jedes Gerät mit seinem schlechtesten Ergebnis gezählt. --list
+  und --history geben einfache Zeilen aus, wenn die Standardausgabe ein
+  Terminal ist.</translation>
+    </message>
+    <message>
+        <source>SECONDS</source>
+        <translation>SEKUNDEN</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>NAME</translation>
+    </message>
+    <message>
+        <source>DIR</source>
+        <translation>ORDNER</translation>
+    </message>
+    <message>
+        <source>[SERIAL]</source>
+        <translation>[SERIE]</translation>
+    </message>
+    <message>
+        <source>Use simulated device interaction.</source>
+        <translation>Ein simuliertes Gerät statt eines echten verwenden.</translation>
+    </message>
+    <message>
+        <source>Disable use of simulated device interaction.</source>
+        <translation>Kein simuliertes Gerät verwenden.</translation>
+    </message>
+    <message>
+        <source>Enable use of log window (open it with Ctrl-l)</source>
+        <translation>Das Protokollfenster verwenden (öffnen mit Strg+L).</translation>
+    </message>
+    <message>
+        <source>Station mode: an older unit of the product is written without a click, with a large verdict and a tally.</source>
+        <translation>Stationsmodus: ein älteres Gerät des Produkts wird ohne Klick geschrieben, mit großem Ergebnis und einer Zählung.</translation>
+    </message>
+    <message>
+        <source>With --station: a sound at each verdict.</source>
+        <translation>Mit --station: ein Ton bei jedem Ergebnis.</translation>
+    </message>
+    <message>
+        <source>With --station or --batch: write up to N units (1 to 8) side by side, one per USB port. 1 (the default): one unit at a time.</source>
+        <translation>Mit --station oder --batch: bis zu N Geräte (1 bis 8) nebeneinander schreiben, eines je USB-Anschluss. 1 (Vorgabe): ein Gerät nach dem anderen.</translation>
+    </message>
+    <message>
+        <source>Watch DIR for USB devices coming and going instead of the system's folder; empty: list them at a fixed pace.</source>
+        <translation>ORDNER statt des Systemordners auf kommende und gehende USB-Geräte beobachten; leer: in festem Takt auflisten.</translation>
+    </message>
+    <message>
+        <source>One unit after another until Ctrl+C or SIGTERM.</source>
+        <translation>Ein Gerät nach dem anderen bis Strg+C oder SIGTERM.</translation>
+    </message>
+    <message>
+        <source>One unit, then exit.</source>
+        <translation>Ein Gerät, dann Ende.</translation>
+    </message>
+    <message>
+        <source>With --batch: end after N units.</source>
+        <translation>Mit --batch: nach N Geräten enden.</translation>
+    </message>
+    <message>
+        <source>End when no unit comes within SECONDS (counted from the start or from the last verdict).</source>
+        <translation>Enden, wenn innerhalb von SEKUNDEN kein Gerät kommt (ab dem Start oder ab dem letzten Ergebnis).</translation>
+    </message>
+    <message>
+        <source>Write only the unit with serial number S.</source>
+        <translation>Nur das Gerät mit der Seriennummer S schreiben.</translation>
+    </message>
+    <message>
+        <source>Also write units that carry a newer revision.</source>
+        <translation>Auch Geräte schreiben, die eine neuere Version tragen.</translation>
+    </message>
+    <message>
+        <source>With --batch or --once: read each unit of the product back and compare it, never write.</source>
+        <translation>Mit --batch oder --once: jedes Gerät des Produkts zurücklesen und vergleichen, nie schreiben.</translation>
+    </message>
+    <message>
+        <source>The bench's name in the JSON lines and the record (default: the host name).</source>
+        <translation>Der Name des Prüfplatzes in den JSON-Zeilen und in der Aufzeichnung (Vorgabe: der Rechnername).</translation>
+    </message>
+    <message>
+        <source>One line per DFU device present: serial number, product, revision, USB port, whether it can be used and why not. Writes nothing.</source>
+        <translation>Eine Zeile je vorhandenem DFU-Gerät: Seriennummer, Produkt, Version, USB-Anschluss, ob es verwendbar ist und warum nicht. Schreibt nichts.</translation>
+    </message>
+    <message>
+        <source>The record's lines of one unit, or of all, newest last.</source>
+        <translation>Die Zeilen der Aufzeichnung zu einem Gerät oder zu allen, die neueste zuletzt.</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Diese Hilfe zeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>Show the versions of the program, the embedded firmware and the carried dfu-util, and exit.</source>
+        <translation>Die Versionen des Programms, der eingebetteten Firmware und des mitgeführten dfu-util zeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>--parallel %1: give 1 to 8 units side by side.</source>
+        <translation>--parallel %1: 1 bis 8 Geräte nebeneinander angeben.</translation>
+    </message>
+    <message>
+        <source>--parallel %1: only with --station or --batch.</source>
+        <translation>--parallel %1: nur mit --station oder --batch.</translation>
     </message>
 </context>
 <context>

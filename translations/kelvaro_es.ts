@@ -108,26 +108,6 @@ arranque DFU.
 </translation>
     </message>
     <message>
-        <source>Options:
-  -s, --use-simulator     Use simulated device interaction.
-  -S, --no-use-simulator  Disable use of simulated device interaction.
-  -l, --use-log-window    Enable use of log window (open it with Ctrl-l)
-      --station           Station mode: an older unit of the product is
-                          written without a click, with a large verdict
-                          and a tally.
-      --beep              With --station: a sound at each verdict.
-</source>
-        <translation>Opciones:
-  -s, --use-simulator     Usar una unidad simulada.
-  -S, --no-use-simulator  No usar una unidad simulada.
-  -l, --use-log-window    Usar la ventana de registro (se abre con Ctrl+L).
-      --station           Modo estación: una unidad del producto con una
-                          versión más antigua se escribe sin clic, con un
-                          veredicto grande y un recuento.
-      --beep              Con --station: un sonido en cada veredicto.
-</translation>
-    </message>
-    <message>
         <source>Keys in the main window:
   Escape or Q  halt the device handling (the window stays open)
   A            toggle the install button
@@ -201,77 +181,6 @@ Los textos de copyright y de licencia están en el archivo copyright de su docum
 </translation>
     </message>
     <message>
-        <source>Command line modes (no display needed):
-      --batch             One unit after another until Ctrl+C or SIGTERM.
-      --once              One unit, then exit.
-      --count N           With --batch: end after N units.
-      --wait SECONDS      End when no unit comes within SECONDS (counted
-                          from the start or from the last verdict).
-      --serial S          Write only the unit with serial number S.
-      --allow-downgrade   Also write units that carry a newer revision.
-      --verify            With --batch or --once: read each unit of the
-                          product back and compare it, never write.
-      --station-name NAME The bench's name in the JSON lines and the
-                          record (default: the host name).
-      --list              One line per DFU device present: serial number,
-                          product, revision, USB port, whether it can be
-                          used and why not. Writes nothing.
-      --history [SERIAL]  The record's lines of one unit, or of all,
-                          newest last.
-  Only units of the carried product with an older revision are written;
-  blank, foreign and unreadable units are never written. Standard output
-  has one JSON object per line. A write is never cut short: after Ctrl+C
-  or SIGTERM the unit being written is finished and verified first.
-  Exit codes: 0 every unit verified or already current, 1 bad command
-  line or start-up failure, 2 a write or read-back failed or a written
-  unit was not verified, 3 a unit's firmware read back different from
-  the carried image, 4 a unit was refused, 6 units are there but none
-  can be used (no USB permission, an unusable serial number, only
-  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
-  signal N before any unit; the first that applies, each unit counted by
-  its worst verdict. --list and --history print plain lines when
-  standard output is a terminal.
-  -h, --help              Show this help and exit.
-      --version           Show the versions of the program, the embedded
-                          firmware and the carried dfu-util, and exit.
-</source>
-        <translation>Modos de línea de órdenes (sin pantalla):
-      --batch             Una unidad tras otra hasta Ctrl+C o SIGTERM.
-      --once              Una unidad y terminar.
-      --count N           Con --batch: terminar tras N unidades.
-      --wait SEGUNDOS     Terminar si no llega ninguna unidad en SEGUNDOS
-                          (desde el inicio o desde el último veredicto).
-      --serial S          Escribir solo la unidad con el número de serie S.
-      --allow-downgrade   Escribir también unidades con una versión más nueva.
-      --verify            Con --batch o --once: releer y comparar cada unidad
-                          del producto, sin escribir nunca.
-      --station-name NOMBRE  El nombre del puesto en las líneas JSON y en el
-                          registro (por omisión: el nombre del equipo).
-      --list              Una línea por dispositivo DFU presente: número de
-                          serie, producto, versión, puerto USB, si se puede
-                          usar y por qué no. No escribe nada.
-      --history [SERIE]   Las líneas del registro de una unidad, o de todas,
-                          la más reciente al final.
-  Solo se escriben unidades del producto incluido con una versión más antigua;
-  las unidades vacías, ajenas e ilegibles nunca se escriben. La salida estándar
-  tiene un objeto JSON por línea. Una escritura nunca se interrumpe: tras
-  Ctrl+C o SIGTERM la unidad que se está escribiendo se termina y verifica
-  primero.
-  Códigos de salida: 0 todas las unidades verificadas o ya actualizadas, 1 línea
-  de órdenes incorrecta o fallo al iniciar, 2 falló una escritura o una
-  relectura o una unidad escrita no se verificó, 3 el firmware releído de una
-  unidad difiere de la imagen incluida, 4 se rechazó una unidad, 6 hay unidades
-  pero ninguna se puede usar (sin permiso USB, un número de serie inservible,
-  solo dispositivos ajenos, la herramienta no se ejecuta), 5 ninguna unidad en
-  el plazo de --wait, 128+N señal N antes de cualquier unidad; vale el primero
-  que se cumpla, cada unidad contada por su peor veredicto. --list y --history
-  escriben líneas simples cuando la salida estándar es un terminal.
-  -h, --help              Mostrar esta ayuda y salir.
-      --version           Mostrar las versiones del programa, del firmware
-                          incluido y del dfu-util incluido, y salir.
-</translation>
-    </message>
-    <message>
         <source>--%1 "%2": not a whole number.</source>
         <translation>--%1 «%2»: no es un número entero.</translation>
     </message>
@@ -310,6 +219,143 @@ Los textos de copyright y de licencia están en el archivo copyright de su docum
     <message>
         <source>--serial "%1": a serial number is made of hexadecimal digits (0-9, A-F) only.</source>
         <translation>--serial «%1»: un número de serie solo tiene dígitos hexadecimales (0-9, A-F).</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Opciones:</translation>
+    </message>
+    <message>
+        <source>Command line modes (no display needed):</source>
+        <translation>Modos de línea de órdenes (sin pantalla):</translation>
+    </message>
+    <message>
+        <source>  Only units of the carried product with an older revision are written;
+  blank, foreign and unreadable units are never written. Standard output
+  has one JSON object per line. A write is never cut short: after Ctrl+C
+  or SIGTERM the unit being written is finished and verified first.
+  Exit codes: 0 every unit verified or already current, 1 bad command
+  line or start-up failure, 2 a write or read-back failed or a written
+  unit was not verified, 3 a unit's firmware read back different from
+  the carried image, 4 a unit was refused, 6 units are there but none
+  can be used (no USB permission, an unusable serial number, only
+  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
+  signal N before any unit; the first that applies, each unit counted by
+  its worst verdict. --list and --history print plain lines when
+  standard output is a terminal.</source>
+        <translation>  Solo se escriben unidades del producto incluido con una versión más antigua;
+  las unidades vacías, ajenas e ilegibles nunca se escriben. La salida estándar
+  tiene un objeto JSON por línea. Una escritura nunca se interrumpe: tras
+  Ctrl+C o SIGTERM la unidad que se está escribiendo se termina y verifica
+  primero.
+  Códigos de salida: 0 todas las unidades verificadas o ya actualizadas, 1 línea
+  de órdenes incorrecta o fallo al iniciar, 2 falló una escritura o una
+  relectura o una unidad escrita no se verificó, 3 el firmware releído de una
+  unidad difiere de la imagen incluida, 4 se rechazó una unidad, 6 hay unidades
+  pero ninguna se puede usar (sin permiso USB, un número de serie inservible,
+  solo dispositivos ajenos, la herramienta no se ejecuta), 5 ninguna unidad en
+  el plazo de --wait, 128+N señal N antes de cualquier unidad; vale el primero
+  que se cumpla, cada unidad contada por su peor veredicto. --list y --history
+  escriben líneas simples cuando la salida estándar es un terminal.</translation>
+    </message>
+    <message>
+        <source>SECONDS</source>
+        <translation>SEGUNDOS</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>NOMBRE</translation>
+    </message>
+    <message>
+        <source>DIR</source>
+        <translation>CARPETA</translation>
+    </message>
+    <message>
+        <source>[SERIAL]</source>
+        <translation>[SERIE]</translation>
+    </message>
+    <message>
+        <source>Use simulated device interaction.</source>
+        <translation>Usar una unidad simulada.</translation>
+    </message>
+    <message>
+        <source>Disable use of simulated device interaction.</source>
+        <translation>No usar una unidad simulada.</translation>
+    </message>
+    <message>
+        <source>Enable use of log window (open it with Ctrl-l)</source>
+        <translation>Usar la ventana de registro (se abre con Ctrl+L).</translation>
+    </message>
+    <message>
+        <source>Station mode: an older unit of the product is written without a click, with a large verdict and a tally.</source>
+        <translation>Modo estación: una unidad del producto con una versión más antigua se escribe sin clic, con un veredicto grande y un recuento.</translation>
+    </message>
+    <message>
+        <source>With --station: a sound at each verdict.</source>
+        <translation>Con --station: un sonido en cada veredicto.</translation>
+    </message>
+    <message>
+        <source>With --station or --batch: write up to N units (1 to 8) side by side, one per USB port. 1 (the default): one unit at a time.</source>
+        <translation>Con --station o --batch: escribir hasta N unidades (1 a 8) a la vez, una por puerto USB. 1 (por defecto): una unidad cada vez.</translation>
+    </message>
+    <message>
+        <source>Watch DIR for USB devices coming and going instead of the system's folder; empty: list them at a fixed pace.</source>
+        <translation>Vigilar CARPETA en lugar de la carpeta del sistema para los dispositivos USB que llegan y se van; vacío: listarlos a ritmo fijo.</translation>
+    </message>
+    <message>
+        <source>One unit after another until Ctrl+C or SIGTERM.</source>
+        <translation>Una unidad tras otra hasta Ctrl+C o SIGTERM.</translation>
+    </message>
+    <message>
+        <source>One unit, then exit.</source>
+        <translation>Una unidad y terminar.</translation>
+    </message>
+    <message>
+        <source>With --batch: end after N units.</source>
+        <translation>Con --batch: terminar tras N unidades.</translation>
+    </message>
+    <message>
+        <source>End when no unit comes within SECONDS (counted from the start or from the last verdict).</source>
+        <translation>Terminar si no llega ninguna unidad en SEGUNDOS (desde el inicio o desde el último veredicto).</translation>
+    </message>
+    <message>
+        <source>Write only the unit with serial number S.</source>
+        <translation>Escribir solo la unidad con el número de serie S.</translation>
+    </message>
+    <message>
+        <source>Also write units that carry a newer revision.</source>
+        <translation>Escribir también unidades con una versión más nueva.</translation>
+    </message>
+    <message>
+        <source>With --batch or --once: read each unit of the product back and compare it, never write.</source>
+        <translation>Con --batch o --once: releer y comparar cada unidad del producto, sin escribir nunca.</translation>
+    </message>
+    <message>
+        <source>The bench's name in the JSON lines and the record (default: the host name).</source>
+        <translation>El nombre del puesto en las líneas JSON y en el registro (por omisión: el nombre del equipo).</translation>
+    </message>
+    <message>
+        <source>One line per DFU device present: serial number, product, revision, USB port, whether it can be used and why not. Writes nothing.</source>
+        <translation>Una línea por dispositivo DFU presente: número de serie, producto, versión, puerto USB, si se puede usar y por qué no. No escribe nada.</translation>
+    </message>
+    <message>
+        <source>The record's lines of one unit, or of all, newest last.</source>
+        <translation>Las líneas del registro de una unidad, o de todas, la más reciente al final.</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Mostrar esta ayuda y salir.</translation>
+    </message>
+    <message>
+        <source>Show the versions of the program, the embedded firmware and the carried dfu-util, and exit.</source>
+        <translation>Mostrar las versiones del programa, del firmware incluido y del dfu-util incluido, y salir.</translation>
+    </message>
+    <message>
+        <source>--parallel %1: give 1 to 8 units side by side.</source>
+        <translation>--parallel %1: indique de 1 a 8 unidades a la vez.</translation>
+    </message>
+    <message>
+        <source>--parallel %1: only with --station or --batch.</source>
+        <translation>--parallel %1: solo con --station o --batch.</translation>
     </message>
 </context>
 <context>

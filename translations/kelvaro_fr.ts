@@ -108,26 +108,6 @@ d’amorçage DFU.
 </translation>
     </message>
     <message>
-        <source>Options:
-  -s, --use-simulator     Use simulated device interaction.
-  -S, --no-use-simulator  Disable use of simulated device interaction.
-  -l, --use-log-window    Enable use of log window (open it with Ctrl-l)
-      --station           Station mode: an older unit of the product is
-                          written without a click, with a large verdict
-                          and a tally.
-      --beep              With --station: a sound at each verdict.
-</source>
-        <translation>Options :
-  -s, --use-simulator     Utiliser un appareil simulé.
-  -S, --no-use-simulator  Ne pas utiliser d’appareil simulé.
-  -l, --use-log-window    Utiliser la fenêtre du journal (ouverte par Ctrl+L).
-      --station           Mode poste : un appareil du produit avec une
-                          version plus ancienne est écrit sans clic, avec un
-                          grand verdict et un décompte.
-      --beep              Avec --station : un son à chaque verdict.
-</translation>
-    </message>
-    <message>
         <source>Keys in the main window:
   Escape or Q  halt the device handling (the window stays open)
   A            toggle the install button
@@ -201,78 +181,6 @@ Les textes de copyright et de licence se trouvent dans le fichier copyright de s
 </translation>
     </message>
     <message>
-        <source>Command line modes (no display needed):
-      --batch             One unit after another until Ctrl+C or SIGTERM.
-      --once              One unit, then exit.
-      --count N           With --batch: end after N units.
-      --wait SECONDS      End when no unit comes within SECONDS (counted
-                          from the start or from the last verdict).
-      --serial S          Write only the unit with serial number S.
-      --allow-downgrade   Also write units that carry a newer revision.
-      --verify            With --batch or --once: read each unit of the
-                          product back and compare it, never write.
-      --station-name NAME The bench's name in the JSON lines and the
-                          record (default: the host name).
-      --list              One line per DFU device present: serial number,
-                          product, revision, USB port, whether it can be
-                          used and why not. Writes nothing.
-      --history [SERIAL]  The record's lines of one unit, or of all,
-                          newest last.
-  Only units of the carried product with an older revision are written;
-  blank, foreign and unreadable units are never written. Standard output
-  has one JSON object per line. A write is never cut short: after Ctrl+C
-  or SIGTERM the unit being written is finished and verified first.
-  Exit codes: 0 every unit verified or already current, 1 bad command
-  line or start-up failure, 2 a write or read-back failed or a written
-  unit was not verified, 3 a unit's firmware read back different from
-  the carried image, 4 a unit was refused, 6 units are there but none
-  can be used (no USB permission, an unusable serial number, only
-  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
-  signal N before any unit; the first that applies, each unit counted by
-  its worst verdict. --list and --history print plain lines when
-  standard output is a terminal.
-  -h, --help              Show this help and exit.
-      --version           Show the versions of the program, the embedded
-                          firmware and the carried dfu-util, and exit.
-</source>
-        <translation>Modes en ligne de commande (sans écran) :
-      --batch             Un appareil après l’autre jusqu’à Ctrl+C ou SIGTERM.
-      --once              Un appareil, puis fin.
-      --count N           Avec --batch : terminer après N appareils.
-      --wait SECONDES     Terminer si aucun appareil ne vient en SECONDES
-                          (depuis le début ou depuis le dernier verdict).
-      --serial S          N’écrire que l’appareil de numéro de série S.
-      --allow-downgrade   Écrire aussi les appareils d’une version plus récente.
-      --verify            Avec --batch ou --once : relire et comparer chaque
-                          appareil du produit, sans jamais écrire.
-      --station-name NOM  Le nom du poste dans les lignes JSON et le registre
-                          (par défaut : le nom de la machine).
-      --list              Une ligne par périphérique DFU présent : numéro de
-                          série, produit, version, port USB, s’il est
-                          utilisable et pourquoi pas. N’écrit rien.
-      --history [SÉRIE]   Les lignes du registre d’un appareil, ou de tous,
-                          la plus récente en dernier.
-  Seuls les appareils du produit embarqué avec une version plus ancienne sont
-  écrits ; les appareils vierges, étrangers et illisibles ne le sont jamais. La
-  sortie standard contient un objet JSON par ligne. Une écriture n’est jamais
-  interrompue : après Ctrl+C ou SIGTERM, l’appareil en cours d’écriture est
-  d’abord terminé et vérifié.
-  Codes de sortie : 0 chaque appareil vérifié ou déjà à jour, 1 ligne de
-  commande incorrecte ou échec du démarrage, 2 une écriture ou une relecture a
-  échoué ou un appareil écrit n’a pas été vérifié, 3 le micrologiciel relu d’un
-  appareil diffère de l’image fournie, 4 un appareil a été refusé, 6 des
-  appareils sont là mais aucun n’est utilisable (pas d’autorisation USB, un
-  numéro de série inutilisable, seulement des périphériques étrangers, l’outil
-  ne peut pas être lancé), 5 aucun appareil dans le délai de --wait, 128+N
-  signal N avant tout appareil ; le premier qui s’applique, chaque appareil
-  compté selon son pire verdict. --list et --history écrivent des lignes
-  simples quand la sortie standard est un terminal.
-  -h, --help              Afficher cette aide et quitter.
-      --version           Afficher les versions du programme, du micrologiciel
-                          embarqué et du dfu-util fourni, et quitter.
-</translation>
-    </message>
-    <message>
         <source>--%1 "%2": not a whole number.</source>
         <translation>--%1 « %2 » : pas un nombre entier.</translation>
     </message>
@@ -311,6 +219,144 @@ Les textes de copyright et de licence se trouvent dans le fichier copyright de s
     <message>
         <source>--serial "%1": a serial number is made of hexadecimal digits (0-9, A-F) only.</source>
         <translation>--serial « %1 » : un numéro de série ne contient que des chiffres hexadécimaux (0-9, A-F).</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Options :</translation>
+    </message>
+    <message>
+        <source>Command line modes (no display needed):</source>
+        <translation>Modes en ligne de commande (sans écran) :</translation>
+    </message>
+    <message>
+        <source>  Only units of the carried product with an older revision are written;
+  blank, foreign and unreadable units are never written. Standard output
+  has one JSON object per line. A write is never cut short: after Ctrl+C
+  or SIGTERM the unit being written is finished and verified first.
+  Exit codes: 0 every unit verified or already current, 1 bad command
+  line or start-up failure, 2 a write or read-back failed or a written
+  unit was not verified, 3 a unit's firmware read back different from
+  the carried image, 4 a unit was refused, 6 units are there but none
+  can be used (no USB permission, an unusable serial number, only
+  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
+  signal N before any unit; the first that applies, each unit counted by
+  its worst verdict. --list and --history print plain lines when
+  standard output is a terminal.</source>
+        <translation>  Seuls les appareils du produit embarqué avec une version plus ancienne sont
+  écrits ; les appareils vierges, étrangers et illisibles ne le sont jamais. La
+  sortie standard contient un objet JSON par ligne. Une écriture n’est jamais
+  interrompue : après Ctrl+C ou SIGTERM, l’appareil en cours d’écriture est
+  d’abord terminé et vérifié.
+  Codes de sortie : 0 chaque appareil vérifié ou déjà à jour, 1 ligne de
+  commande incorrecte ou échec du démarrage, 2 une écriture ou une relecture a
+  échoué ou un appareil écrit n’a pas été vérifié, 3 le micrologiciel relu d’un
+  appareil diffère de l’image fournie, 4 un appareil a été refusé, 6 des
+  appareils sont là mais aucun n’est utilisable (pas d’autorisation USB, un
+  numéro de série inutilisable, seulement des périphériques étrangers, l’outil
+  ne peut pas être lancé), 5 aucun appareil dans le délai de --wait, 128+N
+  signal N avant tout appareil ; le premier qui s’applique, chaque appareil
+  compté selon son pire verdict. --list et --history écrivent des lignes
+  simples quand la sortie standard est un terminal.</translation>
+    </message>
+    <message>
+        <source>SECONDS</source>
+        <translation>SECONDES</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>NOM</translation>
+    </message>
+    <message>
+        <source>DIR</source>
+        <translation>DOSSIER</translation>
+    </message>
+    <message>
+        <source>[SERIAL]</source>
+        <translation>[SÉRIE]</translation>
+    </message>
+    <message>
+        <source>Use simulated device interaction.</source>
+        <translation>Utiliser un appareil simulé.</translation>
+    </message>
+    <message>
+        <source>Disable use of simulated device interaction.</source>
+        <translation>Ne pas utiliser d’appareil simulé.</translation>
+    </message>
+    <message>
+        <source>Enable use of log window (open it with Ctrl-l)</source>
+        <translation>Utiliser la fenêtre du journal (ouverte par Ctrl+L).</translation>
+    </message>
+    <message>
+        <source>Station mode: an older unit of the product is written without a click, with a large verdict and a tally.</source>
+        <translation>Mode poste : un appareil du produit avec une version plus ancienne est écrit sans clic, avec un grand verdict et un décompte.</translation>
+    </message>
+    <message>
+        <source>With --station: a sound at each verdict.</source>
+        <translation>Avec --station : un son à chaque verdict.</translation>
+    </message>
+    <message>
+        <source>With --station or --batch: write up to N units (1 to 8) side by side, one per USB port. 1 (the default): one unit at a time.</source>
+        <translation>Avec --station ou --batch : écrire jusqu’à N appareils (1 à 8) côte à côte, un par port USB. 1 (par défaut) : un appareil à la fois.</translation>
+    </message>
+    <message>
+        <source>Watch DIR for USB devices coming and going instead of the system's folder; empty: list them at a fixed pace.</source>
+        <translation>Surveiller DOSSIER au lieu du dossier du système pour les périphériques USB qui arrivent et partent ; vide : les lister à rythme fixe.</translation>
+    </message>
+    <message>
+        <source>One unit after another until Ctrl+C or SIGTERM.</source>
+        <translation>Un appareil après l’autre jusqu’à Ctrl+C ou SIGTERM.</translation>
+    </message>
+    <message>
+        <source>One unit, then exit.</source>
+        <translation>Un appareil, puis fin.</translation>
+    </message>
+    <message>
+        <source>With --batch: end after N units.</source>
+        <translation>Avec --batch : terminer après N appareils.</translation>
+    </message>
+    <message>
+        <source>End when no unit comes within SECONDS (counted from the start or from the last verdict).</source>
+        <translation>Terminer si aucun appareil ne vient en SECONDES (depuis le début ou depuis le dernier verdict).</translation>
+    </message>
+    <message>
+        <source>Write only the unit with serial number S.</source>
+        <translation>N’écrire que l’appareil de numéro de série S.</translation>
+    </message>
+    <message>
+        <source>Also write units that carry a newer revision.</source>
+        <translation>Écrire aussi les appareils d’une version plus récente.</translation>
+    </message>
+    <message>
+        <source>With --batch or --once: read each unit of the product back and compare it, never write.</source>
+        <translation>Avec --batch ou --once : relire et comparer chaque appareil du produit, sans jamais écrire.</translation>
+    </message>
+    <message>
+        <source>The bench's name in the JSON lines and the record (default: the host name).</source>
+        <translation>Le nom du poste dans les lignes JSON et le registre (par défaut : le nom de la machine).</translation>
+    </message>
+    <message>
+        <source>One line per DFU device present: serial number, product, revision, USB port, whether it can be used and why not. Writes nothing.</source>
+        <translation>Une ligne par périphérique DFU présent : numéro de série, produit, version, port USB, s’il est utilisable et pourquoi pas. N’écrit rien.</translation>
+    </message>
+    <message>
+        <source>The record's lines of one unit, or of all, newest last.</source>
+        <translation>Les lignes du registre d’un appareil, ou de tous, la plus récente en dernier.</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Afficher cette aide et quitter.</translation>
+    </message>
+    <message>
+        <source>Show the versions of the program, the embedded firmware and the carried dfu-util, and exit.</source>
+        <translation>Afficher les versions du programme, du micrologiciel embarqué et du dfu-util fourni, et quitter.</translation>
+    </message>
+    <message>
+        <source>--parallel %1: give 1 to 8 units side by side.</source>
+        <translation>--parallel %1 : indiquez de 1 à 8 appareils côte à côte.</translation>
+    </message>
+    <message>
+        <source>--parallel %1: only with --station or --batch.</source>
+        <translation>--parallel %1 : seulement avec --station ou --batch.</translation>
     </message>
 </context>
 <context>

@@ -108,26 +108,6 @@ avvio DFU.
 </translation>
     </message>
     <message>
-        <source>Options:
-  -s, --use-simulator     Use simulated device interaction.
-  -S, --no-use-simulator  Disable use of simulated device interaction.
-  -l, --use-log-window    Enable use of log window (open it with Ctrl-l)
-      --station           Station mode: an older unit of the product is
-                          written without a click, with a large verdict
-                          and a tally.
-      --beep              With --station: a sound at each verdict.
-</source>
-        <translation>Opzioni:
-  -s, --use-simulator     Usare un’unità simulata.
-  -S, --no-use-simulator  Non usare un’unità simulata.
-  -l, --use-log-window    Usare la finestra del registro (si apre con Ctrl+L).
-      --station           Modalità postazione: un’unità del prodotto con una
-                          versione più vecchia viene scritta senza clic, con
-                          un grande esito e un conteggio.
-      --beep              Con --station: un suono a ogni esito.
-</translation>
-    </message>
-    <message>
         <source>Keys in the main window:
   Escape or Q  halt the device handling (the window stays open)
   A            toggle the install button
@@ -201,78 +181,6 @@ I testi di copyright e di licenza sono nel file copyright della sua documentazio
 </translation>
     </message>
     <message>
-        <source>Command line modes (no display needed):
-      --batch             One unit after another until Ctrl+C or SIGTERM.
-      --once              One unit, then exit.
-      --count N           With --batch: end after N units.
-      --wait SECONDS      End when no unit comes within SECONDS (counted
-                          from the start or from the last verdict).
-      --serial S          Write only the unit with serial number S.
-      --allow-downgrade   Also write units that carry a newer revision.
-      --verify            With --batch or --once: read each unit of the
-                          product back and compare it, never write.
-      --station-name NAME The bench's name in the JSON lines and the
-                          record (default: the host name).
-      --list              One line per DFU device present: serial number,
-                          product, revision, USB port, whether it can be
-                          used and why not. Writes nothing.
-      --history [SERIAL]  The record's lines of one unit, or of all,
-                          newest last.
-  Only units of the carried product with an older revision are written;
-  blank, foreign and unreadable units are never written. Standard output
-  has one JSON object per line. A write is never cut short: after Ctrl+C
-  or SIGTERM the unit being written is finished and verified first.
-  Exit codes: 0 every unit verified or already current, 1 bad command
-  line or start-up failure, 2 a write or read-back failed or a written
-  unit was not verified, 3 a unit's firmware read back different from
-  the carried image, 4 a unit was refused, 6 units are there but none
-  can be used (no USB permission, an unusable serial number, only
-  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
-  signal N before any unit; the first that applies, each unit counted by
-  its worst verdict. --list and --history print plain lines when
-  standard output is a terminal.
-  -h, --help              Show this help and exit.
-      --version           Show the versions of the program, the embedded
-                          firmware and the carried dfu-util, and exit.
-</source>
-        <translation>Modalità da riga di comando (senza schermo):
-      --batch             Un’unità dopo l’altra fino a Ctrl+C o SIGTERM.
-      --once              Un’unità, poi uscita.
-      --count N           Con --batch: terminare dopo N unità.
-      --wait SECONDI      Terminare se nessuna unità arriva entro SECONDI
-                          (dall’avvio o dall’ultimo esito).
-      --serial S          Scrivere solo l’unità con numero di serie S.
-      --allow-downgrade   Scrivere anche unità con una versione più recente.
-      --verify            Con --batch o --once: rileggere e confrontare ogni
-                          unità del prodotto, senza mai scrivere.
-      --station-name NOME Il nome della postazione nelle righe JSON e nel
-                          registro (predefinito: il nome dell’host).
-      --list              Una riga per ogni dispositivo DFU presente: numero
-                          di serie, prodotto, versione, porta USB, se è
-                          utilizzabile e perché no. Non scrive nulla.
-      --history [SERIE]   Le righe del registro di un’unità, o di tutte, la
-                          più recente per ultima.
-  Vengono scritte solo unità del prodotto incluso con una versione più vecchia;
-  le unità vuote, estranee e illeggibili non vengono mai scritte. L’output
-  standard ha un oggetto JSON per riga. Una scrittura non viene mai interrotta:
-  dopo Ctrl+C o SIGTERM l’unità in scrittura viene prima completata e
-  verificata.
-  Codici di uscita: 0 ogni unità verificata o già aggiornata, 1 riga di comando
-  errata o avvio non riuscito, 2 una scrittura o rilettura non riuscita o
-  un’unità scritta non verificata, 3 il firmware riletto di un’unità è diverso
-  dall’immagine inclusa, 4 un’unità è stata rifiutata, 6 ci sono unità ma
-  nessuna è utilizzabile (nessun permesso USB, un numero di serie
-  inutilizzabile, solo dispositivi estranei, lo strumento non può essere
-  eseguito), 5 nessuna unità entro --wait, 128+N segnale N prima di qualsiasi
-  unità; vale il primo che si applica, ogni unità contata secondo il suo esito
-  peggiore. --list e --history scrivono righe semplici quando l’output
-  standard è un terminale.
-  -h, --help              Mostrare questo aiuto e uscire.
-      --version           Mostrare le versioni del programma, del firmware
-                          incluso e del dfu-util incluso, e uscire.
-</translation>
-    </message>
-    <message>
         <source>--%1 "%2": not a whole number.</source>
         <translation>--%1 «%2»: non è un numero intero.</translation>
     </message>
@@ -311,6 +219,144 @@ I testi di copyright e di licenza sono nel file copyright della sua documentazio
     <message>
         <source>--serial "%1": a serial number is made of hexadecimal digits (0-9, A-F) only.</source>
         <translation>--serial «%1»: un numero di serie è fatto solo di cifre esadecimali (0-9, A-F).</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Opzioni:</translation>
+    </message>
+    <message>
+        <source>Command line modes (no display needed):</source>
+        <translation>Modalità da riga di comando (senza schermo):</translation>
+    </message>
+    <message>
+        <source>  Only units of the carried product with an older revision are written;
+  blank, foreign and unreadable units are never written. Standard output
+  has one JSON object per line. A write is never cut short: after Ctrl+C
+  or SIGTERM the unit being written is finished and verified first.
+  Exit codes: 0 every unit verified or already current, 1 bad command
+  line or start-up failure, 2 a write or read-back failed or a written
+  unit was not verified, 3 a unit's firmware read back different from
+  the carried image, 4 a unit was refused, 6 units are there but none
+  can be used (no USB permission, an unusable serial number, only
+  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
+  signal N before any unit; the first that applies, each unit counted by
+  its worst verdict. --list and --history print plain lines when
+  standard output is a terminal.</source>
+        <translation>  Vengono scritte solo unità del prodotto incluso con una versione più vecchia;
+  le unità vuote, estranee e illeggibili non vengono mai scritte. L’output
+  standard ha un oggetto JSON per riga. Una scrittura non viene mai interrotta:
+  dopo Ctrl+C o SIGTERM l’unità in scrittura viene prima completata e
+  verificata.
+  Codici di uscita: 0 ogni unità verificata o già aggiornata, 1 riga di comando
+  errata o avvio non riuscito, 2 una scrittura o rilettura non riuscita o
+  un’unità scritta non verificata, 3 il firmware riletto di un’unità è diverso
+  dall’immagine inclusa, 4 un’unità è stata rifiutata, 6 ci sono unità ma
+  nessuna è utilizzabile (nessun permesso USB, un numero di serie
+  inutilizzabile, solo dispositivi estranei, lo strumento non può essere
+  eseguito), 5 nessuna unità entro --wait, 128+N segnale N prima di qualsiasi
+  unità; vale il primo che si applica, ogni unità contata secondo il suo esito
+  peggiore. --list e --history scrivono righe semplici quando l’output
+  standard è un terminale.</translation>
+    </message>
+    <message>
+        <source>SECONDS</source>
+        <translation>SECONDI</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>NOME</translation>
+    </message>
+    <message>
+        <source>DIR</source>
+        <translation>CARTELLA</translation>
+    </message>
+    <message>
+        <source>[SERIAL]</source>
+        <translation>[SERIE]</translation>
+    </message>
+    <message>
+        <source>Use simulated device interaction.</source>
+        <translation>Usare un’unità simulata.</translation>
+    </message>
+    <message>
+        <source>Disable use of simulated device interaction.</source>
+        <translation>Non usare un’unità simulata.</translation>
+    </message>
+    <message>
+        <source>Enable use of log window (open it with Ctrl-l)</source>
+        <translation>Usare la finestra del registro (si apre con Ctrl+L).</translation>
+    </message>
+    <message>
+        <source>Station mode: an older unit of the product is written without a click, with a large verdict and a tally.</source>
+        <translation>Modalità postazione: un’unità del prodotto con una versione più vecchia viene scritta senza clic, con un grande esito e un conteggio.</translation>
+    </message>
+    <message>
+        <source>With --station: a sound at each verdict.</source>
+        <translation>Con --station: un suono a ogni esito.</translation>
+    </message>
+    <message>
+        <source>With --station or --batch: write up to N units (1 to 8) side by side, one per USB port. 1 (the default): one unit at a time.</source>
+        <translation>Con --station o --batch: scrivere fino a N unità (da 1 a 8) affiancate, una per porta USB. 1 (predefinito): un’unità alla volta.</translation>
+    </message>
+    <message>
+        <source>Watch DIR for USB devices coming and going instead of the system's folder; empty: list them at a fixed pace.</source>
+        <translation>Osservare CARTELLA invece della cartella del sistema per i dispositivi USB che arrivano e se ne vanno; vuoto: elencarli a ritmo fisso.</translation>
+    </message>
+    <message>
+        <source>One unit after another until Ctrl+C or SIGTERM.</source>
+        <translation>Un’unità dopo l’altra fino a Ctrl+C o SIGTERM.</translation>
+    </message>
+    <message>
+        <source>One unit, then exit.</source>
+        <translation>Un’unità, poi uscita.</translation>
+    </message>
+    <message>
+        <source>With --batch: end after N units.</source>
+        <translation>Con --batch: terminare dopo N unità.</translation>
+    </message>
+    <message>
+        <source>End when no unit comes within SECONDS (counted from the start or from the last verdict).</source>
+        <translation>Terminare se nessuna unità arriva entro SECONDI (dall’avvio o dall’ultimo esito).</translation>
+    </message>
+    <message>
+        <source>Write only the unit with serial number S.</source>
+        <translation>Scrivere solo l’unità con numero di serie S.</translation>
+    </message>
+    <message>
+        <source>Also write units that carry a newer revision.</source>
+        <translation>Scrivere anche unità con una versione più recente.</translation>
+    </message>
+    <message>
+        <source>With --batch or --once: read each unit of the product back and compare it, never write.</source>
+        <translation>Con --batch o --once: rileggere e confrontare ogni unità del prodotto, senza mai scrivere.</translation>
+    </message>
+    <message>
+        <source>The bench's name in the JSON lines and the record (default: the host name).</source>
+        <translation>Il nome della postazione nelle righe JSON e nel registro (predefinito: il nome dell’host).</translation>
+    </message>
+    <message>
+        <source>One line per DFU device present: serial number, product, revision, USB port, whether it can be used and why not. Writes nothing.</source>
+        <translation>Una riga per ogni dispositivo DFU presente: numero di serie, prodotto, versione, porta USB, se è utilizzabile e perché no. Non scrive nulla.</translation>
+    </message>
+    <message>
+        <source>The record's lines of one unit, or of all, newest last.</source>
+        <translation>Le righe del registro di un’unità, o di tutte, la più recente per ultima.</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Mostrare questo aiuto e uscire.</translation>
+    </message>
+    <message>
+        <source>Show the versions of the program, the embedded firmware and the carried dfu-util, and exit.</source>
+        <translation>Mostrare le versioni del programma, del firmware incluso e del dfu-util incluso, e uscire.</translation>
+    </message>
+    <message>
+        <source>--parallel %1: give 1 to 8 units side by side.</source>
+        <translation>--parallel %1: indicare da 1 a 8 unità affiancate.</translation>
+    </message>
+    <message>
+        <source>--parallel %1: only with --station or --batch.</source>
+        <translation>--parallel %1: solo con --station o --batch.</translation>
     </message>
 </context>
 <context>

@@ -108,25 +108,6 @@ DFU ブートモードで USB 接続された Kelvaro フラッシュユニッ�
 </translation>
     </message>
     <message>
-        <source>Options:
-  -s, --use-simulator     Use simulated device interaction.
-  -S, --no-use-simulator  Disable use of simulated device interaction.
-  -l, --use-log-window    Enable use of log window (open it with Ctrl-l)
-      --station           Station mode: an older unit of the product is
-                          written without a click, with a large verdict
-                          and a tally.
-      --beep              With --station: a sound at each verdict.
-</source>
-        <translation>オプション:
-  -s, --use-simulator     シミュレートされたユニットを使う。
-  -S, --no-use-simulator  シミュレートされたユニットを使わない。
-  -l, --use-log-window    ログウィンドウを使う (Ctrl+L で開く)。
-      --station           ステーションモード: 古いバージョンの製品ユニットを
-                          クリックなしで書き込み、大きな判定と集計を表示する。
-      --beep              --station と併用: 判定ごとに音を鳴らす。
-</translation>
-    </message>
-    <message>
         <source>Keys in the main window:
   Escape or Q  halt the device handling (the window stays open)
   A            toggle the install button
@@ -200,74 +181,6 @@ The copyright and licence texts are in the copyright file of its documentation
 </translation>
     </message>
     <message>
-        <source>Command line modes (no display needed):
-      --batch             One unit after another until Ctrl+C or SIGTERM.
-      --once              One unit, then exit.
-      --count N           With --batch: end after N units.
-      --wait SECONDS      End when no unit comes within SECONDS (counted
-                          from the start or from the last verdict).
-      --serial S          Write only the unit with serial number S.
-      --allow-downgrade   Also write units that carry a newer revision.
-      --verify            With --batch or --once: read each unit of the
-                          product back and compare it, never write.
-      --station-name NAME The bench's name in the JSON lines and the
-                          record (default: the host name).
-      --list              One line per DFU device present: serial number,
-                          product, revision, USB port, whether it can be
-                          used and why not. Writes nothing.
-      --history [SERIAL]  The record's lines of one unit, or of all,
-                          newest last.
-  Only units of the carried product with an older revision are written;
-  blank, foreign and unreadable units are never written. Standard output
-  has one JSON object per line. A write is never cut short: after Ctrl+C
-  or SIGTERM the unit being written is finished and verified first.
-  Exit codes: 0 every unit verified or already current, 1 bad command
-  line or start-up failure, 2 a write or read-back failed or a written
-  unit was not verified, 3 a unit's firmware read back different from
-  the carried image, 4 a unit was refused, 6 units are there but none
-  can be used (no USB permission, an unusable serial number, only
-  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
-  signal N before any unit; the first that applies, each unit counted by
-  its worst verdict. --list and --history print plain lines when
-  standard output is a terminal.
-  -h, --help              Show this help and exit.
-      --version           Show the versions of the program, the embedded
-                          firmware and the carried dfu-util, and exit.
-</source>
-        <translation>コマンドラインモード (画面不要):
-      --batch             Ctrl+C または SIGTERM まで 1 台ずつ処理する。
-      --once              1 台を処理して終了する。
-      --count N           --batch と併用: N 台で終了する。
-      --wait 秒数         秒数以内にユニットが来なければ終了する
-                          (開始時または最後の判定から数える)。
-      --serial S          シリアル番号 S のユニットだけを書き込む。
-      --allow-downgrade   新しいバージョンを持つユニットも書き込む。
-      --verify            --batch または --once と併用: 製品の各ユニットを
-                          読み戻して比較し、書き込みはしない。
-      --station-name 名前 JSON 行と記録に入るステーション名
-                          (既定: ホスト名)。
-      --list              接続中の DFU デバイスごとに 1 行: シリアル番号、
-                          製品、バージョン、USB ポート、使えるかどうかと
-                          その理由。何も書き込まない。
-      --history [シリアル] 1 台または全ユニットの記録の行 (新しいものが最後)。
-  書き込むのは、同梱の製品で古いバージョンのユニットだけです。空、他製品、
-  読み取れないユニットは決して書き込みません。標準出力には 1 行に 1 つの
-  JSON オブジェクトを出力します。書き込みは途中で打ち切りません。Ctrl+C
-  または SIGTERM の後も、書き込み中のユニットを先に完了して検証します。
-  終了コード: 0 全ユニットが検証済みまたは最新のまま、1 コマンドラインの誤り
-  または起動失敗、2 書き込みか読み戻しの失敗、または書き込んだユニットが
-  未検証、3 ユニットから読み戻したファームウェアが同梱のイメージと不一致、
-  4 ユニットを拒否、6 ユニットはあるが使えない (USB 権限なし、使えない
-  シリアル番号、他製品のデバイスのみ、ツールを実行できない)、5 --wait 以内に
-  ユニットなし、128+N ユニットの前にシグナル N。最初に該当するものが使われ、
-  各ユニットは最も悪い判定で数えます。--list と --history は、標準出力が
-  端末のとき普通の行を出力します。
-  -h, --help              このヘルプを表示して終了する。
-      --version           プログラム、組み込みファームウェア、同梱の dfu-util の
-                          バージョンを表示して終了する。
-</translation>
-    </message>
-    <message>
         <source>--%1 "%2": not a whole number.</source>
         <translation>--%1 「%2」: 整数ではありません。</translation>
     </message>
@@ -306,6 +219,141 @@ The copyright and licence texts are in the copyright file of its documentation
     <message>
         <source>--serial "%1": a serial number is made of hexadecimal digits (0-9, A-F) only.</source>
         <translation>--serial 「%1」: シリアル番号は 16 進数字 (0-9、A-F) だけでできています。</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>オプション:</translation>
+    </message>
+    <message>
+        <source>Command line modes (no display needed):</source>
+        <translation>コマンドラインモード (画面不要):</translation>
+    </message>
+    <message>
+        <source>  Only units of the carried product with an older revision are written;
+  blank, foreign and unreadable units are never written. Standard output
+  has one JSON object per line. A write is never cut short: after Ctrl+C
+  or SIGTERM the unit being written is finished and verified first.
+  Exit codes: 0 every unit verified or already current, 1 bad command
+  line or start-up failure, 2 a write or read-back failed or a written
+  unit was not verified, 3 a unit's firmware read back different from
+  the carried image, 4 a unit was refused, 6 units are there but none
+  can be used (no USB permission, an unusable serial number, only
+  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
+  signal N before any unit; the first that applies, each unit counted by
+  its worst verdict. --list and --history print plain lines when
+  standard output is a terminal.</source>
+        <translation>  書き込むのは、同梱の製品で古いバージョンのユニットだけです。空、他製品、
+  読み取れないユニットは決して書き込みません。標準出力には 1 行に 1 つの
+  JSON オブジェクトを出力します。書き込みは途中で打ち切りません。Ctrl+C
+  または SIGTERM の後も、書き込み中のユニットを先に完了して検証します。
+  終了コード: 0 全ユニットが検証済みまたは最新のまま、1 コマンドラインの誤り
+  または起動失敗、2 書き込みか読み戻しの失敗、または書き込んだユニットが
+  未検証、3 ユニットから読み戻したファームウェアが同梱のイメージと不一致、
+  4 ユニットを拒否、6 ユニットはあるが使えない (USB 権限なし、使えない
+  シリアル番号、他製品のデバイスのみ、ツールを実行できない)、5 --wait 以内に
+  ユニットなし、128+N ユニットの前にシグナル N。最初に該当するものが使われ、
+  各ユニットは最も悪い判定で数えます。--list と --history は、標準出力が
+  端末のとき普通の行を出力します。</translation>
+    </message>
+    <message>
+        <source>SECONDS</source>
+        <translation>秒数</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>名前</translation>
+    </message>
+    <message>
+        <source>DIR</source>
+        <translation>フォルダー</translation>
+    </message>
+    <message>
+        <source>[SERIAL]</source>
+        <translation>[シリアル]</translation>
+    </message>
+    <message>
+        <source>Use simulated device interaction.</source>
+        <translation>シミュレートされたユニットを使う。</translation>
+    </message>
+    <message>
+        <source>Disable use of simulated device interaction.</source>
+        <translation>シミュレートされたユニットを使わない。</translation>
+    </message>
+    <message>
+        <source>Enable use of log window (open it with Ctrl-l)</source>
+        <translation>ログウィンドウを使う (Ctrl+L で開く)。</translation>
+    </message>
+    <message>
+        <source>Station mode: an older unit of the product is written without a click, with a large verdict and a tally.</source>
+        <translation>ステーションモード: 古いバージョンの製品ユニットをクリックなしで書き込み、大きな判定と集計を表示する。</translation>
+    </message>
+    <message>
+        <source>With --station: a sound at each verdict.</source>
+        <translation>--station と併用: 判定ごとに音を鳴らす。</translation>
+    </message>
+    <message>
+        <source>With --station or --batch: write up to N units (1 to 8) side by side, one per USB port. 1 (the default): one unit at a time.</source>
+        <translation>--station または --batch と併用: 最大 N 台 (1 から 8) のユニットを USB ポートごとに同時に書き込む。1 (既定): 1 台ずつ。</translation>
+    </message>
+    <message>
+        <source>Watch DIR for USB devices coming and going instead of the system's folder; empty: list them at a fixed pace.</source>
+        <translation>システムのフォルダーの代わりにフォルダーで USB デバイスの接続と取り外しを監視する。空の場合: 一定の間隔で一覧にする。</translation>
+    </message>
+    <message>
+        <source>One unit after another until Ctrl+C or SIGTERM.</source>
+        <translation>Ctrl+C または SIGTERM まで 1 台ずつ処理する。</translation>
+    </message>
+    <message>
+        <source>One unit, then exit.</source>
+        <translation>1 台を処理して終了する。</translation>
+    </message>
+    <message>
+        <source>With --batch: end after N units.</source>
+        <translation>--batch と併用: N 台で終了する。</translation>
+    </message>
+    <message>
+        <source>End when no unit comes within SECONDS (counted from the start or from the last verdict).</source>
+        <translation>秒数以内にユニットが来なければ終了する(開始時または最後の判定から数える)。</translation>
+    </message>
+    <message>
+        <source>Write only the unit with serial number S.</source>
+        <translation>シリアル番号 S のユニットだけを書き込む。</translation>
+    </message>
+    <message>
+        <source>Also write units that carry a newer revision.</source>
+        <translation>新しいバージョンを持つユニットも書き込む。</translation>
+    </message>
+    <message>
+        <source>With --batch or --once: read each unit of the product back and compare it, never write.</source>
+        <translation>--batch または --once と併用: 製品の各ユニットを読み戻して比較し、書き込みはしない。</translation>
+    </message>
+    <message>
+        <source>The bench's name in the JSON lines and the record (default: the host name).</source>
+        <translation>JSON 行と記録に入るステーション名(既定: ホスト名)。</translation>
+    </message>
+    <message>
+        <source>One line per DFU device present: serial number, product, revision, USB port, whether it can be used and why not. Writes nothing.</source>
+        <translation>接続中の DFU デバイスごとに 1 行: シリアル番号、製品、バージョン、USB ポート、使えるかどうかとその理由。何も書き込まない。</translation>
+    </message>
+    <message>
+        <source>The record's lines of one unit, or of all, newest last.</source>
+        <translation>1 台または全ユニットの記録の行 (新しいものが最後)。</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>このヘルプを表示して終了する。</translation>
+    </message>
+    <message>
+        <source>Show the versions of the program, the embedded firmware and the carried dfu-util, and exit.</source>
+        <translation>プログラム、組み込みファームウェア、同梱の dfu-util のバージョンを表示して終了する。</translation>
+    </message>
+    <message>
+        <source>--parallel %1: give 1 to 8 units side by side.</source>
+        <translation>--parallel %1: 同時に扱うユニットは 1 から 8 で指定してください。</translation>
+    </message>
+    <message>
+        <source>--parallel %1: only with --station or --batch.</source>
+        <translation>--parallel %1: --station または --batch と一緒にのみ使えます。</translation>
     </message>
 </context>
 <context>

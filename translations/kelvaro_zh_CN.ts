@@ -107,25 +107,6 @@ Upgrades the firmware of a Kelvaro flash unit connected over USB in its DFU boot
 </translation>
     </message>
     <message>
-        <source>Options:
-  -s, --use-simulator     Use simulated device interaction.
-  -S, --no-use-simulator  Disable use of simulated device interaction.
-  -l, --use-log-window    Enable use of log window (open it with Ctrl-l)
-      --station           Station mode: an older unit of the product is
-                          written without a click, with a large verdict
-                          and a tally.
-      --beep              With --station: a sound at each verdict.
-</source>
-        <translation>选项：
-  -s, --use-simulator     使用模拟设备。
-  -S, --no-use-simulator  不使用模拟设备。
-  -l, --use-log-window    使用日志窗口（用 Ctrl+L 打开）。
-      --station           工位模式：本产品中版本较旧的设备无需点击即被写入，
-                          并显示醒目的结果和计数。
-      --beep              与 --station 同用：每个结果都发出提示音。
-</translation>
-    </message>
-    <message>
         <source>Keys in the main window:
   Escape or Q  halt the device handling (the window stays open)
   A            toggle the install button
@@ -199,68 +180,6 @@ The copyright and licence texts are in the copyright file of its documentation
 </translation>
     </message>
     <message>
-        <source>Command line modes (no display needed):
-      --batch             One unit after another until Ctrl+C or SIGTERM.
-      --once              One unit, then exit.
-      --count N           With --batch: end after N units.
-      --wait SECONDS      End when no unit comes within SECONDS (counted
-                          from the start or from the last verdict).
-      --serial S          Write only the unit with serial number S.
-      --allow-downgrade   Also write units that carry a newer revision.
-      --verify            With --batch or --once: read each unit of the
-                          product back and compare it, never write.
-      --station-name NAME The bench's name in the JSON lines and the
-                          record (default: the host name).
-      --list              One line per DFU device present: serial number,
-                          product, revision, USB port, whether it can be
-                          used and why not. Writes nothing.
-      --history [SERIAL]  The record's lines of one unit, or of all,
-                          newest last.
-  Only units of the carried product with an older revision are written;
-  blank, foreign and unreadable units are never written. Standard output
-  has one JSON object per line. A write is never cut short: after Ctrl+C
-  or SIGTERM the unit being written is finished and verified first.
-  Exit codes: 0 every unit verified or already current, 1 bad command
-  line or start-up failure, 2 a write or read-back failed or a written
-  unit was not verified, 3 a unit's firmware read back different from
-  the carried image, 4 a unit was refused, 6 units are there but none
-  can be used (no USB permission, an unusable serial number, only
-  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
-  signal N before any unit; the first that applies, each unit counted by
-  its worst verdict. --list and --history print plain lines when
-  standard output is a terminal.
-  -h, --help              Show this help and exit.
-      --version           Show the versions of the program, the embedded
-                          firmware and the carried dfu-util, and exit.
-</source>
-        <translation>命令行模式（无需显示器）：
-      --batch             逐台处理设备，直到 Ctrl+C 或 SIGTERM。
-      --once              处理一台设备后退出。
-      --count N           与 --batch 同用：处理 N 台设备后结束。
-      --wait 秒数         在“秒数”内没有设备到来时结束
-                          （从启动或上一个结果起计算）。
-      --serial S          只写入序列号为 S 的设备。
-      --allow-downgrade   也写入带有较新版本的设备。
-      --verify            与 --batch 或 --once 同用：回读并比较本产品的
-                          每台设备，从不写入。
-      --station-name 名称 JSON 行和升级记录中的工位名称（默认：主机名）。
-      --list              每个现有的 DFU 设备一行：序列号、产品、版本、
-                          USB 端口、能否使用以及原因。不写入任何内容。
-      --history [序列号]  一台或所有设备的记录行，最新的在最后。
-  只写入随附产品中版本较旧的设备；空白、其他产品和无法读取的设备
-  永远不会被写入。标准输出每行一个 JSON 对象。写入绝不会被中途打断：
-  按 Ctrl+C 或收到 SIGTERM 后，正在写入的设备会先完成写入并校验。
-  退出码：0 所有设备均已校验或已是最新，1 命令行错误或启动失败，
-  2 写入或回读失败，或已写入的设备未校验，3 设备回读的固件与随附的映像
-  不一致，4 有设备被拒绝，6 有设备但都无法使用（没有 USB 权限、序列号
-  不可用、只有其他设备、工具无法运行），5 在 --wait 时间内没有设备，
-  128+N 在任何设备之前收到信号 N；以最先符合的为准，每台设备按其最差的
-  结果计算。标准输出是终端时，--list 和 --history 输出普通文本行。
-  -h, --help              显示此帮助并退出。
-      --version           显示程序、内置固件和随附 dfu-util 的版本并退出。
-</translation>
-    </message>
-    <message>
         <source>--%1 "%2": not a whole number.</source>
         <translation>--%1 “%2”：不是整数。</translation>
     </message>
@@ -299,6 +218,138 @@ The copyright and licence texts are in the copyright file of its documentation
     <message>
         <source>--serial "%1": a serial number is made of hexadecimal digits (0-9, A-F) only.</source>
         <translation>--serial “%1”：序列号只能由十六进制数字（0-9、A-F）组成。</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>选项：</translation>
+    </message>
+    <message>
+        <source>Command line modes (no display needed):</source>
+        <translation>命令行模式（无需显示器）：</translation>
+    </message>
+    <message>
+        <source>  Only units of the carried product with an older revision are written;
+  blank, foreign and unreadable units are never written. Standard output
+  has one JSON object per line. A write is never cut short: after Ctrl+C
+  or SIGTERM the unit being written is finished and verified first.
+  Exit codes: 0 every unit verified or already current, 1 bad command
+  line or start-up failure, 2 a write or read-back failed or a written
+  unit was not verified, 3 a unit's firmware read back different from
+  the carried image, 4 a unit was refused, 6 units are there but none
+  can be used (no USB permission, an unusable serial number, only
+  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
+  signal N before any unit; the first that applies, each unit counted by
+  its worst verdict. --list and --history print plain lines when
+  standard output is a terminal.</source>
+        <translation>  只写入随附产品中版本较旧的设备；空白、其他产品和无法读取的设备
+  永远不会被写入。标准输出每行一个 JSON 对象。写入绝不会被中途打断：
+  按 Ctrl+C 或收到 SIGTERM 后，正在写入的设备会先完成写入并校验。
+  退出码：0 所有设备均已校验或已是最新，1 命令行错误或启动失败，
+  2 写入或回读失败，或已写入的设备未校验，3 设备回读的固件与随附的映像
+  不一致，4 有设备被拒绝，6 有设备但都无法使用（没有 USB 权限、序列号
+  不可用、只有其他设备、工具无法运行），5 在 --wait 时间内没有设备，
+  128+N 在任何设备之前收到信号 N；以最先符合的为准，每台设备按其最差的
+  结果计算。标准输出是终端时，--list 和 --history 输出普通文本行。</translation>
+    </message>
+    <message>
+        <source>SECONDS</source>
+        <translation>秒数</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>DIR</source>
+        <translation>目录</translation>
+    </message>
+    <message>
+        <source>[SERIAL]</source>
+        <translation>[序列号]</translation>
+    </message>
+    <message>
+        <source>Use simulated device interaction.</source>
+        <translation>使用模拟设备。</translation>
+    </message>
+    <message>
+        <source>Disable use of simulated device interaction.</source>
+        <translation>不使用模拟设备。</translation>
+    </message>
+    <message>
+        <source>Enable use of log window (open it with Ctrl-l)</source>
+        <translation>使用日志窗口（用 Ctrl+L 打开）。</translation>
+    </message>
+    <message>
+        <source>Station mode: an older unit of the product is written without a click, with a large verdict and a tally.</source>
+        <translation>工位模式：本产品中版本较旧的设备无需点击即被写入，并显示醒目的结果和计数。</translation>
+    </message>
+    <message>
+        <source>With --station: a sound at each verdict.</source>
+        <translation>与 --station 同用：每个结果都发出提示音。</translation>
+    </message>
+    <message>
+        <source>With --station or --batch: write up to N units (1 to 8) side by side, one per USB port. 1 (the default): one unit at a time.</source>
+        <translation>与 --station 或 --batch 同用：最多同时写入 N 台设备（1 到 8），每个 USB 端口一台。1（默认）：一次一台。</translation>
+    </message>
+    <message>
+        <source>Watch DIR for USB devices coming and going instead of the system's folder; empty: list them at a fixed pace.</source>
+        <translation>监视“目录”而不是系统的文件夹，以发现 USB 设备的接入和拔出；为空时：按固定间隔列出。</translation>
+    </message>
+    <message>
+        <source>One unit after another until Ctrl+C or SIGTERM.</source>
+        <translation>逐台处理设备，直到 Ctrl+C 或 SIGTERM。</translation>
+    </message>
+    <message>
+        <source>One unit, then exit.</source>
+        <translation>处理一台设备后退出。</translation>
+    </message>
+    <message>
+        <source>With --batch: end after N units.</source>
+        <translation>与 --batch 同用：处理 N 台设备后结束。</translation>
+    </message>
+    <message>
+        <source>End when no unit comes within SECONDS (counted from the start or from the last verdict).</source>
+        <translation>在“秒数”内没有设备到来时结束（从启动或上一个结果起计算）。</translation>
+    </message>
+    <message>
+        <source>Write only the unit with serial number S.</source>
+        <translation>只写入序列号为 S 的设备。</translation>
+    </message>
+    <message>
+        <source>Also write units that carry a newer revision.</source>
+        <translation>也写入带有较新版本的设备。</translation>
+    </message>
+    <message>
+        <source>With --batch or --once: read each unit of the product back and compare it, never write.</source>
+        <translation>与 --batch 或 --once 同用：回读并比较本产品的每台设备，从不写入。</translation>
+    </message>
+    <message>
+        <source>The bench's name in the JSON lines and the record (default: the host name).</source>
+        <translation>JSON 行和升级记录中的工位名称（默认：主机名）。</translation>
+    </message>
+    <message>
+        <source>One line per DFU device present: serial number, product, revision, USB port, whether it can be used and why not. Writes nothing.</source>
+        <translation>每个现有的 DFU 设备一行：序列号、产品、版本、USB 端口、能否使用以及原因。不写入任何内容。</translation>
+    </message>
+    <message>
+        <source>The record's lines of one unit, or of all, newest last.</source>
+        <translation>一台或所有设备的记录行，最新的在最后。</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>显示此帮助并退出。</translation>
+    </message>
+    <message>
+        <source>Show the versions of the program, the embedded firmware and the carried dfu-util, and exit.</source>
+        <translation>显示程序、内置固件和随附 dfu-util 的版本并退出。</translation>
+    </message>
+    <message>
+        <source>--parallel %1: give 1 to 8 units side by side.</source>
+        <translation>--parallel %1：请指定同时处理 1 到 8 台设备。</translation>
+    </message>
+    <message>
+        <source>--parallel %1: only with --station or --batch.</source>
+        <translation>--parallel %1：只能与 --station 或 --batch 一起使用。</translation>
     </message>
 </context>
 <context>
