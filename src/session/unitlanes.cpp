@@ -96,31 +96,6 @@ private:
     bool m_followUp = false;
 };
 
-namespace {
-
-// The order of the exit codes: the higher, the worse.
-int severity(VerdictClass verdict)
-{
-    switch (verdict) {
-    case VerdictClass::Fail:
-        return 5;
-    case VerdictClass::Differs:
-        return 4;
-    case VerdictClass::NotThisProduct:
-    case VerdictClass::NotWritten:
-        return 3;
-    case VerdictClass::Pass:
-        return 2;
-    case VerdictClass::AlreadyCurrent:
-        return 1;
-    case VerdictClass::Working:
-        break;
-    }
-    return 0;
-}
-
-} // namespace
-
 UnitLanes::UnitLanes(SessionOptions options, int limit, QObject* parent)
     : QObject(parent), m_options(std::move(options)), m_limit(qBound(1, limit, 8)),
       m_listing(std::make_unique<SharedListing>()),
@@ -437,18 +412,9 @@ void UnitLanes::countVerdict(UpgradeSession* lane, const UnitAccount& account)
     if (!isVerdict(verdict))
         return;
     m_lastVerdict.insert(lane, verdict);
-    // Each unit by its worst verdict, except that a unit verified in this session counts
-    // as verified (as one session counts it).
-    const auto known = m_worst.constFind(account.serial);
-    if (account.serial.isEmpty() || known == m_worst.constEnd() || verdict == VerdictClass::Pass ||
-        (known.value() != VerdictClass::Pass && severity(verdict) > severity(known.value())))
-        m_worst.insert(account.serial, verdict);
-    m_tally = VerdictTally();
-    for (auto it = m_worst.constBegin(); it != m_worst.constEnd(); ++it) {
-        UnitAccount unit;
-        unit.serial = it.key();
-        m_tally.add(unit, it.value());
-    }
+    // One tally over every lane: each unit by its worst verdict of the session, whichever
+    // lane gave it.
+    m_tally.add(account, verdict);
 }
 
 void UnitLanes::endLane(UpgradeSession* lane)

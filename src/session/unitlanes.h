@@ -77,9 +77,9 @@ public:
     bool anyUnitInHand() const;
     bool anyWriting() const;
 
-    // Every unit's worst verdict in this session over all its lanes, in exit-code
-    // order (fail, differs, refused, then the rest), except that a unit verified in this
-    // session counts as verified. Updated before outcomeReached.
+    // Every unit's verdict over all its lanes, as one session counts them (its worst in
+    // the order of the exit codes; written and read back equal mends what went before).
+    // Updated before outcomeReached.
     const VerdictTally& tally() const { return m_tally; }
 
     // No lane is made from here on (units listed later wait).
