@@ -23,6 +23,10 @@ public:
 
     // The steady clock the times are given in (ms).
     static qint64 nowMs();
+    // Threads woken by one USB change ask for a listing a moment apart: a listing that
+    // began this long before a thread woke serves it too (whoever lists after a change
+    // lists once more a moment later, and that listing is a fresh one).
+    static constexpr qint64 changeGraceMs = 50;
 
     // A listing whose run started at or after notBeforeMs (steady clock). Blocks while
     // a listing runs.

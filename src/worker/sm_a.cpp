@@ -519,7 +519,9 @@ void SM_A::run()
         const qint64 waitBegan = SharedListing::nowMs();
         const Woken woken =
             waitMs(std::min(listingWaitMs(fallbackMs), atMostMs), wakeOn | OnChange);
-        listedNotBefore = woken == Woken::Changed ? SharedListing::nowMs() : waitBegan;
+        listedNotBefore = woken == Woken::Changed
+                              ? SharedListing::nowMs() - SharedListing::changeGraceMs
+                              : waitBegan;
         if (woken == Woken::Changed)
             followUpListing = true;
         if (watched && !watcher->valid()) {
