@@ -365,10 +365,7 @@ void UnitLanes::makeLane(const ListedUnit& unit)
         << QStringLiteral("Lane for unit \"%1\" on port %2").arg(unit.serial, unit.port);
     m_lanes.append(lane);
     connectLane(lane);
-    lane->startLog();
-    QString failure;
-    if (!lane->startPreparation(&failure))
-        qWarning().noquote() << failure;
+    lane->adoptPreparation(*m_preparation);
     lane->start();
     emit laneAdded(lane);
 }
@@ -440,10 +437,10 @@ void UnitLanes::laneHalted(UpgradeSession* lane)
     QTimer::singleShot(0, this, [this, lane] {
         if (!m_ending.removeAll(lane))
             return;
-        m_last.remove(lane);
-        m_lastVerdict.remove(lane);
         lane->stopEngine();
         lane->releaseEngine();
+        m_last.remove(lane);
+        m_lastVerdict.remove(lane);
         lane->deleteLater();
     });
 }
