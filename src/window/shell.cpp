@@ -379,12 +379,13 @@ WindowShell::WindowShell(const ShellOptions& given) : d(std::make_unique<Impl>()
     d->shell = this;
     parseCommandLine(*QCoreApplication::instance());
     ShellOptions options = given;
+    const ProgramOptions& wanted = programOptions();
     options.simulator = simulator::use;
-    options.stationName = bench::name;
-    options.serialFilter = programOptions().serial;
-    if (options.usbWatchDirectory.isNull() && usb_dir::given)
-        options.usbWatchDirectory = usb_dir::path;
-    if (station::use)
+    options.stationName = wanted.stationName;
+    options.serialFilter = wanted.serial;
+    if (options.usbWatchDirectory.isNull() && wanted.usbDirGiven)
+        options.usbWatchDirectory = wanted.usbDir;
+    if (wanted.station)
         options.automaticWrite = true;
 
     logWindow = new LogWindow();
@@ -493,8 +494,8 @@ WindowShell::WindowShell(const ShellOptions& given) : d(std::make_unique<Impl>()
         Qt::QueuedConnection);
 
     session->start();
-    if (station::use)
-        m_station = new StationMode(window, session, station::beep);
+    if (programOptions().station)
+        m_station = new StationMode(window, session, programOptions().beep);
     window->show();
 }
 
