@@ -497,6 +497,38 @@ static int compare_names(const void* a, const void* b)
     return strcmp(*(char* const*)a, *(char* const*)b);
 }
 
+/* With <state>/run_log present, every run appends a line to it: the time (ms since the
+ * epoch), its process id and its arguments, so a benchmark can count the tool runs of a
+ * program, listings included. One write per line, appended whole. */
+static void log_run(void)
+{
+    if (!exists_at(state_fd, "run_log"))
+        return;
+    char line[2048], args[1536];
+    ssize_t n = 0;
+    const int cmdline = open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
+    if (cmdline >= 0) {
+        n = read(cmdline, args, sizeof args - 1);
+        close(cmdline);
+    }
+    if (n < 0)
+        n = 0;
+    for (ssize_t i = 0; i < n; ++i)
+        if (args[i] == '\0' || args[i] == '\n')
+            args[i] = ' ';
+    while (n > 0 && args[n - 1] == ' ')
+        --n;
+    args[n] = '\0';
+    const int len = snprintf(line, sizeof line, "%llu %d %s\n", (unsigned long long)kunit_now_ms(),
+                             (int)getpid(), args);
+    const int fd = openat(state_fd, "run_log", O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || len <= 0)
+        return;
+    const ssize_t w = write(fd, line, (size_t)len < sizeof line ? (size_t)len : sizeof line - 1);
+    (void)w;
+    close(fd);
+}
+
 /* Brings back units whose return time has come and collects those in DFU mode. The listing
  * is taken under a shared lock on <state>/lock, which a swap of units holds exclusively, so it
  * sees the units before or after a swap, never half of one. Each unit is bound to its
@@ -514,6 +546,7 @@ static void scan_units(void)
         }
         return;
     }
+    log_run();
     const int lock_fd = kunit_lock(state_fd, 0);
 
     const int units_fd = openat(state_fd, "units", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
