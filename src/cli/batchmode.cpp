@@ -696,6 +696,9 @@ public:
         connect(lanes, &UnitLanes::laneEnded, this, [this] {
             if (m_draining && !m_lanes->anyUnitInHand())
                 finish();
+            // A unit gone before its verdict: the wait runs again.
+            else if (!m_waitTimer.isActive() && !m_lanes->anyUnitInHand())
+                restartWaitTimer();
         });
         m_waitTimer.setSingleShot(true);
         connect(&m_waitTimer, &QTimer::timeout, this, [this] { onWaitElapsed(); });

@@ -67,7 +67,7 @@ private:
         if (!m_watcher->takeChanges())
             return;
         m_followUp = true;
-        list(SharedListing::nowMs());
+        list(SharedListing::nowMs() - SharedListing::changeGraceMs);
     }
 
     void list(qint64 notBefore)
@@ -509,6 +509,7 @@ QStringList UnitLanes::stopEngine(bool cutReadsShort)
 void UnitLanes::releaseEngine()
 {
     stopScout();
+    qInfo().noquote() << QStringLiteral("Listings made for every unit: %1").arg(m_listing->runs());
     const QList<UpgradeSession*> all = m_lanes + m_ending;
     m_lanes.clear();
     m_ending.clear();

@@ -1214,7 +1214,6 @@ void TestBatch::severalUnitsAtOnce()
                      qPrintable(QJsonDocument(e).toJson(QJsonDocument::Compact)));
         }
     }
-    for (const QJsonObject& e : events) qInfo().noquote() << QJsonDocument(e).toJson(QJsonDocument::Compact);
     const QJsonObject summary = events.last();
     QCOMPARE(summary.value("event").toString(), QStringLiteral("summary"));
     QCOMPARE(summary.value("verified").toInt(), int(verdicts.filter("verified ").size()));
