@@ -946,13 +946,14 @@ void TestEmulator::unitsOnAHubAreWrittenSideBySide()
     QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
     const QList<PlacedUnit> placed = placedUnits(emu);
     const int n = placed.size();
+    // Every write is held in its erase (30 s a write) until the event has happened, then
+    // goes on at 200 ms a write.
+    const auto release = [&](int unit) { return emu.setWriteDurationMs(200, placed[unit].name); };
     for (const PlacedUnit& unit : placed) {
-        QVERIFY(emu.setWriteDurationMs(3000, unit.name));
+        QVERIFY(emu.setWriteDurationMs(30000, unit.name));
         QVERIFY(emu.setReturnDelayMs(-1, unit.name));
     }
     const int t = target - 1;
-    if (event == QLatin1String("slow"))
-        QVERIFY(emu.setWriteDurationMs(30000, placed[t].name));
     if (event == QLatin1String("write_error"))
         QVERIFY(emu.setFault(placed[t].name, QStringLiteral("write_error"), "0x10000"));
 
@@ -971,16 +972,14 @@ void TestEmulator::unitsOnAHubAreWrittenSideBySide()
         for (int i = 0; i < n; ++i)
             out[i] += runs[i]->readAllStandardOutput();
     };
-    const auto allWriting = [&] {
+    const auto allErasing = [&] {
         readOut();
         for (int i = 0; i < n; ++i)
-            if (runs[i]->state() != QProcess::NotRunning &&
-                progressBytes(out[i], "Download") <= 0 &&
-                !(event == QLatin1String("slow") && i == t))
+            if (progressBytes(out[i], "Erase") <= 0)
                 return false;
         return true;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(allWriting(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(allErasing(), 30000);
 
     if (event == QLatin1String("listing")) {
         const QString listing = listingOutput();
@@ -1000,6 +999,9 @@ void TestEmulator::unitsOnAHubAreWrittenSideBySide()
         QVERIFY2(err.contains("LIBUSB_ERROR_BUSY"), err.constData());
         QVERIFY(runs[t]->state() != QProcess::NotRunning);
     } else if (event == QLatin1String("slow")) {
+        for (int i = 0; i < n; ++i)
+            if (i != t)
+                QVERIFY(release(i));
         const auto othersDone = [&] {
             readOut();
             for (int i = 0; i < n; ++i)
@@ -1010,8 +1012,9 @@ void TestEmulator::unitsOnAHubAreWrittenSideBySide()
         QTRY_VERIFY_WITH_TIMEOUT(othersDone(), 60000);
         QVERIFY2(runs[t]->state() != QProcess::NotRunning, "the slow unit's write ended early");
         QVERIFY(!out[t].contains("File downloaded successfully"));
-        QVERIFY(emu.setWriteDurationMs(200, placed[t].name));
     }
+    for (int i = 0; i < n; ++i)
+        QVERIFY(release(i));
 
     for (int i = 0; i < n; ++i) {
         QVERIFY(runs[i]->state() == QProcess::NotRunning || runs[i]->waitForFinished(60000));
