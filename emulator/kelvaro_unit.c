@@ -11,7 +11,8 @@
  *   kelvaro-unit faults                      list the fault switches with their meaning
  *   kelvaro-unit fault UNIT SWITCH [ARG]     switch a fault on
  *   kelvaro-unit clear UNIT SWITCH           switch a fault off
- *   kelvaro-unit set UNIT SETTING VALUE      download_ms, upload_ms, return_delay_ms (ms|never)
+ *   kelvaro-unit set UNIT SETTING VALUE      download_ms, upload_ms, return_delay_ms (ms|never),
+ *                                            port (B-P.P...)
  *   kelvaro-unit plug UNIT                   the unit enters DFU mode (re-entered by hand)
  *   kelvaro-unit unplug UNIT                 the unit leaves the bus and does not come back
  *   kelvaro-unit return STATE UNIT AT DEV INO  (internal) bring a unit back at time AT
@@ -165,12 +166,13 @@ int main(int argc, char** argv)
         return r == 0 ? 0 : fail(KUNIT_EX_SOFTWARE, "cannot change the fault switch");
     }
     if (strcmp(cmd, "set") == 0 && argc == 5) {
-        static const char* const settings[] = {"download_ms", "upload_ms", "return_delay_ms"};
+        static const char* const settings[] = {"download_ms", "upload_ms", "return_delay_ms",
+                                               "port"};
         int known = 0;
         for (size_t i = 0; i < sizeof settings / sizeof settings[0]; ++i)
             known |= strcmp(settings[i], argv[3]) == 0;
         if (!known)
-            return fail(KUNIT_EX_USAGE, "settings: download_ms, upload_ms, return_delay_ms");
+            return fail(KUNIT_EX_USAGE, "settings: download_ms, upload_ms, return_delay_ms, port");
         const int unit = with_unit(state_fd, argv[2]);
         if (unit < 0)
             return KUNIT_EX_USAGE;

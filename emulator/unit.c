@@ -451,12 +451,27 @@ int kunit_leave_dfu(int state_fd, int unit_fd, const char* name, int schedule)
     return 0;
 }
 
+static int return_due(int unit_fd)
+{
+    return kunit_exists_at(unit_fd, "return_at") &&
+           kunit_read_number_at(unit_fd, "return_at", UINT64_MAX) <= kunit_now_ms();
+}
+
+/* Runs that list at the same time, and the unit's own waiter, may all find its return due:
+ * one of them brings it back (one new device number, one mark on the bus), under the
+ * state's return.lock; the others find it back already. */
 int kunit_return_if_due(int state_fd, int unit_fd, const char* name)
 {
-    if (!kunit_exists_at(unit_fd, "return_at") ||
-        kunit_read_number_at(unit_fd, "return_at", UINT64_MAX) > kunit_now_ms())
+    if (!return_due(unit_fd))
         return 0;
-    return kunit_enter_dfu(state_fd, unit_fd, name) == 0;
+    const int lock =
+        openat(state_fd, "return.lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lock >= 0)
+        flock(lock, LOCK_EX);
+    const int back = return_due(unit_fd) && kunit_enter_dfu(state_fd, unit_fd, name) == 0;
+    if (lock >= 0)
+        close(lock);
+    return back;
 }
 
 /* Calls visit for every unit of the state, with the unit's directory open. */
@@ -582,13 +597,25 @@ uint64_t kunit_readback_ms(int state_fd, int unit_fd)
 /* Prepared configurations                                                                    */
 
 static const char* const configs[] = {
-    "no_unit",      "older_revision", "same_revision",  "blank_otp", "other_product",
-    "unknown_type", "erased_flash",   "otp_read_fails", "two_units", "readback_differs",
-    NULL,
+    "no_unit",      "older_revision", "same_revision",  "blank_otp",     "other_product",
+    "unknown_type", "erased_flash",   "otp_read_fails", "two_units",     "readback_differs",
+    "three_units",  "four_units",     "eight_units",    "shared_serial", NULL,
 };
 
 static const char default_serial1[] = "3276357E3036";
 static const char default_serial2[] = "3574364C3034";
+
+/* The units on a hub (three_units, four_units, eight_units, shared_serial): unit1 ... unit8
+ * at ports 1 ... 8 of a hub at port 2 of bus 1, each with a serial of its own (unit1's is
+ * the configuration's serial). */
+enum
+{
+    HUB_MAX_UNITS = 8,
+};
+static const char* const hub_serials[HUB_MAX_UNITS] = {
+    default_serial1, default_serial2, "3377358A3031", "3478359B3032",
+    "3579360C3033",  "367A361D3034",  "377B362E3035", "387C363F3036",
+};
 static const char otp_read_fails_message[] =
     "dfu-util: dfuse_upload: libusb_control_transfer returned -9 (LIBUSB_ERROR_PIPE)";
 
@@ -687,6 +714,26 @@ static void unmark_all(int state_fd)
         close(usb);
 }
 
+/* count older_revision units on a hub; with shared, unit2 reports unit1's serial. */
+static int make_hub(int state_fd, int dir, int count, const char* serial1, int shared)
+{
+    for (int i = 0; i < count; ++i) {
+        char name[16], port[16];
+        snprintf(name, sizeof name, "unit%d", i + 1);
+        snprintf(port, sizeof port, "1-2.%d\n", i + 1);
+        const char* serial = i == 0 || (shared && i == 1) ? serial1 : hub_serials[i];
+        if (make_unit(state_fd, dir, name, serial, 30, "older", KUNIT_FAULT_COUNT, NULL) != 0)
+            return -1;
+        const int unit = openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int ok = unit >= 0 && kunit_write_text_at(unit, "port", port) == 0;
+        if (unit >= 0)
+            close(unit);
+        if (!ok)
+            return -1;
+    }
+    return 0;
+}
+
 int kunit_prepare(int state_fd, const char* config, const char* serial, char* err, size_t cap)
 {
     int known = 0;
@@ -741,6 +788,14 @@ int kunit_prepare(int state_fd, const char* config, const char* serial, char* er
                 : -1;
     else if (strcmp(config, "readback_differs") == 0)
         r = make_unit(state_fd, dir, "unit1", s1, 30, "older", KUNIT_FAULT_CORRUPT_WRITE, NULL);
+    else if (strcmp(config, "three_units") == 0)
+        r = make_hub(state_fd, dir, 3, s1, 0);
+    else if (strcmp(config, "four_units") == 0)
+        r = make_hub(state_fd, dir, 4, s1, 0);
+    else if (strcmp(config, "eight_units") == 0)
+        r = make_hub(state_fd, dir, 8, s1, 0);
+    else if (strcmp(config, "shared_serial") == 0)
+        r = make_hub(state_fd, dir, 3, s1, 1);
     if (dir >= 0)
         close(dir);
     if (r != 0) {

@@ -11,7 +11,13 @@
  * earlier one wrote, also when that one was killed half-way. See README.md beside this file
  * for the files, the timings and the fault switches.
  *
- * dfu-util uses the synchronous API from one thread only, so nothing here is locked.
+ * dfu-util uses the synchronous API from one thread only, so nothing in this process is
+ * locked. What this file keeps at file scope is this run's own: the units it listed, each
+ * bound to its directory, and the state directory. Everything a unit keeps between runs, and
+ * everything several runs meet at, is in the unit's own files or behind a lock of the state
+ * (unit.c), so runs on different units at the same time share nothing but the listing lock;
+ * a run that claims a unit another run has claimed is refused (LIBUSB_ERROR_BUSY), as a
+ * device whose interface another program holds.
  */
 
 #include "unit.h"
@@ -24,6 +30,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -33,7 +40,8 @@
 
 enum
 {
-    MAX_UNITS = 8,
+    MAX_UNITS = 16, /* a full hub of eight units beside other devices */
+    MAX_PORT_DEPTH = 7,
     NUM_ALTS = 4,
     TRANSFER_SIZE = 2048,
     MAX_SEGMENTS = 8,
@@ -222,8 +230,12 @@ struct libusb_device
     dev_t dir_dev;  /* its identity: a unit swapped in under the same name is another one */
     ino_t dir_ino;
     char serial[64];
-    int has_serial;       /* no serial file: no serial string (iSerialNumber 0) */
-    uint8_t devnum;       /* the device number of this enumeration */
+    int has_serial; /* no serial file: no serial string (iSerialNumber 0) */
+    uint8_t devnum; /* the device number of this enumeration */
+    uint8_t bus;    /* the bus and the port numbers of the unit's place: path B-P.P.P */
+    uint8_t ports[MAX_PORT_DEPTH];
+    int num_ports;
+    int claimed;          /* this run holds the unit's interface */
     uint16_t bcd_device;  /* 0x2200, or 0x2100 for the older ROM */
     uint16_t vendor;      /* 0x0483 unless the unit's usb_id says otherwise */
     uint16_t product;     /* 0xDF11 likewise */
@@ -403,6 +415,61 @@ static int unit_present(const struct libusb_device* dev)
 
 static void load_dfu_state(struct libusb_device* dev);
 
+/* The unit's place on the bus: its port file ("1-2.3": bus 1, port 3 of the hub at port 2),
+ * else port 4 + its place among the state's units (unit1 "1-4", unit2 "1-5"), counted over
+ * every unit whether it is in DFU mode or away, so a unit keeps its path while another one
+ * restarts. */
+static void read_port(struct libusb_device* dev, int dir_fd, int place)
+{
+    char text[64];
+    dev->bus = 1;
+    dev->num_ports = 1;
+    dev->ports[0] = (uint8_t)(4 + place);
+    if (kunit_read_text_at(dir_fd, "port", text, sizeof text) <= 0)
+        return;
+    uint8_t ports[MAX_PORT_DEPTH];
+    int n = 0;
+    char* p = text;
+    char* end;
+    const unsigned long bus = strtoul(p, &end, 10);
+    if (end == p || *end != '-' || bus < 1 || bus > 255)
+        return;
+    p = end + 1;
+    for (;;) {
+        const unsigned long port = strtoul(p, &end, 10);
+        if (end == p || port < 1 || port > 255 || n == MAX_PORT_DEPTH)
+            return;
+        ports[n++] = (uint8_t)port;
+        if (*end == '\0')
+            break;
+        if (*end != '.')
+            return;
+        p = end + 1;
+    }
+    dev->bus = (uint8_t)bus;
+    dev->num_ports = n;
+    memcpy(dev->ports, ports, (size_t)n);
+}
+
+/* Claims the unit's interface for this run: an exclusive lock on the unit's directory, which
+ * the system drops when the run ends, however it ends. */
+static int claim_unit(struct libusb_device* dev)
+{
+    if (dev->claimed)
+        return LIBUSB_SUCCESS;
+    if (flock(dev->dir_fd, LOCK_EX | LOCK_NB) != 0)
+        return LIBUSB_ERROR_BUSY;
+    dev->claimed = 1;
+    return LIBUSB_SUCCESS;
+}
+
+static void release_unit(struct libusb_device* dev)
+{
+    if (dev->claimed)
+        flock(dev->dir_fd, LOCK_UN);
+    dev->claimed = 0;
+}
+
 /* Another device than the boot loader: usb_id "VVVV:PPPP" (hexadecimal) names another vendor
  * and product; runtime (present) makes it a DFU interface in runtime mode, whose content, if
  * any, is its VVVV:PPPP. */
@@ -430,6 +497,38 @@ static int compare_names(const void* a, const void* b)
     return strcmp(*(char* const*)a, *(char* const*)b);
 }
 
+/* With <state>/run_log present, every run appends a line to it: the time (ms since the
+ * epoch), its process id and its arguments, so a benchmark can count the tool runs of a
+ * program, listings included. One write per line, appended whole. */
+static void log_run(void)
+{
+    if (!exists_at(state_fd, "run_log"))
+        return;
+    char line[2048], args[1536];
+    ssize_t n = 0;
+    const int cmdline = open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
+    if (cmdline >= 0) {
+        n = read(cmdline, args, sizeof args - 1);
+        close(cmdline);
+    }
+    if (n < 0)
+        n = 0;
+    for (ssize_t i = 0; i < n; ++i)
+        if (args[i] == '\0' || args[i] == '\n')
+            args[i] = ' ';
+    while (n > 0 && args[n - 1] == ' ')
+        --n;
+    args[n] = '\0';
+    const int len = snprintf(line, sizeof line, "%llu %d %s\n", (unsigned long long)kunit_now_ms(),
+                             (int)getpid(), args);
+    const int fd = openat(state_fd, "run_log", O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || len <= 0)
+        return;
+    const ssize_t w = write(fd, line, (size_t)len < sizeof line ? (size_t)len : sizeof line - 1);
+    (void)w;
+    close(fd);
+}
+
 /* Brings back units whose return time has come and collects those in DFU mode. The listing
  * is taken under a shared lock on <state>/lock, which a swap of units holds exclusively, so it
  * sees the units before or after a swap, never half of one. Each unit is bound to its
@@ -447,6 +546,7 @@ static void scan_units(void)
         }
         return;
     }
+    log_run();
     const int lock_fd = kunit_lock(state_fd, 0);
 
     const int units_fd = openat(state_fd, "units", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -493,6 +593,7 @@ static void scan_units(void)
             kunit_read_text_at(dir_fd, "serial", dev->serial, sizeof dev->serial) >= 0;
         dev->devnum = (uint8_t)kunit_read_number_at(dir_fd, "devnum", 7u + (unsigned)num_units);
         dev->bcd_device = (uint16_t)kunit_read_number_at(dir_fd, "bcd_device", 0x2200);
+        read_port(dev, dir_fd, i);
         read_usb_id(dev, dir_fd);
         dev->write_ms = kunit_write_ms(state_fd, dir_fd);
         dev->readback_ms = kunit_readback_ms(state_fd, dir_fd);
@@ -1176,8 +1277,7 @@ void LIBUSB_CALL libusb_free_config_descriptor(struct libusb_config_descriptor* 
 
 uint8_t LIBUSB_CALL libusb_get_bus_number(libusb_device* dev)
 {
-    (void)dev;
-    return 1;
+    return dev->bus;
 }
 
 uint8_t LIBUSB_CALL libusb_get_device_address(libusb_device* dev)
@@ -1188,10 +1288,10 @@ uint8_t LIBUSB_CALL libusb_get_device_address(libusb_device* dev)
 int LIBUSB_CALL libusb_get_port_numbers(libusb_device* dev, uint8_t* port_numbers,
                                         int port_numbers_len)
 {
-    if (port_numbers_len < 1)
+    if (port_numbers_len < dev->num_ports)
         return LIBUSB_ERROR_OVERFLOW;
-    port_numbers[0] = (uint8_t)(4 + dev->index);
-    return 1;
+    memcpy(port_numbers, dev->ports, (size_t)dev->num_ports);
+    return dev->num_ports;
 }
 
 int LIBUSB_CALL libusb_open(libusb_device* dev, libusb_device_handle** dev_handle)
@@ -1214,7 +1314,6 @@ int LIBUSB_CALL libusb_open(libusb_device* dev, libusb_device_handle** dev_handl
     libusb_device_handle* h = calloc(1, sizeof *h);
     if (!h)
         return LIBUSB_ERROR_NO_MEM;
-    load_memory(dev);
     h->dev = dev;
     dev->refcount++;
     *dev_handle = h;
@@ -1225,6 +1324,7 @@ void LIBUSB_CALL libusb_close(libusb_device_handle* dev_handle)
 {
     if (!dev_handle)
         return;
+    release_unit(dev_handle->dev);
     dev_handle->dev->refcount--;
     free(dev_handle);
 }
@@ -1233,13 +1333,18 @@ int LIBUSB_CALL libusb_claim_interface(libusb_device_handle* dev_handle, int int
 {
     if (dev_handle->dev->gone)
         return LIBUSB_ERROR_NO_DEVICE;
-    return interface_number == 0 ? LIBUSB_SUCCESS : LIBUSB_ERROR_NOT_FOUND;
+    if (interface_number != 0)
+        return LIBUSB_ERROR_NOT_FOUND;
+    /* another run holds the unit (two programs on one device) */
+    return claim_unit(dev_handle->dev);
 }
 
 int LIBUSB_CALL libusb_release_interface(libusb_device_handle* dev_handle, int interface_number)
 {
-    (void)dev_handle;
-    return interface_number == 0 ? LIBUSB_SUCCESS : LIBUSB_ERROR_NOT_FOUND;
+    if (interface_number != 0)
+        return LIBUSB_ERROR_NOT_FOUND;
+    release_unit(dev_handle->dev);
+    return LIBUSB_SUCCESS;
 }
 
 int LIBUSB_CALL libusb_set_interface_alt_setting(libusb_device_handle* dev_handle,
@@ -1300,6 +1405,8 @@ int LIBUSB_CALL libusb_control_transfer(libusb_device_handle* dev_handle, uint8_
             bRequest == DFU_UPLOAD || bRequest == DFU_GETSTATUS || bRequest == DFU_GETSTATE;
         if (in != wants_in)
             return stall(dev, STATUS_ERR_STALLEDPKT);
+        /* the memory is read on the first DFU request: a listing reads no unit's flash */
+        load_memory(dev);
         return stateful_request(dev, bRequest, wValue, data, wLength);
     }
     return LIBUSB_ERROR_PIPE;

@@ -19,7 +19,9 @@
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -154,6 +156,48 @@ int commonPrefix(const QByteArray& a, const QByteArray& b)
     return i;
 }
 
+// A unit of a prepared configuration as the tool addresses it.
+struct PlacedUnit
+{
+    QString name;
+    QByteArray serial;
+    QString port;
+};
+
+QList<PlacedUnit> placedUnits(const ModelFixture& emu)
+{
+    QList<PlacedUnit> placed;
+    for (const QString& name : emu.units())
+        placed.append({name, emu.readFile(name, QStringLiteral("serial")).trimmed(),
+                       QString::fromLatin1(emu.readFile(name, QStringLiteral("port")).trimmed())});
+    return placed;
+}
+
+// Device number and path of every unit of a listing, by serial (from the alt=0 lines).
+QMap<QByteArray, QPair<int, QString>> listedUnits(const QString& output)
+{
+    static const QRegularExpression line(
+        QStringLiteral("devnum=(\\d+), cfg=1, intf=0, path=\"([^\"]*)\", alt=0, .* "
+                       "serial=\"([^\"]*)\""));
+    QMap<QByteArray, QPair<int, QString>> units;
+    for (const QString& found : foundLines(output)) {
+        const QRegularExpressionMatch m = line.match(found);
+        if (m.hasMatch())
+            units.insert(m.captured(3).toLatin1(), {m.captured(1).toInt(), m.captured(2)});
+    }
+    return units;
+}
+
+QString listingOutput()
+{
+    QProcess tool;
+    tool.start(workdir::dfuUtilPath(),
+               {QStringLiteral("-d"), QStringLiteral("0483"), QStringLiteral("-l")});
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
+        return QString();
+    return QString::fromLatin1(tool.readAllStandardOutput());
+}
+
 enum Presence
 {
     InDfuMode,
@@ -203,6 +247,12 @@ private slots:
 
     void aSwapIsNeverSeenHalfDone();
     void aListingWaitsForASwapInProgress();
+
+    void unitsOnAHubAreWrittenSideBySide_data();
+    void unitsOnAHubAreWrittenSideBySide();
+    void aUnitKeepsItsPortAndNumberWhileAnotherRestarts_data();
+    void aUnitKeepsItsPortAndNumberWhileAnotherRestarts();
+    void listingsAtOnceBringAReturningUnitBackOnce();
 
     void stateDirectory_data();
     void stateDirectory();
@@ -864,6 +914,213 @@ void TestEmulator::aListingWaitsForASwapInProgress()
     QCOMPARE(lines.filter(QString::fromLatin1(serial2)).size(), 4);
 }
 
+void TestEmulator::unitsOnAHubAreWrittenSideBySide_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("event"); // what happens while the units are written
+    QTest::addColumn<int>("target");    // the unit it happens to (1 ...), 0: none
+
+    QTest::newRow("four units written by four runs at once each hold the image")
+        << QStringLiteral("four_units") << QString() << 0;
+    QTest::newRow("eight units written by eight runs at once each hold the image")
+        << QStringLiteral("eight_units") << QString() << 0;
+    QTest::newRow("a listing while four units are written lists all four at their own ports")
+        << QStringLiteral("four_units") << QStringLiteral("listing") << 0;
+    QTest::newRow("a unit pulled during its write fails its own run and the others are whole")
+        << QStringLiteral("four_units") << QStringLiteral("pull") << 2;
+    QTest::newRow("a unit with a write error fails its own run and the others are whole")
+        << QStringLiteral("three_units") << QStringLiteral("write_error") << 3;
+    QTest::newRow("a second run on a unit being written is refused busy and the write is whole")
+        << QStringLiteral("four_units") << QStringLiteral("second run") << 3;
+    QTest::newRow("a unit's write time is its own: the others end while a slow one writes")
+        << QStringLiteral("four_units") << QStringLiteral("slow") << 1;
+}
+
+void TestEmulator::unitsOnAHubAreWrittenSideBySide()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, event);
+    QFETCH(int, target);
+
+    ModelFixture emu(ModelFixture::Tool::DfuUtil, config);
+    QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
+    const QList<PlacedUnit> placed = placedUnits(emu);
+    const int n = placed.size();
+    // Every write is held in its erase (30 s a write) until the event has happened, then
+    // goes on at 200 ms a write.
+    const auto release = [&](int unit) { return emu.setWriteDurationMs(200, placed[unit].name); };
+    for (const PlacedUnit& unit : placed) {
+        QVERIFY(emu.setWriteDurationMs(30000, unit.name));
+        QVERIFY(emu.setReturnDelayMs(-1, unit.name));
+    }
+    const int t = target - 1;
+    if (event == QLatin1String("write_error"))
+        QVERIFY(emu.setFault(placed[t].name, QStringLiteral("write_error"), "0x10000"));
+
+    // Every run names its unit by serial and port, as a run for one unit of several does.
+    const auto arguments = [](const PlacedUnit& unit) {
+        return writeArguments(unit.serial) << QStringLiteral("-p") << unit.port;
+    };
+    std::vector<std::unique_ptr<QProcess>> runs;
+    QVector<QByteArray> out(n);
+    for (const PlacedUnit& unit : placed) {
+        runs.emplace_back(new QProcess);
+        runs.back()->start(workdir::dfuUtilPath(), arguments(unit));
+        QVERIFY(runs.back()->waitForStarted());
+    }
+    const auto readOut = [&] {
+        for (int i = 0; i < n; ++i)
+            out[i] += runs[i]->readAllStandardOutput();
+    };
+    const auto allErasing = [&] {
+        readOut();
+        for (int i = 0; i < n; ++i)
+            if (progressBytes(out[i], "Erase") <= 0)
+                return false;
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(allErasing(), 30000);
+
+    if (event == QLatin1String("listing")) {
+        const QString listing = listingOutput();
+        QCOMPARE(foundLines(listing).size(), 4 * n);
+        const auto listed = listedUnits(listing);
+        QCOMPARE(listed.size(), n);
+        for (const PlacedUnit& unit : placed)
+            QCOMPARE(listed.value(unit.serial).second, unit.port);
+    } else if (event == QLatin1String("pull")) {
+        QVERIFY(emu.unplug(placed[t].name));
+    } else if (event == QLatin1String("second run")) {
+        QProcess second;
+        second.start(workdir::dfuUtilPath(), arguments(placed[t]));
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitCode(), 74);
+        const QByteArray err = second.readAllStandardError();
+        QVERIFY2(err.contains("LIBUSB_ERROR_BUSY"), err.constData());
+        QVERIFY(runs[t]->state() != QProcess::NotRunning);
+    } else if (event == QLatin1String("slow")) {
+        for (int i = 0; i < n; ++i)
+            if (i != t)
+                QVERIFY(release(i));
+        const auto othersDone = [&] {
+            readOut();
+            for (int i = 0; i < n; ++i)
+                if (i != t && runs[i]->state() != QProcess::NotRunning)
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(othersDone(), 60000);
+        QVERIFY2(runs[t]->state() != QProcess::NotRunning, "the slow unit's write ended early");
+        QVERIFY(!out[t].contains("File downloaded successfully"));
+    }
+    for (int i = 0; i < n; ++i)
+        QVERIFY(release(i));
+
+    for (int i = 0; i < n; ++i) {
+        QVERIFY(runs[i]->state() == QProcess::NotRunning || runs[i]->waitForFinished(60000));
+        out[i] += runs[i]->readAllStandardOutput();
+    }
+    const bool targetFails =
+        event == QLatin1String("pull") || event == QLatin1String("write_error");
+    for (int i = 0; i < n; ++i) {
+        const bool fails = targetFails && i == t;
+        const QString name = placed[i].name;
+        QCOMPARE(runs[i]->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(runs[i]->exitCode() == (fails ? 74 : 0),
+                 qPrintable(name + QStringLiteral(": ") +
+                            QString::fromLatin1(runs[i]->readAllStandardError())));
+        QCOMPARE(out[i].contains("File downloaded successfully"), !fails);
+        const QByteArray flash = emu.flash(name);
+        QVERIFY2((flash.left(imageSize) == image()) == !fails, qPrintable(name));
+        // A written unit left DFU mode to run its firmware; a pulled one is off the bus; the
+        // one whose write failed stays in DFU mode.
+        QCOMPARE(emu.inDfuMode(name), event == QLatin1String("write_error") && i == t);
+    }
+}
+
+void TestEmulator::aUnitKeepsItsPortAndNumberWhileAnotherRestarts_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QStringList>("ports"); // unit1, unit2, ...
+
+    QTest::newRow("four units on a hub keep the hub's ports")
+        << QStringLiteral("four_units") << QStringList{"1-2.1", "1-2.2", "1-2.3", "1-2.4"};
+    QTest::newRow("two units on the computer's own ports keep theirs")
+        << QStringLiteral("two_units") << QStringList{"1-4", "1-5"};
+}
+
+void TestEmulator::aUnitKeepsItsPortAndNumberWhileAnotherRestarts()
+{
+    QFETCH(QString, config);
+    QFETCH(QStringList, ports);
+
+    ModelFixture emu(ModelFixture::Tool::DfuUtil, config);
+    QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
+    const QList<PlacedUnit> placed = placedUnits(emu);
+    QCOMPARE(placed.size(), ports.size());
+    QVERIFY(emu.setReturnDelayMs(-1, placed[0].name));
+
+    // Device numbers in the order of enumeration, a port of its own for every unit.
+    const auto before = listedUnits(listingOutput());
+    QCOMPARE(before.size(), placed.size());
+    QSet<int> numbers;
+    for (int i = 0; i < placed.size(); ++i) {
+        QCOMPARE(before.value(placed[i].serial), qMakePair(7 + i, ports[i]));
+        numbers.insert(7 + i);
+    }
+
+    // unit1 is written and restarts: the others stay where they are, with their numbers.
+    QCOMPARE(runDfuUtil(writeArguments(placed[0].serial) << QStringLiteral("-p") << ports[0]), 0);
+    auto during = listedUnits(listingOutput());
+    QCOMPARE(during.size(), placed.size() - 1);
+    for (int i = 1; i < placed.size(); ++i)
+        QCOMPARE(during.value(placed[i].serial), before.value(placed[i].serial));
+
+    // Back in DFU mode, unit1 is at its port again with a number no other unit has.
+    QVERIFY(emu.plug(placed[0].name));
+    const auto after = listedUnits(listingOutput());
+    QCOMPARE(after.size(), placed.size());
+    QCOMPARE(after.value(placed[0].serial).second, ports[0]);
+    QVERIFY(!numbers.contains(after.value(placed[0].serial).first));
+    for (int i = 1; i < placed.size(); ++i)
+        QCOMPARE(after.value(placed[i].serial), before.value(placed[i].serial));
+}
+
+void TestEmulator::listingsAtOnceBringAReturningUnitBackOnce()
+{
+    // Several programs list at the moment a unit's return is due: the unit enters DFU mode
+    // once, with one new device number that every listing shows.
+    ModelFixture emu(ModelFixture::Tool::DfuUtil, QStringLiteral("four_units"));
+    QVERIFY2(emu.isReady(), qPrintable(emu.errorText()));
+    QVERIFY(emu.unplug(QStringLiteral("unit1")));
+    QVERIFY(emu.writeFile(QStringLiteral("unit1"), QStringLiteral("return_at"),
+                          QByteArray::number(QDateTime::currentMSecsSinceEpoch() - 1000)));
+    const QByteArray serial =
+        emu.readFile(QStringLiteral("unit1"), QStringLiteral("serial")).trimmed();
+    const QString nextFile = emu.statePath() + QStringLiteral("/next_devnum");
+    const int next = readAll(nextFile).trimmed().toInt();
+
+    std::vector<std::unique_ptr<QProcess>> listings;
+    for (int i = 0; i < 8; ++i) {
+        listings.emplace_back(new QProcess);
+        listings.back()->start(
+            workdir::dfuUtilPath(),
+            {QStringLiteral("-d"), QStringLiteral("0483"), QStringLiteral("-l")});
+    }
+    QSet<int> seen;
+    for (auto& listing : listings) {
+        QVERIFY(listing->waitForFinished(30000));
+        QCOMPARE(listing->exitCode(), 0);
+        const auto units = listedUnits(QString::fromLatin1(listing->readAllStandardOutput()));
+        QCOMPARE(units.size(), 4);
+        seen.insert(units.value(serial).first);
+    }
+    QCOMPARE(seen, QSet<int>{next});
+    QCOMPARE(readAll(nextFile).trimmed().toInt(), next + 1);
+    QCOMPARE(emu.readFile(QStringLiteral("unit1"), QStringLiteral("devnum")).trimmed().toInt(),
+             next);
+}
+
 void TestEmulator::stateDirectory_data()
 {
     QTest::addColumn<QString>("where");   // explicit, runtime, cache
@@ -993,14 +1250,24 @@ void TestEmulator::preparedConfigurations_data()
     QTest::addColumn<QString>("config");
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("serials");
+    QTest::addColumn<int>("ports");
     QTest::addColumn<int>("otpExitCode");
 
-    QTest::newRow("no_unit lists nothing") << QStringLiteral("no_unit") << 1 << 0 << 74;
+    QTest::newRow("no_unit lists nothing") << QStringLiteral("no_unit") << 1 << 0 << 0 << 74;
     QTest::newRow("older_revision lists one readable unit")
-        << QStringLiteral("older_revision") << 0 << 1 << 0;
-    QTest::newRow("two_units lists two serials") << QStringLiteral("two_units") << 1 << 2 << 74;
+        << QStringLiteral("older_revision") << 0 << 1 << 1 << 0;
+    QTest::newRow("two_units lists two serials")
+        << QStringLiteral("two_units") << 1 << 2 << 2 << 74;
     QTest::newRow("otp_read_fails lists the unit but fails its OTP read")
-        << QStringLiteral("otp_read_fails") << 0 << 1 << 74;
+        << QStringLiteral("otp_read_fails") << 0 << 1 << 1 << 74;
+    QTest::newRow("three_units lists three serials at three ports")
+        << QStringLiteral("three_units") << 1 << 3 << 3 << 74;
+    QTest::newRow("four_units lists four serials at four ports")
+        << QStringLiteral("four_units") << 1 << 4 << 4 << 74;
+    QTest::newRow("eight_units lists eight serials at eight ports")
+        << QStringLiteral("eight_units") << 1 << 8 << 8 << 74;
+    QTest::newRow("shared_serial lists two serials at three ports")
+        << QStringLiteral("shared_serial") << 1 << 2 << 3 << 74;
 }
 
 void TestEmulator::preparedConfigurations()
@@ -1008,6 +1275,7 @@ void TestEmulator::preparedConfigurations()
     QFETCH(QString, config);
     QFETCH(int, status);
     QFETCH(int, serials);
+    QFETCH(int, ports);
     QFETCH(int, otpExitCode);
 
     if (!ModelFixture::scriptAvailable())
@@ -1017,7 +1285,8 @@ void TestEmulator::preparedConfigurations()
 
     const DfuListing listing = listDfuDevices();
     QCOMPARE(listing.status, status);
-    QCOMPARE(listing.serials.size(), serials);
+    QCOMPARE(QSet<QString>(listing.serials.cbegin(), listing.serials.cend()).size(), serials);
+    QCOMPARE(listing.devices, ports);
     const QString path = workdir::path(workdir::uploadedOtp);
     removeFileIfPresent(path);
     QCOMPARE(runTool(ToolCommand::UploadOtp, {path}).exitCode, otpExitCode);

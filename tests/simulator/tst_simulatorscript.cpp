@@ -615,9 +615,9 @@ private slots:
     {
         Bench bench;
         QVERIFY(bench.setup("two_units"));
-        const Run r = bench.script({"--dfu-util-command", "setup_prepared_config", "three_units"});
+        const Run r = bench.script({"--dfu-util-command", "setup_prepared_config", "nine_units"});
         QVERIFY(r.code != 0);
-        QVERIFY2(r.err.contains("three_units"), r.err.constData());
+        QVERIFY2(r.err.contains("nine_units"), r.err.constData());
         QCOMPARE(bench.listedSerials().size(), 2);
         QCOMPARE(readFile(bench.state() + "/config"), QByteArray("two_units\n"));
     }
