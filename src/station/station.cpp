@@ -122,6 +122,77 @@ void StationVerdict::showVerdict(Kind kind, const QString& serial, const QString
     update();
 }
 
+void StationVerdict::setCompact(bool compact)
+{
+    m_compact = compact;
+    update();
+}
+
+QRect StationVerdict::plateRect() const
+{
+    const QRect area = rect();
+    if (!m_compact)
+        return area.adjusted(area.width() / 14, area.height() / 8, -area.width() / 14,
+                             -area.height() / 8);
+    const int border = qBound(3, qMin(area.width(), area.height()) / 30, 10);
+    return area.adjusted(2 * border + 2, 2 * border + 2, -2 * border - 2, -2 * border - 2);
+}
+
+StationVerdict::Headline StationVerdict::headline(const QRect& plate) const
+{
+    const Look look = lookFor(m_kind);
+    const QString symbol = QString::fromUtf8(look.symbol);
+    const QString text = word(m_kind);
+    const QString oneLine = symbol.isEmpty() ? text : symbol + QLatin1Char(' ') + text;
+    QFont big = font();
+    big.setBold(true);
+    const auto widest = [&big](const QStringList& lines) {
+        const QFontMetrics metrics(big);
+        int w = 0;
+        for (const QString& line : lines)
+            w = qMax(w, metrics.horizontalAdvance(line));
+        return w;
+    };
+    if (!m_compact) {
+        // The headline as large as the plate's width allows.
+        big.setPixelSize(qMax(16, height() / 5));
+        while (big.pixelSize() > 12 && widest({oneLine}) > plate.width() - 24)
+            big.setPixelSize(big.pixelSize() - 2);
+        return {{oneLine}, big.pixelSize()};
+    }
+    // A tile: as large as the headline's share of the plate allows, on one line or, where
+    // that comes out larger, on two.
+    const int room = plate.height() * 9 / 20;
+    const auto fitted = [&](const QStringList& lines, int pixelSize) {
+        big.setPixelSize(qMax(10, pixelSize));
+        while (big.pixelSize() > 10 && widest(lines) > plate.width() - 8)
+            big.setPixelSize(big.pixelSize() - 1);
+        return big.pixelSize();
+    };
+    Headline best{{oneLine}, fitted({oneLine}, room * 4 / 5)};
+    // Split at the blank that gives the narrowest widest line.
+    for (int blank = text.indexOf(QLatin1Char(' ')); blank > 0;
+         blank = text.indexOf(QLatin1Char(' '), blank + 1)) {
+        const QString first = text.left(blank);
+        const QStringList split = {symbol.isEmpty() ? first : symbol + QLatin1Char(' ') + first,
+                                   text.mid(blank + 1)};
+        const int size = fitted(split, room * 2 / 5);
+        if (size > best.pixelSize)
+            best = {split, size};
+    }
+    return best;
+}
+
+int StationVerdict::headlinePixelSize() const
+{
+    return headline(plateRect()).pixelSize;
+}
+
+QStringList StationVerdict::headlineLines() const
+{
+    return headline(plateRect()).lines;
+}
+
 void StationVerdict::paintEvent(QPaintEvent*)
 {
     const Look look = lookFor(m_kind);
@@ -134,41 +205,38 @@ void StationVerdict::paintEvent(QPaintEvent*)
         p.fillRect(area, QBrush(hatch, look.pattern));
     }
     // A thick border whose line style differs by verdict.
-    QPen pen(Qt::white, 10, look.border);
+    const int border = m_compact ? qBound(3, qMin(area.width(), area.height()) / 30, 10) : 10;
+    QPen pen(Qt::white, border, look.border);
     p.setPen(pen);
-    p.drawRect(area.adjusted(5, 5, -6, -6));
+    p.drawRect(area.adjusted(border / 2, border / 2, -border / 2 - 1, -border / 2 - 1));
 
     // Text on a dark plate, so that the pattern never hides it.
-    const int h = area.height();
-    QFont big = font();
-    big.setBold(true);
-    big.setPixelSize(qMax(16, h / 5));
+    const QRect plate = plateRect();
+    const int h = m_compact ? plate.height() * 5 / 4 : area.height();
     QFont middle = font();
     middle.setBold(true);
-    middle.setPixelSize(qMax(12, h / 9));
+    middle.setPixelSize(qMax(m_compact ? 10 : 12, h / 9));
     QFont small = font();
-    small.setPixelSize(qMax(10, h / 16));
+    small.setPixelSize(qMax(m_compact ? 9 : 10, h / 16));
 
-    const QString symbol = QString::fromUtf8(look.symbol);
-    const QString headline =
-        symbol.isEmpty() ? word(m_kind) : symbol + QLatin1Char(' ') + word(m_kind);
-    const QRect plate = area.adjusted(area.width() / 14, h / 8, -area.width() / 14, -h / 8);
     p.setPen(Qt::NoPen);
     p.setBrush(plateColour);
-    p.drawRoundedRect(plate, 12, 12);
+    const int radius = m_compact ? qMin(12, plate.height() / 10) : 12;
+    p.drawRoundedRect(plate, radius, radius);
 
-    // The headline as large as the plate's width allows.
-    while (big.pixelSize() > 12 &&
-           QFontMetrics(big).horizontalAdvance(headline) > plate.width() - 24)
-        big.setPixelSize(big.pixelSize() - 2);
+    const Headline head = headline(plate);
+    QFont big = font();
+    big.setBold(true);
+    big.setPixelSize(head.pixelSize);
+    const int margin = m_compact ? 8 : 24;
     while (middle.pixelSize() > 10 &&
-           QFontMetrics(middle).horizontalAdvance(m_serial) > plate.width() - 24)
-        middle.setPixelSize(middle.pixelSize() - 2);
+           QFontMetrics(middle).horizontalAdvance(m_serial) > plate.width() - margin)
+        middle.setPixelSize(middle.pixelSize() - (m_compact ? 1 : 2));
     p.setPen(Qt::white);
     p.setFont(big);
     QRect line = plate;
     line.setHeight(plate.height() * 9 / 20);
-    p.drawText(line, Qt::AlignCenter, headline);
+    p.drawText(line, Qt::AlignCenter, head.lines.join(QLatin1Char('\n')));
     if (!m_serial.isEmpty()) {
         p.setFont(middle);
         QRect serialLine = plate;
@@ -177,9 +245,15 @@ void StationVerdict::paintEvent(QPaintEvent*)
         p.drawText(serialLine, Qt::AlignCenter, m_serial);
     }
     if (!m_detail.isEmpty()) {
-        p.setFont(small);
-        QRect detailLine = plate.adjusted(10, 0, -10, -6);
+        QRect detailLine = plate.adjusted(m_compact ? 4 : 10, 0, m_compact ? -4 : -10, -6);
         detailLine.setTop(plate.top() + plate.height() * 15 / 20);
+        // On a tile the detail is set smaller until it fits its lines.
+        while (m_compact && small.pixelSize() > 8 &&
+               QFontMetrics(small)
+                       .boundingRect(detailLine, Qt::AlignCenter | Qt::TextWordWrap, m_detail)
+                       .height() > detailLine.height())
+            small.setPixelSize(small.pixelSize() - 1);
+        p.setFont(small);
         p.drawText(detailLine, Qt::AlignCenter | Qt::TextWordWrap, m_detail);
     }
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class EventSounds;
@@ -42,14 +43,29 @@ public:
     QString detail() const { return m_detail; }
     // The verdict's word ("PASS", "FAIL", ...).
     static QString word(Kind kind);
+    // Drawn for a small tile: thinner border and plate margins, and a headline too wide
+    // for one line is set on two (the word split at its blank) rather than set small.
+    void setCompact(bool compact);
+    // The headline's pixel size and its lines at the widget's current size.
+    int headlinePixelSize() const;
+    QStringList headlineLines() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Headline
+    {
+        QStringList lines;
+        int pixelSize = 0;
+    };
+    Headline headline(const QRect& plate) const;
+    QRect plateRect() const;
+
     Kind m_kind = Kind::Waiting;
     QString m_serial;
     QString m_detail;
+    bool m_compact = false;
 };
 
 // The window's station mode: a unit of the carried product with an older revision is
