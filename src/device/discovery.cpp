@@ -4,6 +4,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 #include <cerrno>
 
 namespace {
@@ -62,6 +64,20 @@ ParsedDfuListing parseDfuListing(const QString& output)
             continue;
         }
         const QString number = hexSerial(line);
+        const QString path = portPath(line);
+        // The unit of this line: one per serial number and port.
+        auto unit =
+            std::find_if(parsed.units.begin(), parsed.units.end(),
+                         [&](const ListedUnit& u) { return u.port == path && u.serial == number; });
+        if (unit == parsed.units.end()) {
+            ListedUnit listed;
+            listed.serial = number.isNull() ? QString() : number;
+            listed.port = path;
+            listed.line = line.trimmed();
+            parsed.units.append(listed);
+            unit = parsed.units.end() - 1;
+        }
+        ++unit->lines;
         if (number.isNull()) {
             // "UNKNOWN", no serial at all, or a boot loader's fixed text: the unit
             // cannot be told apart from another, so it cannot be addressed.
@@ -70,7 +86,6 @@ ParsedDfuListing parseDfuListing(const QString& output)
             continue;
         }
         ++matchingLines;
-        const QString path = portPath(line);
         if (!paths.contains(path))
             paths.append(path);
         if (parsed.serials.isEmpty() || parsed.serials.last() != number)
@@ -110,7 +125,40 @@ DfuListing listDfuDevices()
     listing.foreignLines = parsed.foreignLines;
     listing.unusableLine = parsed.unusableLine;
     listing.devices = parsed.devices;
+    listing.units = parsed.units;
     return listing;
+}
+
+DfuListing laneListing(const DfuListing& all, const QString& serial)
+{
+    DfuListing lane;
+    lane.exitCode = all.exitCode;
+    lane.timedOut = all.timedOut;
+    lane.startErrno = all.startErrno;
+    lane.startError = all.startError;
+    if (all.exitCode != 0) {
+        // The listing itself failed: that is every lane's business.
+        lane.errorOutput = all.errorOutput;
+        return lane;
+    }
+    int lines = 0;
+    for (const ListedUnit& unit : all.units) {
+        if (unit.serial != serial || serial.isEmpty())
+            continue;
+        lane.units.append(unit);
+        lines += unit.lines;
+    }
+    lane.devices = lane.units.size();
+    if (lane.units.isEmpty())
+        return lane; // no_dfu_device
+    lane.serials = QStringList{serial};
+    if (lane.units.size() == 1 && lines == 4) {
+        lane.status = 0;
+        lane.kind = DfuListingKind::one_dfu_device;
+    } else {
+        lane.kind = DfuListingKind::invalid_dfu_device;
+    }
+    return lane;
 }
 
 ListingProblem listingProblem(const DfuListing& listing, QString* detail)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 enum class DfuListingKind : int
 {
@@ -27,6 +28,15 @@ enum class ListingProblem : int
     UnitBusy = 9,          // the one unit is being handled by another program (its lock)
 };
 
+// One unit of the carried product in a listing: its lines on one USB port.
+struct ListedUnit
+{
+    QString serial; // empty: its serial number does not identify it (see `line`)
+    QString port;   // path="..." of its lines; empty when the tool gives none
+    int lines = 0;  // its listing lines (four: the unit's four memory areas)
+    QString line;   // its first line (for a unit without a usable serial number)
+};
+
 struct DfuListing
 {
     int32_t status = 1; // 0 only for exactly one unit
@@ -41,6 +51,9 @@ struct DfuListing
     bool timedOut = false;    // the tool did not answer in time and was ended
     int startErrno = 0;       // why the tool could not be started (errno); 0 when it was
     QString startError;
+    // The units of the carried product, one per serial number and port, listing order
+    // (units without a usable serial number too, with an empty serial).
+    QVector<ListedUnit> units;
 };
 
 struct ParsedDfuListing
@@ -50,6 +63,7 @@ struct ParsedDfuListing
     QStringList foreignLines; // "Found DFU: " lines of devices that are not a unit
     QString unusableLine;     // the line of a unit whose serial does not identify it
     int devices = 0;          // distinct path="..." values among the unit's lines
+    QVector<ListedUnit> units;
 };
 
 ParsedDfuListing parseDfuListing(const QString& output);
@@ -58,3 +72,11 @@ DfuListing listDfuDevices();
 // The problem a listing shows, with a short explanation in `detail` (the tool's
 // own words where it has any). None whenever the listing holds exactly one unit.
 ListingProblem listingProblem(const DfuListing& listing, QString* detail = nullptr);
+
+// The listing as the worker of one unit sees it (the unit with this serial number among
+// others): the unit on exactly one port gives status 0, one_dfu_device, serials {serial}
+// and units {it}; on two ports or more the SameSerial problem (neither is touched); on
+// one port with other than four lines an invalid device; absent: no_dfu_device. Other
+// units, foreign devices and what the tool said about other devices are left out; a
+// listing run that failed or did not answer stays what it is.
+DfuListing laneListing(const DfuListing& all, const QString& serial);

@@ -20,12 +20,28 @@ void removeFileIfPresent(const QString& path)
         QFile::remove(path);
 }
 
+namespace {
+thread_local QString threadUnitPort;
+} // namespace
+
+void setThreadUnitPort(const QString& port)
+{
+    threadUnitPort = QString(port.constData(), port.size()); // shares nothing
+}
+
+QString threadUnitPortPath()
+{
+    return threadUnitPort;
+}
+
 QStringList unitArguments(const QString& serial)
 {
     // The command rows end with "-U" or "-D", whose file name comes next, so the
     // unit's serial goes after it.
     if (serial.isEmpty())
         return {};
+    if (!threadUnitPort.isEmpty())
+        return {QStringLiteral("-S"), serial, QStringLiteral("-p"), threadUnitPort};
     return {QStringLiteral("-S"), serial};
 }
 

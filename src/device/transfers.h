@@ -36,4 +36,10 @@ bool uploadAndVerify(const QString& reference, const QString& readBack,
 // The arguments that make a tool run address the unit with this serial number
 // (nothing for an empty serial). They go last, after the file name that follows
 // the command row's closing "-U" or "-D".
+// With a port set for the calling thread (a worker bound to one unit's port), "-p" and
+// the port follow the serial number.
 QStringList unitArguments(const QString& serial);
+// The USB port (a listing's path="...") the calling thread's transfers address beside
+// the serial number; empty: none (the serial number alone).
+void setThreadUnitPort(const QString& port);
+QString threadUnitPortPath();

@@ -184,6 +184,14 @@ bool UpgradeSession::waitForCarriedImage(QString* failure)
     return true;
 }
 
+QString UpgradeSession::preparedUsbDirectory() const
+{
+    if (!m_preparation)
+        return QString();
+    std::lock_guard<std::mutex> lock(m_preparation->mutex);
+    return m_preparation->usbDirectory;
+}
+
 void UpgradeSession::waitForPreparation()
 {
     if (m_preparation)
@@ -248,6 +256,8 @@ void UpgradeSession::start()
     m_worker->idlePollMs = m_options.idlePollMs;
     m_worker->connectedPollMs = m_options.connectedPollMs;
     m_worker->safetyPollMs = m_options.safetyPollMs;
+    if (m_options.lane.listing)
+        m_worker->setLane(m_options.lane.listing, m_options.lane.serial, m_options.lane.port);
     // In simulator mode the emulated bus is known once the preparation has found it.
     m_worker->setUsbWatchDirectory(!m_options.usbWatchDirectory.isNull()
                                        ? m_options.usbWatchDirectory
@@ -575,6 +585,14 @@ void UpgradeSession::halt()
         return;
     }
     m_ending = Ending::Halting;
+    if (m_options.lane.listing && m_worker->isRunning()) {
+        // One lane among several: the main thread does not wait; the halt completes
+        // when the worker's thread has ended (a write that began meanwhile runs to its
+        // end first).
+        m_accounts->halt(false);
+        m_worker->requestStop();
+        return;
+    }
     m_worker->requestStop();
     if (m_worker->wait(1000)) {
         m_accounts->halt(false);

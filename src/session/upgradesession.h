@@ -17,8 +17,19 @@
 
 #include <memory>
 
+class SharedListing;
 class SM_A;
 class SM_B;
+
+// One unit among several that a session is bound to (UnitLanes): its listings are the
+// shared listing as that unit sees it, its transfers address the unit's serial number
+// and port.
+struct SessionLane
+{
+    SharedListing* listing = nullptr; // null: the session is not bound to a unit
+    QString serial;
+    QString port;
+};
 class UnitRecord;
 
 // Everything one upgrade session is set up with. The window, the station, the command
@@ -58,6 +69,9 @@ struct SessionOptions
     // The folder of the session log files; null: beside the record in the user's data
     // directory; empty (not null): no session log.
     QString sessionLogDirectory;
+    // Bound to one unit among several (serialFilter is its serial number then); its halt
+    // does not wait for the worker: halted() comes once the worker's thread has ended.
+    SessionLane lane;
 };
 
 // One upgrade session: the preparation of the working directory (extraction, the tool's
@@ -91,6 +105,9 @@ public:
     bool waitForCarriedImage(QString* failure);
     // Waits until the whole preparation has ended (the tool's self-test too).
     void waitForPreparation();
+    // The USB directory the preparation found to watch (the emulated bus in simulator
+    // mode); empty when none, or before the preparation has ended.
+    QString preparedUsbDirectory() const;
     // The carried image's firmware information (after waitForCarriedImage()).
     const FwInfo& carried() const { return m_carried; }
 

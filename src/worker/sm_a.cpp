@@ -3,6 +3,7 @@
 #include "base/workdir.h"
 
 #include "device/discovery.h"
+#include "device/sharedlisting.h"
 #include "device/toolcause.h"
 #include "device/toolrunner.h"
 #include "device/transfers.h"
@@ -112,6 +113,21 @@ void SM_A::setUnitLockDirectory(const QString& directory)
 {
     std::lock_guard<std::mutex> lock(mutex);
     unitLockDirectory = QString(directory.constData(), directory.size());
+}
+
+void SM_A::setLane(SharedListing* listing, const QString& serial, const QString& port)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    laneListing = listing;
+    laneSerial = QString(serial.constData(), serial.size());
+    lanePort = QString(port.constData(), port.size());
+}
+
+DfuListing SM_A::listUnits(qint64 notBeforeMs)
+{
+    if (!activeLane)
+        return listDfuDevices();
+    return ::laneListing(activeLane->listing(notBeforeMs), activeLaneSerial);
 }
 
 void SM_A::wake()
@@ -336,9 +352,20 @@ int32_t SM_A::listingWaitMs(int32_t fallbackMs)
 
 bool SM_A::listingShowsKnownUnit()
 {
-    const DfuListing listing = listDfuDevices();
-    return listing.status == 0 && listing.serials.size() == 1 &&
-           listing.serials.first() == connectedSerial;
+    // A listing that began now: what this worker is about to do depends on it.
+    const DfuListing listing = listUnits(SharedListing::nowMs());
+    const bool shown = listing.status == 0 && listing.serials.size() == 1 &&
+                       listing.serials.first() == connectedSerial;
+    if (shown && activeLane && listing.units.size() == 1 &&
+        listing.units.first().port != connectedPort) {
+        // The unit is addressed on the port it is listed on now (its identity is read
+        // again there before a write).
+        qInfo().noquote() << QStringLiteral("Unit \"%1\" is now listed on port %2 (was %3)")
+                                 .arg(connectedSerial, listing.units.first().port, connectedPort);
+        connectedPort = listing.units.first().port;
+        setThreadUnitPort(connectedPort);
+    }
+    return shown;
 }
 
 QString SM_A::takeUnit(const QString& serial)
@@ -473,12 +500,26 @@ void SM_A::run()
     {
         std::lock_guard<std::mutex> lock(mutex);
         lockDirectory = QString(unitLockDirectory.constData(), unitLockDirectory.size());
+        activeLane = laneListing;
+        activeLaneSerial = QString(laneSerial.constData(), laneSerial.size());
+        if (activeLane)
+            qInfo().noquote() << QStringLiteral("SM_A: handling unit \"%1\" on port %2 only")
+                                     .arg(laneSerial, lanePort);
     }
+    struct ForgetPort
+    {
+        ~ForgetPort() { setThreadUnitPort(QString()); }
+    } forgetPort;
+    // The listing a listing may be: one that began at the change that woke the worker,
+    // or since its last wait began (any listing since then tells as much).
+    qint64 listedNotBefore = SharedListing::nowMs();
     bool watched = watcher && watcher->valid();
     // Waits before the next listing; says how the wait ended.
     const auto waitForListing = [&](int32_t fallbackMs, int wakeOn, int32_t atMostMs) {
+        const qint64 waitBegan = SharedListing::nowMs();
         const Woken woken =
             waitMs(std::min(listingWaitMs(fallbackMs), atMostMs), wakeOn | OnChange);
+        listedNotBefore = woken == Woken::Changed ? SharedListing::nowMs() : waitBegan;
         if (woken == Woken::Changed)
             followUpListing = true;
         if (watched && !watcher->valid()) {
@@ -494,7 +535,7 @@ void SM_A::run()
     const auto list = [&] {
         if (watcher)
             watcher->takeChanges();
-        return listDfuDevices();
+        return listUnits(listedNotBefore);
     };
 
     enum class State
@@ -515,6 +556,10 @@ void SM_A::run()
         case State::A0:
             emit sig_A0_entered();
             connectedSerial.clear();
+            if (activeLane) {
+                connectedPort.clear();
+                setThreadUnitPort(QString());
+            }
             state = State::A1;
             break;
 
@@ -529,7 +574,7 @@ void SM_A::run()
             noUnitTold = true;
             // The first listing of the process happens at once; a stop request
             // ends the wait, and is seen after one listing, at the next A1.
-            if (!sm_a::firstPass.exchange(false) &&
+            if (!firstPass.exchange(false) &&
                 waitForListing(idlePollMs, 0, INT32_MAX) == Woken::Aborted)
                 return;
             state = State::A2;
@@ -562,6 +607,10 @@ void SM_A::run()
                 emit sig_NoDevConn();
                 noUnitTold = false;
                 connectedSerial = listing.serials.first();
+                if (activeLane) {
+                    connectedPort = listing.units.value(0).port;
+                    setThreadUnitPort(connectedPort);
+                }
                 // Each identification stands alone: nothing of the unit before it.
                 deviceInfo = DeviceInfo();
                 flashIncomplete = false;

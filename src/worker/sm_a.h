@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 
+class SharedListing;
 class UsbWatcher;
 
 // What the flow machine asks the worker to do with the connected unit.
@@ -31,7 +32,8 @@ Q_DECLARE_METATYPE(WorkerRequest)
 
 // Process-wide flags of the worker.
 namespace sm_a {
-// Set until the first pass through A1: that pass lists at once, without the idle sleep.
+// What a new worker's firstPass starts as (tests and benchmarks that want every first
+// pass to sleep clear it before they make their workers).
 extern std::atomic<bool> firstPass;
 // Set after a debug line for a signal that is repeated endlessly while idle
 // (sig_NoDevConn, sig_scanning): those lines are then left out of the log.
@@ -110,6 +112,13 @@ public:
     // is not read; sig_ListingProblem says so (UnitBusy, UnitLock::busyText()).
     // Read when the thread starts.
     void setUnitLockDirectory(const QString& directory);
+    // Binds the worker to one unit among several (before start): every listing it makes
+    // is the shared listing as this unit sees it (laneListing), a listing whose run
+    // started no earlier than the USB change that woke the worker, or than its last wait
+    // began; every transfer carries "-p" with the unit's port next to "-S". The port is
+    // the one of the listing that identified the unit, and of the listing that confirms
+    // it right before a write (whose identity is then read again on that port).
+    void setLane(SharedListing* listing, const QString& serial, const QString& port);
 
     // Without a USB watcher: the wait before each listing while no unit is known.
     std::atomic<int32_t> idlePollMs{200};
@@ -128,6 +137,9 @@ public:
     // before the lack of permission is told: the system grants access to a new device
     // node a moment after it appears (up to about 2 s).
     std::atomic<int32_t> accessGraceMs{3000};
+    // Set until the first pass through A1: that pass lists at once, without the idle
+    // sleep.
+    std::atomic<bool> firstPass{sm_a::firstPass.load()};
 
 signals:
     // In A1 when a unit was known, read or written since it was last emitted (so
@@ -208,6 +220,9 @@ private:
     // Wakes the thread from its wait (thread-safe).
     void wake();
     bool listingShowsKnownUnit();
+    // A listing: the shared one as the lane's unit sees it (lane mode; a run that
+    // started at or after notBeforeMs), else a listing of its own.
+    DfuListing listUnits(qint64 notBeforeMs);
     // Reads the unit again and asks the write rule with what it reads now; the reason
     // it may not be written, empty when it may.
     QString recheckBeforeWrite(const std::optional<WritePolicy>& policy);
@@ -236,6 +251,12 @@ private:
     QString usbWatchDirectory;
     QString transferDirectory;
     QString unitLockDirectory;      // guarded by mutex until the thread starts
+    SharedListing* laneListing = nullptr; // lane mode: guarded by mutex until the thread starts
+    QString laneSerial;
+    QString lanePort;
+    SharedListing* activeLane = nullptr; // the thread's copies while it runs
+    QString activeLaneSerial;
+    QString connectedPort; // lane mode: the port the connected unit's transfers address
     QString lockDirectory;          // the thread's copy
     UnitLock unitLock;              // the thread's own while it runs
     bool lockKeptForReturn = false; // written well: kept while the unit restarts

@@ -1,9 +1,14 @@
 #include "device/discovery.h"
+#include "device/sharedlisting.h"
 
 #include "messagecapture.h"
 #include "standintools.h"
 
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 Q_DECLARE_METATYPE(DfuListingKind)
 
@@ -66,6 +71,14 @@ private slots:
     void listDevices();
     void listingProblem_data();
     void listingProblem();
+
+    void listedUnits_data();
+    void listedUnits();
+    void laneListing_data();
+    void laneListing();
+    void sharedListingServesLateEnoughRuns_data();
+    void sharedListingServesLateEnoughRuns();
+    void sharedListingCoalescesThreadsAskingAtOnce();
 };
 
 void TestDiscovery::parseListing_data()
@@ -305,6 +318,170 @@ void TestDiscovery::listingProblem()
         QCOMPARE(explanation, QString());
     else
         QVERIFY2(explanation.contains(detail), qPrintable(explanation));
+}
+
+// A unit as the test writes it: "serial@port/lines" ("-" for a unit without a usable
+// serial number).
+QStringList unitTexts(const QVector<ListedUnit>& units)
+{
+    QStringList texts;
+    for (const ListedUnit& u : units)
+        texts << QStringLiteral("%1@%2/%3")
+                     .arg(u.serial.isEmpty() ? "-" : u.serial, u.port)
+                     .arg(u.lines);
+    return texts;
+}
+
+void TestDiscovery::listedUnits_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("units");
+
+    QTest::newRow("one unit is one unit on its port")
+        << banner + unit(serialA) << QStringList{serialA + "@1-4/4"};
+    QTest::newRow("three units on three ports are three units in listing order")
+        << unit(serialA, 4, 7, "1-4") + unit(serialB, 4, 8, "1-5") + unit("ABC", 4, 9, "1-6")
+        << QStringList{serialA + "@1-4/4", serialB + "@1-5/4", "ABC@1-6/4"};
+    QTest::newRow("one serial on two ports is two units")
+        << unit(serialA, 4, 7, "1-4") + unit(serialA, 4, 8, "1-5")
+        << QStringList{serialA + "@1-4/4", serialA + "@1-5/4"};
+    QTest::newRow("a unit without a usable serial number is a unit without serial")
+        << unit(serialA, 4, 7, "1-4") + unit("UNKNOWN", 4, 8, "1-5")
+        << QStringList{serialA + "@1-4/4", "-@1-5/4"};
+    QTest::newRow("foreign devices and runtime interfaces are no units")
+        << line(0, serialB, "Found DFU: [1d50:6017] ver=0000", 3, "1-2") +
+               line(0, serialB, "Found Runtime: [0483:df11] ver=2200", 6, "1-3") + unit(serialA, 3)
+        << QStringList{serialA + "@1-4/3"};
+}
+
+void TestDiscovery::listedUnits()
+{
+    QFETCH(QString, output);
+    QFETCH(QStringList, units);
+    QCOMPARE(unitTexts(parseDfuListing(output).units), units);
+}
+
+void TestDiscovery::laneListing_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("errorOutput");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<DfuListingKind>("kind");
+    QTest::addColumn<QStringList>("units");
+    QTest::addColumn<int>("problem");
+
+    const QString denied =
+        "Cannot open DFU device 0483:df11 found on devnum 9 (LIBUSB_ERROR_ACCESS)\n";
+    const QString three =
+        unit(serialA, 4, 7, "1-4") + unit(serialB, 4, 8, "1-5") + unit("ABC", 4, 9, "1-6");
+    QTest::newRow("the unit among three is the lane's one unit")
+        << three << 0 << QString() << 0 << DfuListingKind::one_dfu_device
+        << QStringList{serialB + "@1-5/4"} << int(ListingProblem::None);
+    QTest::newRow("a unit that is not listed is no unit and no problem")
+        << unit(serialA) << 0 << QString() << 1 << DfuListingKind::no_dfu_device << QStringList()
+        << int(ListingProblem::None);
+    QTest::newRow("the serial on two ports is the same-serial problem, neither unit alone")
+        << unit(serialB, 4, 7, "1-4") + unit(serialB, 4, 8, "1-5") << 0 << QString() << 1
+        << DfuListingKind::invalid_dfu_device << QStringList{serialB + "@1-4/4", serialB + "@1-5/4"}
+        << int(ListingProblem::SameSerial);
+    QTest::newRow("the unit with three lines is not a unit to be used")
+        << unit(serialB, 3) << 0 << QString() << 1 << DfuListingKind::invalid_dfu_device
+        << QStringList{serialB + "@1-4/3"} << int(ListingProblem::ForeignDevice);
+    QTest::newRow("other units, foreign devices, unusable serials and their access problems are "
+                  "not the lane's")
+        << three + unit("UNKNOWN", 4, 10, "1-7") +
+               line(0, serialB, "Found DFU: [1d50:6017] ver=0000", 3, "2-1")
+        << 0 << denied << 0 << DfuListingKind::one_dfu_device << QStringList{serialB + "@1-5/4"}
+        << int(ListingProblem::None);
+    QTest::newRow("a listing run that failed fails for the lane too")
+        << three << 74 << QString("no answer") << 1 << DfuListingKind::no_dfu_device
+        << QStringList() << int(ListingProblem::ToolFailed);
+}
+
+void TestDiscovery::laneListing()
+{
+    QFETCH(QString, output);
+    QFETCH(int, exitCode);
+    QFETCH(QString, errorOutput);
+    QFETCH(int, status);
+    QFETCH(DfuListingKind, kind);
+    QFETCH(QStringList, units);
+    QFETCH(int, problem);
+
+    ToolRunnerStateGuard guard;
+    StandInTools tools;
+    QVERIFY(tools.writeFile("listing.txt", output.toUtf8()));
+    tools.script("dfu-util", "cat " + tools.file("listing.txt").toUtf8() + "\nprintf '" +
+                                 errorOutput.toUtf8() + "' >&2\nexit " +
+                                 QByteArray::number(exitCode));
+    toolDirectory = tools.path();
+
+    const DfuListing lane = ::laneListing(listDfuDevices(), serialB);
+    QCOMPARE(lane.status, status);
+    QCOMPARE(lane.kind, kind);
+    QCOMPARE(unitTexts(lane.units), units);
+    QCOMPARE(lane.serials, units.isEmpty() ? QStringList() : QStringList{serialB});
+    QCOMPARE(int(::listingProblem(lane)), problem);
+}
+
+void TestDiscovery::sharedListingServesLateEnoughRuns_data()
+{
+    QTest::addColumn<qint64>("notBeforeFromLast"); // ms after the last run's start
+    QTest::addColumn<int>("runs");
+
+    QTest::newRow("a time before the last run is served by it") << qint64(-1000) << 1;
+    QTest::newRow("the last run's own start is served by it") << qint64(0) << 1;
+    QTest::newRow("a time after the last run's start makes a run of its own") << qint64(1) << 2;
+}
+
+void TestDiscovery::sharedListingServesLateEnoughRuns()
+{
+    QFETCH(qint64, notBeforeFromLast);
+    QFETCH(int, runs);
+
+    int made = 0;
+    SharedListing shared([&made] {
+        DfuListing listing;
+        listing.serials = QStringList{QString::number(++made)};
+        return listing;
+    });
+    QCOMPARE(shared.lastStartMs(), qint64(-1));
+    QCOMPARE(shared.listing(SharedListing::nowMs()).serials, QStringList{"1"});
+    const DfuListing again = shared.listing(shared.lastStartMs() + notBeforeFromLast);
+    QCOMPARE(shared.runs(), runs);
+    QCOMPARE(again.serials, QStringList{QString::number(runs)});
+}
+
+// Eight threads that ask at once (a USB change woke them all) share one run; one that
+// asks after the running run began gets a run of its own after it.
+void TestDiscovery::sharedListingCoalescesThreadsAskingAtOnce()
+{
+    std::atomic<int> running{0};
+    std::atomic<bool> overlapped{false};
+    std::atomic<bool> release{false};
+    SharedListing shared([&] {
+        if (running.fetch_add(1) > 0)
+            overlapped = true;
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        running.fetch_sub(1);
+        return DfuListing();
+    });
+    const qint64 asked = SharedListing::nowMs();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&] { shared.listing(asked); });
+    QTRY_COMPARE(running.load(), 1);
+    // Asked for a time after the running run began: a second run follows it.
+    const qint64 later = SharedListing::nowMs() + 1;
+    std::thread late([&] { shared.listing(later); });
+    release = true;
+    for (std::thread& t : threads)
+        t.join();
+    late.join();
+    QCOMPARE(shared.runs(), 2);
+    QVERIFY(!overlapped.load());
 }
 
 QTEST_GUILESS_MAIN(TestDiscovery)
