@@ -2,7 +2,9 @@
 
 #include "gui/eventsound.h"
 #include "gui/mainwindow.h"
+#include "session/unitlanes.h"
 #include "session/upgradesession.h"
+#include "station/stationboard.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -225,6 +227,11 @@ void StationVerdict::paintEvent(QPaintEvent*)
     p.drawRoundedRect(plate, radius, radius);
 
     const Headline head = headline(plate);
+    if (m_compact) {
+        // On a tile the lines below the headline stay well below its size.
+        middle.setPixelSize(qMax(10, qMin(middle.pixelSize(), head.pixelSize * 3 / 5)));
+        small.setPixelSize(qMax(9, qMin(small.pixelSize(), head.pixelSize * 2 / 5)));
+    }
     QFont big = font();
     big.setBold(true);
     big.setPixelSize(head.pixelSize);
@@ -344,12 +351,14 @@ void StationMode::placePanel()
 
 QString StationMode::tallyText() const
 {
+    if (m_board)
+        return m_board->tallyText();
     return m_tally->text();
 }
 
 QString StationMode::warningText() const
 {
-    return m_warning->isHidden() ? QString() : m_warning->text();
+    return !m_warning || m_warning->isHidden() ? QString() : m_warning->text();
 }
 
 bool StationMode::eventFilter(QObject* watched, QEvent* event)
@@ -393,6 +402,14 @@ void StationMode::onAnnounced(const UnitAccount& announced)
 
 void StationMode::repeatedSerialWarning()
 {
+    if (m_lanes) {
+        for (UpgradeSession* lane : m_lanes->lanes()) {
+            const UnitAccount* unit = lane->accounts() ? lane->accounts()->current() : nullptr;
+            if (StationTile* tile = tileOf(lane); tile && unit)
+                laneWarning(tile, *unit);
+        }
+        return;
+    }
     const UnitAccounts* accounts = m_session->accounts();
     const UnitAccount* unit = accounts ? accounts->current() : nullptr;
     if (!unit || unit->written)
@@ -468,33 +485,37 @@ void StationMode::onOutcome(const UnitAccount& account)
     case UnitOutcome::Writing:
     case UnitOutcome::Restarting:
     case UnitOutcome::Verifying:
-        m_verdict->showVerdict(Kind::Working, account.serial,
-                               account.outcome == UnitOutcome::Verifying ? tr("reading back")
-                               : account.outcome == UnitOutcome::Writing
-                                   ? tr("writing: do not unplug")
-                                   : tr("restarting: do not unplug"));
+        m_verdict->showVerdict(Kind::Working, account.serial, workingDetail(account.outcome));
         break;
     default: {
         // A verdict: its class and its words from the one table.
         const VerdictClass verdictClass = m_session->verdictOf(account);
         if (!isVerdict(verdictClass))
             break;
-        QString detail;
-        switch (verdictClass) {
-        case VerdictClass::Pass:
-            detail = tr("revision %1").arg(account.revisionAfter);
-            break;
-        case VerdictClass::AlreadyCurrent:
-            detail = tr("revision %1, not written").arg(account.revisionBefore);
-            break;
-        default:
-            detail =
-                UnitAccounts::shownReason(outcomeReason(account, m_session->carried().revision));
-            break;
-        }
-        verdict(account, kindOf(verdictClass), detail);
+        verdict(account, kindOf(verdictClass),
+                verdictDetail(verdictClass, account, m_session->carried().revision));
         break;
     }
+    }
+}
+
+QString StationMode::workingDetail(UnitOutcome outcome)
+{
+    return outcome == UnitOutcome::Verifying ? tr("reading back")
+           : outcome == UnitOutcome::Writing ? tr("writing: do not unplug")
+                                             : tr("restarting: do not unplug");
+}
+
+QString StationMode::verdictDetail(VerdictClass verdict, const UnitAccount& account,
+                                   const QString& carriedRevision)
+{
+    switch (verdict) {
+    case VerdictClass::Pass:
+        return tr("revision %1").arg(account.revisionAfter);
+    case VerdictClass::AlreadyCurrent:
+        return tr("revision %1, not written").arg(account.revisionBefore);
+    default:
+        return UnitAccounts::shownReason(outcomeReason(account, carriedRevision));
     }
 }
 
@@ -507,6 +528,11 @@ void StationMode::verdict(const UnitAccount& account, StationVerdict::Kind kind,
         m_verifiedSession.insert(account.serial);
     updateTally();
     qInfo().noquote() << "Station verdict:" << lookFor(kind).word << account.serial;
+    playSound(kind, account.serial);
+}
+
+void StationMode::playSound(StationVerdict::Kind kind, const QString& serial)
+{
     if (m_beep && isVerdict(kind)) {
         // A sound of the desktop's theme that tells a pass from a fail; one that cannot
         // be played is logged and nothing else.
@@ -517,7 +543,7 @@ void StationMode::verdict(const UnitAccount& account, StationVerdict::Kind kind,
                             : kind == StationVerdict::Kind::Fail           ? Event::Fail
                             : kind == StationVerdict::Kind::AlreadyCurrent ? Event::AlreadyCurrent
                                                                            : Event::LeftAlone;
-        m_sounds->play(event, StationVerdict::word(kind) + QLatin1Char(' ') + account.serial);
+        m_sounds->play(event, StationVerdict::word(kind) + QLatin1Char(' ') + serial);
     }
 }
 
@@ -531,4 +557,209 @@ void StationMode::updateTally()
                          .arg(tally.count(VerdictClass::AlreadyCurrent))
                          .arg(tally.refused()));
     m_tally->setAccessibleDescription(m_tally->text());
+}
+
+// --- several units at once ---
+
+StationMode::StationMode(MainWindow* window, UnitLanes* lanes, bool beep)
+    : QObject(window), m_window(window), m_lanes(lanes), m_beep(beep),
+      m_recordPath(lanes->recordPath())
+{
+    window->installEventFilter(this);
+    QTimer::singleShot(1000, this, [this] { readRecord(); });
+
+    // The board covers the whole window: the status line, the bar and the button speak
+    // of one unit, and there are several.
+    m_board = new StationBoard(window);
+    m_panel = m_board;
+    placeBoard();
+    connect(window, &MainWindow::laidOut, this, [this] { placeBoard(); });
+    m_board->show();
+    m_board->raise();
+    updateBoardTally();
+    connectLanes();
+    qInfo() << "Station mode for up to" << lanes->limit() << "units at once"
+            << (beep ? "with a sound at each verdict" : "");
+}
+
+void StationMode::placeBoard()
+{
+    m_board->setGeometry(m_window->rect());
+    m_board->raise();
+}
+
+StationTile* StationMode::tileOf(UpgradeSession* lane)
+{
+    return m_board->tile(UnitLanes::serialOf(lane));
+}
+
+void StationMode::connectLanes()
+{
+    UnitLanes* lanes = m_lanes;
+    connect(lanes, &UnitLanes::laneAdded, this, [this](UpgradeSession* lane) {
+        StationTile* tile = m_board->addTile(UnitLanes::serialOf(lane), UnitLanes::portOf(lane));
+        tile->showWorking(tr("reading the unit"));
+        m_sameSerial.remove(UnitLanes::serialOf(lane));
+        m_unusable.remove(UnitLanes::portOf(lane));
+        updateNotices();
+    });
+    connect(lanes, &UnitLanes::laneEnded, this,
+            [this](const QString& serial, const QString& port, VerdictClass, const UnitAccount&) {
+                // The tile goes with its unit; its port keeps the last verdict as a line.
+                m_board->removeTile(serial);
+                m_unusable.remove(port);
+                updateNotices();
+            });
+    connect(lanes, &UnitLanes::unitAnnounced, this,
+            [this](UpgradeSession* lane, const UnitAccount& unit) {
+                StationTile* tile = tileOf(lane);
+                if (!tile)
+                    return;
+                if (!unit.written)
+                    tile->showWorking(tr("%1, revision %2").arg(unit.product, unit.revisionBefore));
+                laneWarning(tile, unit);
+            });
+    connect(
+        lanes, &UnitLanes::outcomeReached, this,
+        [this](UpgradeSession* lane, const UnitAccount& account) { laneOutcome(lane, account); });
+    connect(lanes, &UnitLanes::progress, this,
+            [this](UpgradeSession* lane, TransferPhase phase, int percent) {
+                if (StationTile* tile = tileOf(lane))
+                    tile->showProgress(phase, percent);
+            });
+    connect(
+        lanes, &UnitLanes::rewriting, this, [this](UpgradeSession* lane, const UnitAccount& unit) {
+            if (StationTile* tile = tileOf(lane))
+                tile->showWorking(unit.damaged ? tr("its last write did not end: writing it again")
+                                               : tr("the firmware differs: writing it again"));
+        });
+    connect(lanes, &UnitLanes::changed, this, [this](UpgradeSession* lane) { laneChanged(lane); });
+    connect(lanes, &UnitLanes::sameSerial, this,
+            [this](const QString& serial, const QStringList& ports) {
+                m_sameSerial.insert(serial, ports);
+                updateNotices();
+            });
+    connect(lanes, &UnitLanes::unusableUnit, this,
+            [this](const QString& port, const QString& line) {
+                m_unusable.insert(port, line);
+                updateNotices();
+            });
+    connect(lanes, &UnitLanes::waiting, this, [this](const QString& serial, const QString& port) {
+        m_waitingPorts.insert(serial, port);
+        updateNotices();
+    });
+    connect(lanes, &UnitLanes::unitsListed, this, [this](const QStringList& serials) {
+        // What is no longer listed is no longer noticed.
+        for (auto it = m_sameSerial.begin(); it != m_sameSerial.end();)
+            it = serials.contains(it.key()) ? std::next(it) : m_sameSerial.erase(it);
+        updateNotices();
+    });
+}
+
+void StationMode::laneOutcome(UpgradeSession* lane, const UnitAccount& account)
+{
+    using Kind = StationVerdict::Kind;
+    StationTile* tile = tileOf(lane);
+    if (!tile)
+        return;
+    switch (account.outcome) {
+    case UnitOutcome::Upgradable:
+        tile->showWorking(tr("revision %1: writing").arg(account.revisionBefore));
+        break;
+    case UnitOutcome::Writing:
+    case UnitOutcome::Restarting:
+    case UnitOutcome::Verifying:
+        tile->showWorking(workingDetail(account.outcome));
+        break;
+    default: {
+        const VerdictClass verdictClass = lane->verdictOf(account);
+        if (!isVerdict(verdictClass))
+            break;
+        const Kind kind = kindOf(verdictClass);
+        tile->showVerdict(kind, verdictDetail(verdictClass, account, m_lanes->carried().revision));
+        if (kind == Kind::Pass)
+            m_verifiedSession.insert(account.serial);
+        updateBoardTally();
+        qInfo().noquote() << "Station verdict:" << lookFor(kind).word << account.serial << "port"
+                          << UnitLanes::portOf(lane);
+        playSound(kind, account.serial);
+        break;
+    }
+    }
+}
+
+// A lane whose unit cannot be used (two units with its serial, for instance) says why on
+// its tile; once that has passed the tile waits for the unit again.
+void StationMode::laneChanged(UpgradeSession* lane)
+{
+    using Kind = StationVerdict::Kind;
+    StationTile* tile = tileOf(lane);
+    const UnitAccounts* accounts = lane->accounts();
+    if (!tile || !accounts || accounts->current())
+        return;
+    const ListingProblem problem = accounts->problem();
+    if (problem != ListingProblem::None && problem != ListingProblem::NoAnswer &&
+        problem != ListingProblem::ToolFailed && problem != ListingProblem::ToolNotExecutable) {
+        if (tile->verdict()->kind() != Kind::HeldBack) {
+            tile->setWarning(QString());
+            tile->showVerdict(Kind::HeldBack,
+                              UnitAccounts::shownReason(UnitAccounts::problemWords(problem)));
+        }
+        return;
+    }
+    if (tile->verdict()->kind() == Kind::HeldBack)
+        tile->showWorking(QString());
+}
+
+void StationMode::laneWarning(StationTile* tile, const UnitAccount& unit)
+{
+    if (unit.written)
+        return;
+    const bool again = m_verifiedSession.contains(unit.serial);
+    const bool inRecord = m_verifiedBefore.contains(unit.serial);
+    if (!again && !inRecord) {
+        tile->setWarning(QString());
+        return;
+    }
+    // The tile names the unit already: the warning says what is known of it.
+    tile->setWarning(QStringLiteral("\u26A0 ") +
+                     (again ? tr("Already verified in this session: the same unit again?")
+                            : tr("Already verified before (see the record): the same unit "
+                                 "again?")));
+    qInfo().noquote() << "Station: serial" << unit.serial << "comes back after a verify";
+}
+
+void StationMode::updateNotices()
+{
+    QStringList notices;
+    QStringList serials = m_sameSerial.keys();
+    std::sort(serials.begin(), serials.end());
+    for (const QString& serial : serials)
+        notices << tr("Two units report serial %1 (ports %2): neither is touched.")
+                       .arg(serial, m_sameSerial.value(serial).join(QStringLiteral(", ")));
+    QStringList ports = m_unusable.keys();
+    std::sort(ports.begin(), ports.end(), portBefore);
+    for (const QString& port : ports)
+        notices
+            << tr("The unit at port %1 has no usable serial number: it is not touched.").arg(port);
+    // The units that wait, as the lanes list them now.
+    QStringList waiting;
+    const QStringList waitingSerials = m_lanes->waitingSerials();
+    for (auto it = m_waitingPorts.begin(); it != m_waitingPorts.end();)
+        it = waitingSerials.contains(it.key()) ? std::next(it) : m_waitingPorts.erase(it);
+    for (const QString& serial : waitingSerials)
+        waiting << tr("%1 at port %2").arg(serial, m_waitingPorts.value(serial));
+    if (!waiting.isEmpty())
+        notices << tr("Waiting for a free place: %1.").arg(waiting.join(QStringLiteral(", ")));
+    m_board->setNotices(notices);
+}
+
+void StationMode::updateBoardTally()
+{
+    const VerdictTally& tally = m_lanes->tally();
+    m_board->setTally(tr("Verified %1   Failed %2   Already current %3   Refused %4")
+                          .arg(tally.count(VerdictClass::Pass))
+                          .arg(tally.count(VerdictClass::Fail) + tally.count(VerdictClass::Differs))
+                          .arg(tally.count(VerdictClass::AlreadyCurrent))
+                          .arg(tally.refused()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "flow/outcomes.h"
 #include "flow/unitaccount.h"
 #include "record/recordserials.h"
 
@@ -14,6 +15,9 @@
 class EventSounds;
 class MainWindow;
 class QLabel;
+class StationBoard;
+class StationTile;
+class UnitLanes;
 class UpgradeSession;
 
 // The large verdict of the station mode: a word, a symbol and a fill pattern of its
@@ -79,6 +83,12 @@ public:
     // The session writes an older unit of the product without a click (its automatic
     // write); the station shows what its accounts say.
     StationMode(MainWindow* window, UpgradeSession* session, bool beep);
+    // Several units at once: a tile per lane on a board over the whole window, the
+    // notices about units not touched or waiting, and the tally over every unit.
+    StationMode(MainWindow* window, UnitLanes* lanes, bool beep);
+
+    // The board (several units at once; null otherwise).
+    StationBoard* board() const { return m_board; }
 
     // The tally line and the warning line as shown (tests).
     QString tallyText() const;
@@ -103,9 +113,30 @@ private:
     void repeatedSerialWarning();
     void updateTally();
     void placePanel();
+    void playSound(StationVerdict::Kind kind, const QString& serial);
+    // The words under a verdict: the revision, or why the unit failed or was left alone.
+    static QString verdictDetail(VerdictClass verdict, const UnitAccount& account,
+                                 const QString& carriedRevision);
+    // The step a unit being worked on is at.
+    static QString workingDetail(UnitOutcome outcome);
+
+    // Several units at once.
+    void connectLanes();
+    void placeBoard();
+    StationTile* tileOf(UpgradeSession* lane);
+    void laneOutcome(UpgradeSession* lane, const UnitAccount& account);
+    void laneChanged(UpgradeSession* lane);
+    void laneWarning(StationTile* tile, const UnitAccount& unit);
+    void updateNotices();
+    void updateBoardTally();
 
     MainWindow* const m_window;
-    UpgradeSession* const m_session;
+    UpgradeSession* const m_session = nullptr;
+    UnitLanes* const m_lanes = nullptr;
+    StationBoard* m_board = nullptr;
+    QHash<QString, QStringList> m_sameSerial; // serial → its ports
+    QHash<QString, QString> m_unusable;       // port → its listing line
+    QHash<QString, QString> m_waitingPorts;   // serial → port
     const bool m_beep;
     QWidget* m_panel = nullptr;
     EventSounds* m_sounds = nullptr;
