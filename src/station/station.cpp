@@ -229,7 +229,7 @@ void StationVerdict::paintEvent(QPaintEvent*)
     const Headline head = headline(plate);
     if (m_compact) {
         // On a tile the lines below the headline stay well below its size.
-        middle.setPixelSize(qMax(10, qMin(middle.pixelSize(), head.pixelSize * 3 / 5)));
+        middle.setPixelSize(qMin(middle.pixelSize(), qMax(14, head.pixelSize * 3 / 5)));
         small.setPixelSize(qMax(9, qMin(small.pixelSize(), head.pixelSize * 2 / 5)));
     }
     QFont big = font();

@@ -352,15 +352,49 @@ void StationBoard::layOut()
         return;
     const int margin = qBound(4, qMin(w, h) / 100, 12);
     const int gap = margin;
-    const QList<QLabel*> lines = lineLabels();
+    // Rows of lines: a notice each, the ports' lines two to a row where there are more
+    // than two and each fits half the width on one line, the tally.
+    const int fullWidth = w - 2 * margin;
+    const int halfWidth = (fullWidth - gap) / 2;
+    QList<QList<QLabel*>> lineRows;
+    bool paired = false;
+    const auto arrange = [&] {
+        paired = m_lastUnits.size() > 2;
+        for (const auto& line : m_lastUnits)
+            paired = paired &&
+                     QFontMetrics(line.second->font()).horizontalAdvance(line.second->text()) + 8 <=
+                         halfWidth;
+        lineRows.clear();
+        for (QLabel* label : m_notices)
+            lineRows.append({label});
+        for (int i = 0; i < m_lastUnits.size(); ++i) {
+            if (paired && i % 2 == 1)
+                lineRows.last().append(m_lastUnits[i].second);
+            else
+                lineRows.append({m_lastUnits[i].second});
+        }
+        lineRows.append({m_tally});
+    };
+    const auto columnWidth = [&](const QList<QLabel*>& row) {
+        return paired && row.first() != m_tally && !m_notices.contains(row.first()) ? halfWidth
+                                                                                    : fullWidth;
+    };
+    const auto rowHeight = [&](const QList<QLabel*>& row) {
+        int needed = 0;
+        for (QLabel* label : row)
+            needed = qMax(needed, neededHeight(label, columnWidth(row)));
+        return needed;
+    };
     int linePixels = qBound(10, h / 34, 20);
     int tallyPixels = qBound(12, h / 24, 28);
     int linesHeight = 0;
     for (;;) {
-        linesHeight = 0;
-        for (QLabel* label : lines) {
+        for (QLabel* label : lineLabels())
             setPixelSize(label, label == m_tally ? tallyPixels : linePixels, true);
-            const int needed = neededHeight(label, w - 2 * margin);
+        arrange();
+        linesHeight = 0;
+        for (const QList<QLabel*>& row : lineRows) {
+            const int needed = rowHeight(row);
             if (needed > 0)
                 linesHeight += needed + gap / 2;
         }
@@ -370,12 +404,14 @@ void StationBoard::layOut()
         tallyPixels = qMax(10, tallyPixels - 1);
     }
     int y = h - margin - linesHeight;
-    m_tileArea = QRect(margin, margin, w - 2 * margin, qMax(0, y - gap - margin));
-    for (QLabel* label : lines) {
-        const int needed = neededHeight(label, w - 2 * margin);
+    m_tileArea = QRect(margin, margin, fullWidth, qMax(0, y - gap - margin));
+    for (const QList<QLabel*>& row : lineRows) {
+        const int needed = rowHeight(row);
         if (needed <= 0)
             continue;
-        label->setGeometry(margin, y, w - 2 * margin, needed);
+        const int cw = columnWidth(row);
+        for (int i = 0; i < row.size(); ++i)
+            row[i]->setGeometry(margin + i * (cw + gap), y, cw, needed);
         y += needed + gap / 2;
     }
 

@@ -5,13 +5,19 @@
 // are saved under the build folder.
 
 #include "gui/fonts.h"
+#include "gui/mainwindow.h"
+#include "session/unitlanes.h"
+#include "session/upgradesession.h"
 #include "station/stationboard.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -80,6 +86,51 @@ void save(QWidget& widget, const QString& name)
     QVERIFY(widget.grab().save(QString(KELVARO_SCREENSHOT_DIR "/%1.png").arg(name)));
 }
 
+// The window's station over lanes that are never started: the test tells the station
+// what the lanes would (their signals), with lanes of its own making.
+struct StationFixture
+{
+    QTemporaryDir dir;
+    AppConfig config{GuiSettings(QStringLiteral(":resources/settings_GUI.json")), "Dulo", 30, "24"};
+    std::unique_ptr<MainWindow> window{createMainWindow(config, nullptr, false)};
+    SessionOptions options;
+    std::unique_ptr<UnitLanes> lanes;
+    StationMode* station = nullptr;
+    std::vector<std::unique_ptr<UpgradeSession>> made;
+
+    StationFixture()
+    {
+        options.recordPath = dir.filePath("record");
+        options.sessionLogDirectory = QStringLiteral(""); // none
+        lanes = std::make_unique<UnitLanes>(options, 8);
+        station = new StationMode(window.get(), lanes.get(), false);
+    }
+
+    UpgradeSession* lane(const QString& serial, const QString& port)
+    {
+        SessionOptions o = options;
+        o.serialFilter = serial;
+        o.ignoreOtherUnits = true;
+        o.lane.serial = serial;
+        o.lane.port = port;
+        made.push_back(std::make_unique<UpgradeSession>(o));
+        emit lanes->laneAdded(made.back().get());
+        return made.back().get();
+    }
+
+    static UnitAccount account(const QString& serial, UnitOutcome outcome)
+    {
+        UnitAccount a;
+        a.serial = serial;
+        a.product = QStringLiteral("K30");
+        a.revisionBefore = QStringLiteral("19");
+        a.revisionAfter = outcome == UnitOutcome::Verified ? QStringLiteral("24") : QString();
+        a.written = outcome == UnitOutcome::Verified;
+        a.outcome = outcome;
+        return a;
+    }
+};
+
 } // namespace
 
 class TestStationBoard : public QObject
@@ -125,6 +176,78 @@ private slots:
         QCOMPARE(board.lastUnitLines().last(), QStringLiteral("last unit at port 1-3: FAIL "
                                                               "BB0000000001"));
         QCOMPARE(board.lastUnitLines().size(), 2);
+    }
+
+    // The station over lanes: a tile per lane with its port, its verdict from the lane's
+    // outcome, the repeated-serial warning for a unit verified earlier in the session, the
+    // notices of units the lanes do not touch (gone once they are no longer listed), and a
+    // tile that leaves with its unit. The board covers the whole window.
+    void theStationShowsEachLaneOnItsTile()
+    {
+        using Outcome = UnitOutcome;
+        StationFixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        StationBoard* board = f.station->board();
+        QVERIFY(board);
+        QCOMPARE(board->geometry(), f.window->rect());
+        QVERIFY(board->emptyVerdict()->isVisible()); // no unit yet
+
+        UpgradeSession* a = f.lane("AA0000000001", "1-4");
+        UpgradeSession* b = f.lane("AA0000000002", "1-5");
+        QCOMPARE(board->tiles().size(), 2);
+        QVERIFY(!board->emptyVerdict()->isVisible());
+        emit f.lanes->unitAnnounced(a, f.account("AA0000000001", Outcome::Connected));
+        QCOMPARE(board->tile("AA0000000001")->verdict()->detail(),
+                 QStringLiteral("K30, revision 19"));
+        emit f.lanes->outcomeReached(a, f.account("AA0000000001", Outcome::Writing));
+        emit f.lanes->progress(a, TransferPhase::Write, 50);
+        QCOMPARE(board->tile("AA0000000001")->phaseText(), QStringLiteral("writing 50 %"));
+        QCOMPARE(board->tile("AA0000000002")->phaseText(), QString()); // the other lane's
+        emit f.lanes->outcomeReached(a, f.account("AA0000000001", Outcome::Verified));
+        QCOMPARE(board->tile("AA0000000001")->verdict()->kind(), Kind::Pass);
+        QCOMPARE(board->tile("AA0000000001")->verdict()->detail(), QStringLiteral("revision 24"));
+        QCOMPARE(board->tile("AA0000000002")->verdict()->kind(), Kind::Working);
+        UnitAccount other = f.account("AA0000000002", Outcome::OtherProduct);
+        other.product = QStringLiteral("K20");
+        emit f.lanes->outcomeReached(b, other);
+        QCOMPARE(board->tile("AA0000000002")->verdict()->kind(), Kind::NotThisProduct);
+
+        // The first unit leaves and comes back at another port: the warning asks whether
+        // it is the same unit again; its old port keeps its line.
+        emit f.lanes->laneEnded("AA0000000001", "1-4", VerdictClass::Pass,
+                                f.account("AA0000000001", Outcome::Verified));
+        QVERIFY(!board->tile("AA0000000001"));
+        QCOMPARE(board->lastUnitLines(),
+                 QStringList({"last unit at port 1-4: PASS AA0000000001 (revision 24)"}));
+        UpgradeSession* again = f.lane("AA0000000001", "1-6");
+        emit f.lanes->unitAnnounced(again, f.account("AA0000000001", Outcome::Connected));
+        QVERIFY2(board->tile("AA0000000001")->warningText().contains("in this session"),
+                 qPrintable(board->tile("AA0000000001")->warningText()));
+        QVERIFY(board->tile("AA0000000002")->warningText().isEmpty());
+
+        // Units the lanes leave alone.
+        emit f.lanes->sameSerial("AA0000000077", {"1-7", "1-8"});
+        emit f.lanes->unusableUnit("2-1", "Found DFU: [0483:df11] ... serial=\"UNKNOWN\"");
+        QCOMPARE(board->notices(),
+                 QStringList({"Two units report serial AA0000000077 (ports 1-7, 1-8): neither "
+                              "is touched.",
+                              "The unit at port 2-1 has no usable serial number: it is not "
+                              "touched."}));
+        emit f.lanes->unitsListed({"AA0000000001", "AA0000000002"});
+        QCOMPARE(board->notices(), QStringList({"The unit at port 2-1 has no usable serial "
+                                                "number: it is not touched."}));
+        // A unit at that port that has a lane: the notice is over.
+        f.lane("AA0000000009", "2-1");
+        QVERIFY(board->notices().isEmpty());
+
+        // The board follows the window.
+        f.window->resize(800, 600);
+        QTRY_COMPARE(board->geometry(), f.window->rect());
+        f.window->resize(1366, 768);
+        QTRY_COMPARE(board->geometry(), f.window->rect());
+        for (StationTile* tile : board->tiles())
+            QVERIFY(board->tileArea().contains(tile->geometry()));
     }
 
     // The tile's phase follows the tool's reports until its verdict; a late report does
@@ -185,8 +308,13 @@ private slots:
         QFETCH(bool, crowded);
         QFETCH(int, smallestHeadline);
         QFETCH(QString, picture);
-        StationBoard board;
-        board.resize(size);
+        // The window's own board, the window at that size.
+        StationFixture f;
+        f.window->resize(size);
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QTRY_COMPARE(f.window->size(), size);
+        StationBoard& board = *f.station->board();
         if (crowded) {
             // Four ports whose units left, then eight new units on other ports.
             for (int i = 0; i < 4; ++i) {
@@ -204,11 +332,9 @@ private slots:
         }
         fill(board, tiles, crowded);
         board.setTally("Verified 12   Failed 1   Already current 1   Refused 2");
-        board.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&board));
-        QCOMPARE(board.size(), size);
+        QTRY_COMPARE(board.size(), size);
         QCOMPARE(board.tiles().size(), tiles);
-        save(board, picture);
+        save(*f.window, picture);
 
         // The tiles: inside their area, apart, each a real share of it.
         const QRect area = board.tileArea();
@@ -259,16 +385,18 @@ private slots:
         }
 
         // The lines below the tiles: inside the board, below the tiles, apart, uncut.
-        QRect above = area;
+        QList<QRect> lines;
         for (QLabel* label : board.lineLabels()) {
             const QRect r = inBoard(label, &board);
             QVERIFY2(board.rect().contains(r), qPrintable(label->text()));
-            QVERIFY2(r.top() > above.bottom(), qPrintable(label->text()));
+            QVERIFY2(r.top() > area.bottom(), qPrintable(label->text()));
+            for (const QRect& other : lines)
+                QVERIFY2(!other.intersects(r), qPrintable(label->text()));
+            lines << r;
             QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
                      qPrintable(label->text()));
             QVERIFY2(label->font().pixelSize() >= (label == board.tallyLabel() ? 12 : 10),
                      qPrintable(label->text()));
-            above = r;
         }
         QCOMPARE(board.lineLabels().size(), crowded ? 3 + 4 + 1 : 1);
     }
