@@ -12,6 +12,7 @@
 #include "info/productinfo.h"
 #include "options/runmode.h"
 #include "record/unitrecord.h"
+#include "session/unitlanes.h"
 #include "session/upgradesession.h"
 
 #include <QCommandLineParser>
@@ -604,6 +605,429 @@ private:
     QElapsedTimer m_progressClock;
 };
 
+// --batch --parallel N: several units side by side, one lane each (UnitLanes). Every unit
+// event names the unit's serial number and port; verdicts come as each unit has its own;
+// the summary and the exit code are over every unit (each by its worst verdict).
+class LaneBatchRun : public QObject
+{
+public:
+    LaneBatchRun(const Options& options, UnitLanes* lanes) : m_options(options), m_lanes(lanes)
+    {
+        connect(lanes, &UnitLanes::unitAnnounced, this,
+                [this](UpgradeSession* lane, const UnitAccount& unit) { onAnnounced(lane, unit); });
+        connect(lanes, &UnitLanes::outcomeReached, this,
+                [this](UpgradeSession* lane, const UnitAccount& unit) { onOutcome(lane, unit); });
+        connect(lanes, &UnitLanes::unitReading, this,
+                [this](UpgradeSession* lane) { m_readingClock[lane].start(); });
+        connect(lanes, &UnitLanes::rewriting, this,
+                [this](UpgradeSession* lane, const UnitAccount& unit) {
+                    emitJson(
+                        QStringLiteral("rewriting"),
+                        unitFields(lane, unit.serial) << qMakePair(
+                            QStringLiteral("reason"),
+                            QVariant(unit.damaged ? QStringLiteral("its last write did "
+                                                                   "not end")
+                                                  : QStringLiteral("the firmware read back differs "
+                                                                   "from the carried image"))));
+                    human(
+                        QCoreApplication::translate("BatchMode", "  %1: differs: writing it again")
+                            .arg(unit.serial));
+                });
+        connect(lanes, &UnitLanes::unitRestarting, this, [this](UpgradeSession* lane) {
+            emitJson(QStringLiteral("restarting"), unitFields(lane, UnitLanes::serialOf(lane)));
+            human(QCoreApplication::translate("BatchMode",
+                                              "  %1: restarting; waiting for the unit to come "
+                                              "back")
+                      .arg(UnitLanes::serialOf(lane)));
+        });
+        connect(lanes, &UnitLanes::progress, this,
+                [this](UpgradeSession* lane, TransferPhase phase, int percent) {
+                    onProgress(lane, phase, percent);
+                });
+        connect(lanes, &UnitLanes::writeEnded, this, [this] {
+            if (m_endAfterWrite && !m_lanes->anyWriting())
+                finish();
+        });
+        connect(lanes, &UnitLanes::sameSerial, this,
+                [this](const QString& serial, const QStringList& ports) {
+                    const QString reason =
+                        QStringLiteral("units on ports %1 report the same serial number: none "
+                                       "of them is touched")
+                            .arg(ports.join(QStringLiteral(", ")));
+                    emitJson(QStringLiteral("refused"),
+                             {{QStringLiteral("serial"), serial},
+                              {QStringLiteral("port"), ports.join(QStringLiteral(", "))},
+                              {QStringLiteral("product"), QString()},
+                              {QStringLiteral("revision_before"), QString()},
+                              {QStringLiteral("revision_after"), QString()},
+                              {QStringLiteral("reason"), reason}});
+                    human(QCoreApplication::translate("BatchMode",
+                                                      "Units on ports %1 report serial number "
+                                                      "%2: neither is touched")
+                              .arg(ports.join(QStringLiteral(", ")), serial));
+                    m_otherRefusals.insert(QStringLiteral("same serial ") + serial);
+                });
+        connect(lanes, &UnitLanes::unusableUnit, this,
+                [this](const QString& port, const QString& line) {
+                    const QString reason =
+                        QStringLiteral("its serial number does not identify it: it is never "
+                                       "touched");
+                    emitJson(QStringLiteral("refused"),
+                             {{QStringLiteral("serial"), QString()},
+                              {QStringLiteral("port"), port},
+                              {QStringLiteral("product"), QString()},
+                              {QStringLiteral("revision_before"), QString()},
+                              {QStringLiteral("revision_after"), QString()},
+                              {QStringLiteral("reason"), reason},
+                              {QStringLiteral("detail"), line}});
+                    human(QCoreApplication::translate("BatchMode",
+                                                      "The unit at port %1 has no usable serial "
+                                                      "number: it is never touched")
+                              .arg(port));
+                    m_otherRefusals.insert(QStringLiteral("unusable at ") + port);
+                });
+        connect(
+            lanes, &UnitLanes::waiting, this, [this](const QString& serial, const QString& port) {
+                emitJson(QStringLiteral("waiting"),
+                         {{QStringLiteral("serial"), serial},
+                          {QStringLiteral("port"), port},
+                          {QStringLiteral("reason"),
+                           QStringLiteral("%1 units are handled already").arg(m_lanes->limit())}});
+                human(QCoreApplication::translate("BatchMode",
+                                                  "Unit %1 at port %2 waits for its turn")
+                          .arg(serial, port));
+            });
+        connect(lanes, &UnitLanes::listingProblem, this,
+                [this](ListingProblem problem, const QString& detail) {
+                    onListingProblem(problem, detail);
+                });
+        connect(lanes, &UnitLanes::laneEnded, this, [this] {
+            if (m_draining && !m_lanes->anyUnitInHand())
+                finish();
+        });
+        m_waitTimer.setSingleShot(true);
+        connect(&m_waitTimer, &QTimer::timeout, this, [this] { onWaitElapsed(); });
+        restartWaitTimer();
+    }
+
+    void terminationSignal(int number)
+    {
+        qInfo() << "Received signal" << number;
+        if (m_signal == 0) {
+            m_signal = number;
+            if (!m_lanes->anyUnitInHand()) {
+                finish();
+                return;
+            }
+            human(QCoreApplication::translate("BatchMode", "Stopping after the units in hand "
+                                                           "have their verdicts"));
+            drain();
+            return;
+        }
+        // A second signal: the writes in progress still end; nothing waits for more.
+        if (m_lanes->anyWriting()) {
+            human(QCoreApplication::translate("BatchMode", "Stopping when the writes have ended"));
+            m_endAfterWrite = true;
+            return;
+        }
+        finish();
+    }
+
+private:
+    Fields unitFields(UpgradeSession* lane, const QString& serial) const
+    {
+        return {{QStringLiteral("serial"), serial},
+                {QStringLiteral("port"), UnitLanes::portOf(lane)}};
+    }
+
+    void restartWaitTimer()
+    {
+        if (m_options.waitSeconds > 0)
+            m_waitTimer.start(m_options.waitSeconds * 1000);
+    }
+
+    // No lane is made from here on and no unit not in hand is written; the run ends once
+    // every unit in hand has its verdict.
+    void drain()
+    {
+        if (m_draining)
+            return;
+        m_draining = true;
+        m_lanes->stopAdding();
+        for (UpgradeSession* lane : m_lanes->lanes())
+            if (!m_lanes->unitInHand(lane))
+                lane->halt();
+        if (!m_lanes->anyUnitInHand())
+            finish();
+    }
+
+    void onAnnounced(UpgradeSession* lane, const UnitAccount& unit)
+    {
+        m_waitTimer.stop();
+        m_lastProblem = ListingProblem::None;
+        if (unit.written)
+            return; // a written unit back to be verified: already announced
+        m_announced[unit.serial].start();
+        emitJson(QStringLiteral("unit"),
+                 unitFields(lane, unit.serial)
+                     << qMakePair(QStringLiteral("product"), QVariant(unit.product))
+                     << qMakePair(QStringLiteral("revision"), QVariant(unit.revisionBefore)));
+        human(
+            QCoreApplication::translate("BatchMode", "Unit %1 at port %2: %3, firmware revision %4")
+                .arg(unit.serial, UnitLanes::portOf(lane), unit.product, unit.revisionBefore));
+    }
+
+    void onProgress(UpgradeSession* lane, TransferPhase transferPhase, int percent)
+    {
+        Progress& last = m_progress[lane];
+        const QString phase = transferPhaseName(transferPhase);
+        const int whole = qBound(0, percent, 100);
+        // At most once a second per unit, but every phase's start and end.
+        const bool newPhase = phase != last.phase;
+        if (!newPhase && whole == last.percent)
+            return;
+        if (!newPhase && whole != 100 && last.clock.isValid() && last.clock.elapsed() < 1000)
+            return;
+        last.phase = phase;
+        last.percent = whole;
+        last.clock.start();
+        emitJson(QStringLiteral("progress"),
+                 unitFields(lane, UnitLanes::serialOf(lane))
+                     << qMakePair(QStringLiteral("phase"), QVariant(phase))
+                     << qMakePair(QStringLiteral("percent"), QVariant(whole)));
+        human(QCoreApplication::translate("BatchMode", "  %1: %2 %3 %")
+                  .arg(UnitLanes::serialOf(lane), phaseWord(phase))
+                  .arg(whole));
+    }
+
+    void onListingProblem(ListingProblem problem, const QString& detail)
+    {
+        m_lastProblem = problem;
+        if (problem == ListingProblem::None)
+            return;
+        m_lastReason = UnitAccounts::problemWords(problem);
+        m_lastDetail = detail;
+        emitJson(QStringLiteral("waiting"),
+                 {{QStringLiteral("reason"), m_lastReason}, {QStringLiteral("detail"), detail}});
+        human(QCoreApplication::translate("BatchMode", "Waiting: %1")
+                  .arg(UnitAccounts::shownReason(m_lastReason)));
+        if (problem == ListingProblem::ToolNotExecutable && !m_lanes->anyUnitInHand())
+            endUnusable();
+    }
+
+    void endUnusable()
+    {
+        emitJson(QStringLiteral("unusable"), {{QStringLiteral("reason"), m_lastReason},
+                                              {QStringLiteral("detail"), m_lastDetail}});
+        human(QCoreApplication::translate("BatchMode", "No unit can be used: %1")
+                  .arg(UnitAccounts::shownReason(m_lastReason)));
+        m_unusable = true;
+        finish();
+    }
+
+    bool noVerdicts() const
+    {
+        return m_lanes->tally().isEmpty() && m_otherRefusals.isEmpty() && !m_stoppedInHand;
+    }
+
+    void onWaitElapsed()
+    {
+        if (m_lanes->anyUnitInHand())
+            return; // the next verdict starts the wait again
+        if (!noVerdicts()) {
+            finish();
+            return;
+        }
+        if (m_lastProblem != ListingProblem::None &&
+            m_lastProblem != ListingProblem::MultipleUnits) {
+            endUnusable();
+            return;
+        }
+        emitJson(QStringLiteral("no_unit"), {{QStringLiteral("waited"), m_options.waitSeconds}});
+        human(QCoreApplication::translate("BatchMode", "No unit within %1 s")
+                  .arg(m_options.waitSeconds));
+        m_noUnit = true;
+        finish();
+    }
+
+    void onOutcome(UpgradeSession* lane, const UnitAccount& unit)
+    {
+        if (m_finished || m_finishing)
+            return;
+        const OutcomeWords& words = outcomeWords(unit.outcome);
+        if (isVerdict(lane->verdictOf(unit))) {
+            if (unit.outcome == UnitOutcome::Downgrade)
+                lane->leaveAlone(unit.reason.isEmpty() ? QStringLiteral("refused: newer revision")
+                                                       : QStringLiteral("refused: ") + unit.reason);
+            const bool verifiedNow = lane->verdictOf(unit) == VerdictClass::Pass;
+            const QString event = QString::fromLatin1(
+                verifiedNow ? outcomeWords(UnitOutcome::Verified).event : words.event);
+            emitVerdict(lane, unit, event, outcomeReason(unit, m_lanes->carried().revision));
+            const bool enough = m_options.count > 0 && m_lanes->tally().size() >= m_options.count;
+            if (enough || m_draining) {
+                drain();
+                if (!m_lanes->anyUnitInHand())
+                    finish();
+                return;
+            }
+            restartWaitTimer();
+            return;
+        }
+        if (lane->writesWithoutClick(unit)) {
+            // Enough units written or being written for --count: no further write begins.
+            if (m_options.count > 0 && !m_draining) {
+                int inHand = 0;
+                for (UpgradeSession* other : m_lanes->lanes())
+                    inHand += (other != lane && m_lanes->unitInHand(other)) ? 1 : 0;
+                if (m_lanes->tally().size() + inHand >= m_options.count) {
+                    drain();
+                    return;
+                }
+            }
+            if (m_draining)
+                lane->halt(); // a unit not yet in hand is left as it is
+            return;
+        }
+        switch (unit.outcome) {
+        case UnitOutcome::Writing:
+            emitJson(QString::fromLatin1(words.event),
+                     unitFields(lane, unit.serial)
+                         << qMakePair(QStringLiteral("from"), QVariant(unit.revisionBefore))
+                         << qMakePair(QStringLiteral("to"), QVariant(m_lanes->carried().revision)));
+            human(QCoreApplication::translate("BatchMode", "  %1: writing revision %2")
+                      .arg(unit.serial, m_lanes->carried().revision));
+            break;
+        case UnitOutcome::Restarting:
+            emitJson(QString::fromLatin1(words.event), unitFields(lane, unit.serial));
+            human(QCoreApplication::translate("BatchMode", "  %1: written").arg(unit.serial));
+            break;
+        default:
+            break;
+        }
+    }
+
+    void emitVerdict(UpgradeSession* lane, const UnitAccount& unit, const QString& event,
+                     const QString& reason)
+    {
+        Fields fields = unitFields(lane, unit.serial);
+        fields << qMakePair(QStringLiteral("product"), QVariant(unit.product))
+               << qMakePair(QStringLiteral("revision_before"), QVariant(unit.revisionBefore))
+               << qMakePair(QStringLiteral("revision_after"), QVariant(unit.revisionAfter));
+        if (!reason.isEmpty())
+            fields << qMakePair(QStringLiteral("reason"), QVariant(reason));
+        const QElapsedTimer since = m_announced.value(unit.serial, m_readingClock.value(lane));
+        if (since.isValid())
+            fields << qMakePair(QStringLiteral("duration_ms"), QVariant(since.elapsed()));
+        m_announced.remove(unit.serial);
+        emitJson(event, fields);
+        human(reason.isEmpty()
+                  ? QStringLiteral("  %1: %2").arg(unit.serial, eventWord(event))
+                  : QStringLiteral("  %1: %2: %3")
+                        .arg(unit.serial, eventWord(event), UnitAccounts::shownReason(reason)));
+        m_progress.remove(lane);
+    }
+
+    int exitCode() const
+    {
+        const VerdictTally& tally = m_lanes->tally();
+        if (tally.count(VerdictClass::Fail) > 0 || m_stoppedInHand)
+            return batch_exit::failed;
+        if (tally.count(VerdictClass::Differs) > 0)
+            return batch_exit::differs;
+        if (tally.refused() > 0 || !m_otherRefusals.isEmpty())
+            return batch_exit::refused;
+        if (noVerdicts() && m_unusable)
+            return batch_exit::unusable;
+        if (noVerdicts() && m_noUnit)
+            return batch_exit::noUnit;
+        if (noVerdicts() && m_signal != 0)
+            return 128 + m_signal;
+        return batch_exit::allGood;
+    }
+
+    void finish()
+    {
+        if (m_finished)
+            return;
+        // Units in hand without their verdict (a second signal ended the wait for them)
+        // are reported before the summary: written but not verified.
+        m_finishing = true;
+        for (UpgradeSession* lane : m_lanes->lanes()) {
+            if (!m_lanes->unitInHand(lane))
+                continue;
+            const UnitAccount* last = m_lanes->lastAccount(lane);
+            if (!last)
+                continue;
+            const UnitAccount copy = *last;
+            emitVerdict(lane, copy, QStringLiteral("failed"),
+                        copy.outcome == UnitOutcome::Writing
+                            ? QStringLiteral("the program was stopped during the write; the unit "
+                                             "was not verified")
+                            : QStringLiteral("written, but not verified: the program was stopped "
+                                             "before its read-back"));
+            m_stoppedInHand = true;
+        }
+        m_finishing = false;
+        m_finished = true;
+        m_waitTimer.stop();
+        // No write begins from here on (those in progress end first).
+        m_lanes->requestEnd(0);
+        const VerdictTally& tally = m_lanes->tally();
+        const int code = exitCode();
+        const int refused = tally.refused() + int(m_otherRefusals.size());
+        Fields fields{
+            {QStringLiteral("verified"), tally.count(VerdictClass::Pass)},
+            {QStringLiteral("already_current"), tally.count(VerdictClass::AlreadyCurrent)},
+            {QStringLiteral("failed"), tally.count(VerdictClass::Fail)},
+            {QStringLiteral("differs"), tally.count(VerdictClass::Differs)},
+            {QStringLiteral("refused"), refused},
+            {QStringLiteral("exit_code"), code}};
+        if (code == batch_exit::unusable)
+            fields << qMakePair(QStringLiteral("reason"),
+                                QVariant(m_lastReason + QStringLiteral(": ") + m_lastDetail));
+        else if (code == batch_exit::noUnit)
+            fields << qMakePair(
+                QStringLiteral("reason"),
+                QVariant(QStringLiteral("no unit within %1 s").arg(m_options.waitSeconds)));
+        emitJson(QStringLiteral("summary"), fields);
+        human(QCoreApplication::translate(
+                  "BatchMode", "%1 verified, %2 already current, %3 failed, %4 differ, %5 "
+                               "refused")
+                  .arg(tally.count(VerdictClass::Pass))
+                  .arg(tally.count(VerdictClass::AlreadyCurrent))
+                  .arg(tally.count(VerdictClass::Fail))
+                  .arg(tally.count(VerdictClass::Differs))
+                  .arg(refused));
+        QCoreApplication::exit(code);
+    }
+
+    struct Progress
+    {
+        QString phase;
+        int percent = -1;
+        QElapsedTimer clock;
+    };
+
+    const Options m_options;
+    UnitLanes* const m_lanes;
+    QTimer m_waitTimer;
+    QSet<QString> m_otherRefusals; // refusals about no lane: same serial, unusable serial
+    QHash<QString, QElapsedTimer> m_announced;
+    QHash<UpgradeSession*, QElapsedTimer> m_readingClock;
+    QHash<UpgradeSession*, Progress> m_progress;
+    ListingProblem m_lastProblem = ListingProblem::None;
+    QString m_lastReason;
+    QString m_lastDetail;
+    int m_signal = 0;
+    bool m_draining = false;
+    bool m_endAfterWrite = false;
+    bool m_unusable = false;
+    bool m_noUnit = false;
+    bool m_finishing = false;
+    bool m_finished = false;
+    bool m_stoppedInHand = false;
+};
+
 void separateStandardOutput()
 {
     jsonFd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
@@ -630,6 +1054,69 @@ bool commandLineModeAsked(const QStringList& arguments)
     return false;
 }
 
+namespace {
+
+// --batch --parallel N.
+int runLanes(const Options& options, const SessionOptions& sessionOptions, int parallel)
+{
+    UnitLanes lanes(sessionOptions, parallel);
+    lanes.startLog();
+    qInfo() << "Command line mode: --batch --parallel" << parallel << "verify" << options.verify
+            << "station" << bench::name << "count" << options.count << "wait" << options.waitSeconds
+            << "serial" << options.serial << "allow-downgrade" << options.allowDowngrade;
+    logRunModeLine();
+    logPlatformLine();
+    QString failure;
+    if (!lanes.startPreparation(&failure)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(failure));
+        return batch_exit::usage;
+    }
+    removeOnFatalSignals(workdir::tempDir().path(), workdir::fileNames.values());
+    if (!lanes.waitForCarriedImage(&failure)) {
+        qWarning().noquote() << failure;
+        return batch_exit::usage;
+    }
+    qInfo() << "Unit locks:" << sessionOptions.unitLockDirectory;
+    if (sessionOptions.unitLockDirectory.isEmpty())
+        qWarning() << "There is no private runtime directory for the units' locks: another "
+                      "program on this computer is not kept from a unit this one handles.";
+    const FwInfo& desired = lanes.carried();
+    releaseExtractedResources();
+
+    int code = batch_exit::allGood;
+    {
+        LaneBatchRun run(options, &lanes);
+        TerminationSignals signalWatcher;
+        QObject::connect(&signalWatcher, &TerminationSignals::received, &run,
+                         [&run](int number) { run.terminationSignal(number); });
+        emitJson(QStringLiteral("start"),
+                 {{QStringLiteral("mode"), QStringLiteral("batch")},
+                  {QStringLiteral("product"), typeShortName(desired.product.type)},
+                  {QStringLiteral("revision"), desired.revision},
+                  {QStringLiteral("program"), QStringLiteral(KELVARO_VERSION)},
+                  {QStringLiteral("format"), jsonFormatVersion},
+                  {QStringLiteral("station"), bench::name},
+                  {QStringLiteral("verify"), options.verify},
+                  {QStringLiteral("parallel"), parallel}});
+        human(QCoreApplication::translate("BatchMode",
+                                          "Waiting for units (%1 revision %2, up to %3 at once); "
+                                          "Ctrl+C ends")
+                  .arg(typeShortName(desired.product.type), desired.revision)
+                  .arg(parallel));
+        lanes.start();
+        code = QCoreApplication::exec();
+        // A write is never ended early: each worker stops once its write has ended.
+        for (const QString& line : lanes.stopEngine(true))
+            qWarning().noquote() << line;
+    }
+    lanes.releaseEngine();
+    qInfo() << "Command line mode ends with code" << code;
+    return code;
+}
+
+} // namespace
+
 int runCommandLineMode(int& argc, char** argv)
 {
     std::fflush(stdout);
@@ -640,7 +1127,8 @@ int runCommandLineMode(int& argc, char** argv)
 
     // The same options as the window, checked as a whole; a fault ends the program
     // (exit 1), one line for each.
-    const QStringList faults = readProgramOptions(app.arguments(), nullptr);
+    ProgramOptions programOpts;
+    const QStringList faults = readProgramOptions(app.arguments(), &programOpts);
     if (!faults.isEmpty()) {
         for (const QString& fault : faults)
             std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
@@ -701,6 +1189,8 @@ int runCommandLineMode(int& argc, char** argv)
     sessionOptions.unitLockDirectory = UnitLock::defaultDirectory();
     if (usb_dir::given)
         sessionOptions.usbWatchDirectory = usb_dir::path;
+    if (programOpts.parallel > 1 && parser.isSet(QStringLiteral("batch")))
+        return runLanes(options, sessionOptions, programOpts.parallel);
     UpgradeSession session(sessionOptions);
     session.startLog();
     qInfo() << "Command line mode:"

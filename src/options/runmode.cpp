@@ -5,9 +5,9 @@
 
 #include "device/selftest.h"
 #include "device/simulatorbackend.h"
-#include "info/writerule.h"
 #include "info/fwinfo.h"
 #include "info/productinfo.h"
+#include "info/writerule.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -93,6 +93,12 @@ const char* const usageParagraphs[] = {
                       "  -h, --help              Show this help and exit.\n"
                       "      --version           Show the versions of the program, the embedded\n"
                       "                          firmware and the carried dfu-util, and exit.\n"),
+    QT_TRANSLATE_NOOP("CommandLine",
+                      "Several units at once:\n"
+                      "      --parallel N        With --station or --batch: up to N units (1 to\n"
+                      "                          8) are handled side by side, each on its own\n"
+                      "                          USB port and by its own serial number; the\n"
+                      "                          JSON lines name both. Default 1.\n"),
     QT_TRANSLATE_NOOP("CommandLine",
                       "Keys in the main window:\n"
                       "  Escape or Q  halt the device handling (the window stays open)\n"
@@ -183,7 +189,8 @@ QList<QCommandLineOption> modeOptions()
             QCommandLineOption(QStringLiteral("verify")),
             QCommandLineOption(QStringLiteral("list")),
             QCommandLineOption(QStringLiteral("history")),
-            QCommandLineOption(QStringLiteral("station-name"), QString(), QStringLiteral("NAME"))};
+            QCommandLineOption(QStringLiteral("station-name"), QString(), QStringLiteral("NAME")),
+            QCommandLineOption(QStringLiteral("parallel"), QString(), QStringLiteral("N"))};
 }
 
 namespace {
@@ -264,6 +271,24 @@ QStringList readProgramOptions(const QStringList& arguments, ProgramOptions* opt
         faults << QCoreApplication::translate(
             "CommandLine", "--allow-downgrade: only with --batch or --once (the window "
                            "asks before each downgrade).");
+    if (set("parallel")) {
+        const QString value = parser.value(QStringLiteral("parallel"));
+        bool ok = false;
+        const int n = value.trimmed().toInt(&ok);
+        if (!ok)
+            faults << QCoreApplication::translate("CommandLine", "--%1 \"%2\": not a whole number.")
+                          .arg(QStringLiteral("parallel"), value);
+        else if (n < 1 || n > 8)
+            faults << QCoreApplication::translate("CommandLine",
+                                                  "--parallel %1: give 1 to 8 units at once.")
+                          .arg(n);
+        else
+            o.parallel = n;
+        if (ok && !o.station && !o.batch)
+            faults << QCoreApplication::translate("CommandLine",
+                                                  "--parallel %1: only with --station or --batch.")
+                          .arg(value);
+    }
     if (set("serial")) {
         o.serialGiven = true;
         o.serial = parser.value(QStringLiteral("serial"));

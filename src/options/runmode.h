@@ -49,6 +49,7 @@ struct ProgramOptions
     bool serialGiven = false;
     QString serial; // --serial S: the only unit that may be written
     bool allowDowngrade = false;
+    int parallel = 1; // --parallel N: up to N units at once (1 to 8)
 };
 
 // The options as parseCommandLine() read them.

@@ -23,8 +23,8 @@ class LaneScout : public QObject
 
 public:
     LaneScout(SharedListing* listing, QString watchDirectory, int safetyPollMs, int idlePollMs)
-        : m_listing(listing), m_directory(std::move(watchDirectory)),
-          m_safetyPollMs(safetyPollMs), m_idlePollMs(idlePollMs)
+        : m_listing(listing), m_directory(std::move(watchDirectory)), m_safetyPollMs(safetyPollMs),
+          m_idlePollMs(idlePollMs)
     {
     }
 
@@ -194,8 +194,8 @@ void UnitLanes::startScout()
                                         : UsbWatcher::defaultDirectory();
     m_scoutThread = new QThread;
     m_scoutThread->setObjectName(QStringLiteral("units' scout"));
-    m_scout = new LaneScout(m_listing.get(), directory, m_options.safetyPollMs,
-                            m_options.idlePollMs);
+    m_scout =
+        new LaneScout(m_listing.get(), directory, m_options.safetyPollMs, m_options.idlePollMs);
     m_scout->moveToThread(m_scoutThread);
     connect(m_scoutThread, &QThread::started, m_scout, &LaneScout::begin);
     connect(m_scoutThread, &QThread::finished, m_scout, &QObject::deleteLater);
@@ -307,9 +307,10 @@ void UnitLanes::onListing(const DfuListing& listing)
             serials.append(unit.serial);
         ports[unit.serial].append(unit.port);
     }
-    m_unusableTold.erase(std::remove_if(m_unusableTold.begin(), m_unusableTold.end(),
-                                        [&](const QString& p) { return !unusablePorts.contains(p); }),
-                         m_unusableTold.end());
+    m_unusableTold.erase(
+        std::remove_if(m_unusableTold.begin(), m_unusableTold.end(),
+                       [&](const QString& p) { return !unusablePorts.contains(p); }),
+        m_unusableTold.end());
     m_sameSerialTold.erase(
         std::remove_if(m_sameSerialTold.begin(), m_sameSerialTold.end(),
                        [&](const QString& s) { return ports.value(s).size() < 2; }),
@@ -395,24 +396,23 @@ void UnitLanes::connectLane(UpgradeSession* lane)
     connect(lane, &UpgradeSession::unitReading, this, [this, lane] { emit unitReading(lane); });
     connect(lane, &UpgradeSession::unitAnnounced, this,
             [this, lane](const UnitAccount& account) { emit unitAnnounced(lane, account); });
-    connect(lane, &UpgradeSession::outcomeReached, this,
-            [this, lane](const UnitAccount& account) {
-                countVerdict(lane, account);
-                emit outcomeReached(lane, account);
-            });
+    connect(lane, &UpgradeSession::outcomeReached, this, [this, lane](const UnitAccount& account) {
+        countVerdict(lane, account);
+        emit outcomeReached(lane, account);
+    });
     connect(lane, &UpgradeSession::changed, this, [this, lane] { emit changed(lane); });
     connect(lane, &UpgradeSession::noUnit, this, [this, lane] { emit noUnit(lane); });
     connect(lane, &UpgradeSession::writeStarted, this, [this, lane] { emit writeStarted(lane); });
-    connect(lane, &UpgradeSession::verifyStarted, this,
-            [this, lane] { emit verifyStarted(lane); });
+    connect(lane, &UpgradeSession::verifyStarted, this, [this, lane] { emit verifyStarted(lane); });
     connect(lane, &UpgradeSession::writeEnded, this, [this, lane](const QString& failure) {
         emit writeEnded(lane, failure);
         checkEndReady();
     });
     connect(lane, &UpgradeSession::unitRestarting, this,
             [this, lane] { emit unitRestarting(lane); });
-    connect(lane, &UpgradeSession::progress, this,
-            [this, lane](TransferPhase phase, int percent) { emit progress(lane, phase, percent); });
+    connect(lane, &UpgradeSession::progress, this, [this, lane](TransferPhase phase, int percent) {
+        emit progress(lane, phase, percent);
+    });
     connect(lane, &UpgradeSession::listingProblem, this,
             [this, lane](ListingProblem problem, const QString& detail) {
                 emit laneListingProblem(lane, problem, detail);
@@ -448,8 +448,8 @@ void UnitLanes::endLane(UpgradeSession* lane)
     m_ending.append(lane);
     const UnitAccount last = m_last.value(lane);
     const VerdictClass verdict = m_lastVerdict.value(lane, VerdictClass::Working);
-    qInfo().noquote() << QStringLiteral("Lane for unit \"%1\" on port %2 ends")
-                             .arg(serialOf(lane), portOf(lane));
+    qInfo().noquote()
+        << QStringLiteral("Lane for unit \"%1\" on port %2 ends").arg(serialOf(lane), portOf(lane));
     emit laneEnded(serialOf(lane), portOf(lane), verdict, last);
     // The halt does not wait: the lane is released once its worker has ended.
     lane->halt();

@@ -159,7 +159,7 @@ private:
     QStringList m_unusableTold; // ports
     QStringList m_listed;
     ListingProblem m_problem = ListingProblem::None;
-    QHash<QString, VerdictClass> m_worst; // serial → worst verdict over its lanes
+    QHash<QString, VerdictClass> m_worst;             // serial → worst verdict over its lanes
     QHash<const UpgradeSession*, UnitAccount> m_last; // each lane's last outcome
     QHash<const UpgradeSession*, VerdictClass> m_lastVerdict;
     QList<UpgradeSession*> m_haltPending; // asked to halt, not yet halted

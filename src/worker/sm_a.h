@@ -3,8 +3,8 @@
 #include "device/discovery.h"
 #include "device/toolprogressparser.h"
 #include "device/unitlock.h"
-#include "info/writerule.h"
 #include "info/fwinfo.h"
+#include "info/writerule.h"
 
 #include <QElapsedTimer>
 #include <QMetaType>
@@ -250,13 +250,13 @@ private:
     bool stop = false;
     QString usbWatchDirectory;
     QString transferDirectory;
-    QString unitLockDirectory;      // guarded by mutex until the thread starts
+    QString unitLockDirectory;            // guarded by mutex until the thread starts
     SharedListing* laneListing = nullptr; // lane mode: guarded by mutex until the thread starts
     QString laneSerial;
     QString lanePort;
     SharedListing* activeLane = nullptr; // the thread's copies while it runs
     QString activeLaneSerial;
-    QString connectedPort; // lane mode: the port the connected unit's transfers address
+    QString connectedPort;          // lane mode: the port the connected unit's transfers address
     QString lockDirectory;          // the thread's copy
     UnitLock unitLock;              // the thread's own while it runs
     bool lockKeptForReturn = false; // written well: kept while the unit restarts

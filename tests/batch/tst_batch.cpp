@@ -933,6 +933,18 @@ void TestBatch::whatWasNotReadIsNeverWritten_data()
     QTest::newRow("--count with --once is refused")
         << "older_revision" << QByteArray() << "" << QStringList{"--once", "--count", "3"} << 1
         << "";
+    QTest::newRow("--parallel beyond 8 units is refused")
+        << "older_revision" << QByteArray() << "" << QStringList{"--batch", "--parallel", "9"} << 1
+        << "";
+    QTest::newRow("--parallel 0 is refused")
+        << "older_revision" << QByteArray() << "" << QStringList{"--batch", "--parallel", "0"} << 1
+        << "";
+    QTest::newRow("--parallel that is not a number is refused")
+        << "older_revision" << QByteArray() << "" << QStringList{"--batch", "--parallel", "two"}
+        << 1 << "";
+    QTest::newRow("--parallel with --once is refused")
+        << "older_revision" << QByteArray() << "" << QStringList{"--once", "--parallel", "2"} << 1
+        << "";
 }
 
 void TestBatch::whatWasNotReadIsNeverWritten()

@@ -224,7 +224,7 @@ void TestSmA::firstPassListsAtOnceAndLaterPassesSleep()
     // Were the first pass to sleep, nothing after A1 would come for a minute.
     const QStringList firstPassAndNextA1 = idleCycle + QStringList{"A0", "A1"};
     QTRY_COMPARE(run.trace.names(), firstPassAndNextA1);
-    QVERIFY(!sm_a::firstPass);
+    QVERIFY(!run.worker->firstPass);
     // The second pass sleeps its idle interval before the next listing.
     QTest::qWait(300);
     QCOMPARE(run.trace.names(), firstPassAndNextA1);
