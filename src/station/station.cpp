@@ -56,10 +56,17 @@ Look lookFor(StationVerdict::Kind kind)
         return {QT_TRANSLATE_NOOP("StationVerdict", "NOT WRITTEN"), "!", QColor(200, 120, 0),
                 Qt::VerPattern, Qt::DashLine};
     case StationVerdict::Kind::HeldBack:
-        return {QT_TRANSLATE_NOOP("StationVerdict", "HELD BACK"), "⏸", QColor(90, 70, 20),
+        return {QT_TRANSLATE_NOOP("StationVerdict", "HELD BACK"), "\u2016", QColor(90, 70, 20),
                 Qt::Dense7Pattern, Qt::DotLine};
     }
     return {"", "", QColor(), Qt::NoBrush, Qt::SolidLine};
+}
+
+// Units are there, but cannot be used (rather than: the tool itself failed).
+bool heldBack(ListingProblem problem)
+{
+    return problem != ListingProblem::None && problem != ListingProblem::NoAnswer &&
+           problem != ListingProblem::ToolFailed && problem != ListingProblem::ToolNotExecutable;
 }
 
 bool isVerdict(StationVerdict::Kind kind)
@@ -634,6 +641,24 @@ void StationMode::connectLanes()
                                                : tr("the firmware differs: writing it again"));
         });
     connect(lanes, &UnitLanes::changed, this, [this](UpgradeSession* lane) { laneChanged(lane); });
+    // What holds a lane's unit back (another unit reports its serial number, for
+    // instance) is told on its tile while it lasts.
+    connect(lanes, &UnitLanes::laneListingProblem, this,
+            [this](UpgradeSession* lane, ListingProblem problem, const QString& detail) {
+                StationTile* tile = tileOf(lane);
+                if (!tile)
+                    return;
+                using Kind = StationVerdict::Kind;
+                if (heldBack(problem)) {
+                    tile->setWarning(QString());
+                    tile->showVerdict(
+                        Kind::HeldBack,
+                        UnitAccounts::shownReason(
+                            detail.isEmpty() ? UnitAccounts::problemWords(problem) : detail));
+                } else if (tile->verdict()->kind() == Kind::HeldBack) {
+                    tile->showWorking(QString());
+                }
+            });
     connect(lanes, &UnitLanes::sameSerial, this,
             [this](const QString& serial, const QStringList& ports) {
                 m_sameSerial.insert(serial, ports);
@@ -698,8 +723,7 @@ void StationMode::laneChanged(UpgradeSession* lane)
     if (!tile || !accounts || accounts->current())
         return;
     const ListingProblem problem = accounts->problem();
-    if (problem != ListingProblem::None && problem != ListingProblem::NoAnswer &&
-        problem != ListingProblem::ToolFailed && problem != ListingProblem::ToolNotExecutable) {
+    if (heldBack(problem)) {
         if (tile->verdict()->kind() != Kind::HeldBack) {
             tile->setWarning(QString());
             tile->showVerdict(Kind::HeldBack,

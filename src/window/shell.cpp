@@ -393,7 +393,7 @@ WindowShell::WindowShell(const ShellOptions& given) : d(std::make_unique<Impl>()
         qInstallMessageHandler(messageHandler);
 
     // The station with several units at once: a lane per unit.
-    const int parallel = given.parallel > 0 ? given.parallel : 1;
+    const int parallel = given.parallel > 0 ? given.parallel : programOptions().parallel;
     UpgradeSession* session = nullptr;
     UnitLanes* lanes = nullptr;
     if (station::use && parallel > 1) {
