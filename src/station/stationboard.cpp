@@ -1,5 +1,6 @@
 #include "station/stationboard.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QResizeEvent>
@@ -98,7 +99,7 @@ StationTile::StationTile(const QString& serial, const QString& port, QWidget* pa
     m_warning = new QLabel(this);
     m_warning->setTextFormat(Qt::PlainText);
     m_warning->setWordWrap(true);
-    m_warning->setAccessibleName(tr("Warning"));
+    m_warning->setAccessibleName(QCoreApplication::translate("StationMode", "Warning"));
     m_warning->setStyleSheet(QString::fromLatin1(warningStyle));
     m_warning->hide();
     setAccessibleName(tr("Unit at port %1").arg(port));
@@ -122,7 +123,7 @@ void StationTile::showProgress(TransferPhase phase, int percent)
         what = tr("writing");
         break;
     case TransferPhase::Read:
-        what = tr("reading back");
+        what = QCoreApplication::translate("StationMode", "reading back");
         break;
     }
     m_bar->setValue(qBound(0, percent, 100));
@@ -215,7 +216,7 @@ StationBoard::StationBoard(QWidget* parent) : QWidget(parent)
     m_empty = new StationVerdict(this);
     m_empty->showVerdict(StationVerdict::Kind::Waiting, QString(), QString());
     m_tally = plainLabel(this);
-    m_tally->setAccessibleName(tr("Tally"));
+    m_tally->setAccessibleName(QCoreApplication::translate("StationMode", "Tally"));
     layOut();
 }
 
