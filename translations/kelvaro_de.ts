@@ -91,6 +91,10 @@
         <source>--batch, --once, --list and --history exclude each other and --station; --verify goes with --batch or --once, not with --allow-downgrade; --count and --wait take a whole number; only --history takes an argument (a serial number).</source>
         <translation>--batch, --once, --list und --history schließen einander und --station aus; --verify geht mit --batch oder --once, nicht mit --allow-downgrade; --count und --wait erwarten eine ganze Zahl; nur --history nimmt ein Argument (eine Seriennummer).</translation>
     </message>
+    <message>
+        <source>  differs: writing it again</source>
+        <translation>  weicht ab: wird erneut geschrieben</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -101,26 +105,6 @@ Upgrades the firmware of a Kelvaro flash unit connected over USB in its DFU boot
         <translation>Aufruf: %1 [Optionen]
 Aktualisiert die Firmware eines Kelvaro-Blitzgeräts, das im DFU-Bootmodus über USB
 angeschlossen ist.
-</translation>
-    </message>
-    <message>
-        <source>Options:
-  -s, --use-simulator     Use simulated device interaction.
-  -S, --no-use-simulator  Disable use of simulated device interaction.
-  -l, --use-log-window    Enable use of log window (open it with Ctrl-l)
-      --station           Station mode: an older unit of the product is
-                          written without a click, with a large verdict
-                          and a tally.
-      --beep              With --station: a sound at each verdict.
-</source>
-        <translation>Optionen:
-  -s, --use-simulator     Ein simuliertes Gerät statt eines echten verwenden.
-  -S, --no-use-simulator  Kein simuliertes Gerät verwenden.
-  -l, --use-log-window    Das Protokollfenster verwenden (öffnen mit Strg+L).
-      --station           Stationsmodus: ein älteres Gerät des Produkts wird
-                          ohne Klick geschrieben, mit großem Ergebnis und
-                          einer Zählung.
-      --beep              Mit --station: ein Ton bei jedem Ergebnis.
 </translation>
     </message>
     <message>
@@ -136,7 +120,7 @@ angeschlossen ist.
 </translation>
     </message>
     <message>
-        <source>%1 &quot;%2&quot;, revision %3</source>
+        <source>%1 "%2", revision %3</source>
         <translation>%1 „%2“, Version %3</translation>
     </message>
     <message>
@@ -157,7 +141,7 @@ angeschlossen ist.
 </translation>
     </message>
     <message>
-        <source>DFU tool: %1, the system&apos;s (not carried); proven with %2
+        <source>DFU tool: %1, the system's (not carried); proven with %2
 </source>
         <translation>DFU-Werkzeug: %1, das des Systems (nicht mitgeführt); erprobt mit %2
 </translation>
@@ -182,7 +166,7 @@ angeschlossen ist.
         <source>kelvaro-upgrade %1
 Embedded firmware: %2
 %3Licences:
-  kelvaro-upgrade&apos;s own code: not stated yet by its maintainers
+  kelvaro-upgrade's own code: not stated yet by its maintainers
 %4  Cantarell fonts (carried as KelvaroSans): OFL-1.1
 The copyright and licence texts are in the copyright file of its documentation
 (share/doc/kelvaro-upgrade/copyright).
@@ -197,79 +181,7 @@ Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokument
 </translation>
     </message>
     <message>
-        <source>Command line modes (no display needed):
-      --batch             One unit after another until Ctrl+C or SIGTERM.
-      --once              One unit, then exit.
-      --count N           With --batch: end after N units.
-      --wait SECONDS      End when no unit comes within SECONDS (counted
-                          from the start or from the last verdict).
-      --serial S          Write only the unit with serial number S.
-      --allow-downgrade   Also write units that carry a newer revision.
-      --verify            With --batch or --once: read each unit of the
-                          product back and compare it, never write.
-      --station-name NAME The bench&apos;s name in the JSON lines and the
-                          record (default: the host name).
-      --list              One line per DFU device present: serial number,
-                          product, revision, USB port, whether it can be
-                          used and why not. Writes nothing.
-      --history [SERIAL]  The record&apos;s lines of one unit, or of all,
-                          newest last.
-  Only units of the carried product with an older revision are written;
-  blank, foreign and unreadable units are never written. Standard output
-  has one JSON object per line. A write is never cut short: after Ctrl+C
-  or SIGTERM the unit being written is finished and verified first.
-  Exit codes: 0 every unit verified or already current, 1 bad command
-  line or start-up failure, 2 a write or read-back failed or a written
-  unit was not verified, 3 a unit&apos;s firmware read back different from
-  the carried image, 4 a unit was refused, 6 units are there but none
-  can be used (no USB permission, an unusable serial number, only
-  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
-  signal N before any unit; the first that applies, each unit counted by
-  its worst verdict. --list and --history print plain lines when
-  standard output is a terminal.
-  -h, --help              Show this help and exit.
-      --version           Show the versions of the program, the embedded
-                          firmware and the carried dfu-util, and exit.
-</source>
-        <translation>Befehlszeilenmodi (ohne Bildschirm):
-      --batch             Ein Gerät nach dem anderen bis Strg+C oder SIGTERM.
-      --once              Ein Gerät, dann Ende.
-      --count N           Mit --batch: nach N Geräten enden.
-      --wait SEKUNDEN     Enden, wenn innerhalb von SEKUNDEN kein Gerät kommt
-                          (ab dem Start oder ab dem letzten Ergebnis).
-      --serial S          Nur das Gerät mit der Seriennummer S schreiben.
-      --allow-downgrade   Auch Geräte schreiben, die eine neuere Version tragen.
-      --verify            Mit --batch oder --once: jedes Gerät des Produkts
-                          zurücklesen und vergleichen, nie schreiben.
-      --station-name NAME Der Name des Prüfplatzes in den JSON-Zeilen und in
-                          der Aufzeichnung (Vorgabe: der Rechnername).
-      --list              Eine Zeile je vorhandenem DFU-Gerät: Seriennummer,
-                          Produkt, Version, USB-Anschluss, ob es verwendbar
-                          ist und warum nicht. Schreibt nichts.
-      --history [SERIE]   Die Zeilen der Aufzeichnung zu einem Gerät oder zu
-                          allen, die neueste zuletzt.
-  Geschrieben werden nur Geräte des mitgeführten Produkts mit älterer Version;
-  leere, fremde und unlesbare Geräte werden nie geschrieben. Die Standardausgabe
-  enthält ein JSON-Objekt pro Zeile. Ein Schreibvorgang wird nie abgebrochen:
-  nach Strg+C oder SIGTERM wird das Gerät in Arbeit zuerst fertig geschrieben
-  und geprüft.
-  Exit-Codes: 0 jedes Gerät geprüft oder bereits aktuell, 1 falsche Befehlszeile
-  oder Startfehler, 2 Schreiben oder Zurücklesen fehlgeschlagen oder ein
-  geschriebenes Gerät nicht geprüft, 3 die zurückgelesene Firmware eines Geräts
-  weicht vom mitgeführten Abbild ab, 4 ein Gerät wurde abgelehnt, 6 Geräte sind
-  da, aber keines ist verwendbar (keine USB-Berechtigung, eine unbrauchbare
-  Seriennummer, nur fremde Geräte, das Werkzeug läuft nicht), 5 kein Gerät
-  innerhalb von --wait, 128+N Signal N vor jedem Gerät; es gilt der erste
-  zutreffende, jedes Gerät mit seinem schlechtesten Ergebnis gezählt. --list
-  und --history geben einfache Zeilen aus, wenn die Standardausgabe ein
-  Terminal ist.
-  -h, --help              Diese Hilfe zeigen und beenden.
-      --version           Die Versionen des Programms, der eingebetteten Firmware
-                          und des mitgeführten dfu-util zeigen und beenden.
-</translation>
-    </message>
-    <message>
-        <source>--%1 &quot;%2&quot;: not a whole number.</source>
+        <source>--%1 "%2": not a whole number.</source>
         <translation>--%1 „%2“: keine ganze Zahl.</translation>
     </message>
     <message>
@@ -277,7 +189,7 @@ Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokument
         <translation>--%1 %2: mindestens 1 angeben (ohne --%1 gibt es keine Grenze).</translation>
     </message>
     <message>
-        <source>--station: the window&apos;s station mode does not go with %1.</source>
+        <source>--station: the window's station mode does not go with %1.</source>
         <translation>--station: der Prüfplatzmodus des Fensters passt nicht zu %1.</translation>
     </message>
     <message>
@@ -301,12 +213,150 @@ Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokument
         <translation>--allow-downgrade: nur mit --batch oder --once (das Fenster fragt vor jedem Downgrade).</translation>
     </message>
     <message>
-        <source>--serial &quot;&quot;: give the serial number of a unit (hexadecimal digits).</source>
+        <source>--serial "": give the serial number of a unit (hexadecimal digits).</source>
         <translation>--serial „“: geben Sie die Seriennummer eines Geräts an (Hexadezimalziffern).</translation>
     </message>
     <message>
-        <source>--serial &quot;%1&quot;: a serial number is made of hexadecimal digits (0-9, A-F) only.</source>
+        <source>--serial "%1": a serial number is made of hexadecimal digits (0-9, A-F) only.</source>
         <translation>--serial „%1“: eine Seriennummer besteht nur aus Hexadezimalziffern (0-9, A-F).</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Optionen:</translation>
+    </message>
+    <message>
+        <source>Command line modes (no display needed):</source>
+        <translation>Befehlszeilenmodi (ohne Bildschirm):</translation>
+    </message>
+    <message>
+        <source>  Only units of the carried product with an older revision are written;
+  blank, foreign and unreadable units are never written. Standard output
+  has one JSON object per line. A write is never cut short: after Ctrl+C
+  or SIGTERM the unit being written is finished and verified first.
+  Exit codes: 0 every unit verified or already current, 1 bad command
+  line or start-up failure, 2 a write or read-back failed or a written
+  unit was not verified, 3 a unit's firmware read back different from
+  the carried image, 4 a unit was refused, 6 units are there but none
+  can be used (no USB permission, an unusable serial number, only
+  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
+  signal N before any unit; the first that applies, each unit counted by
+  its worst verdict. --list and --history print plain lines when
+  standard output is a terminal.</source>
+        <translation>  Geschrieben werden nur Geräte des mitgeführten Produkts mit älterer Version;
+  leere, fremde und unlesbare Geräte werden nie geschrieben. Die Standardausgabe
+  enthält ein JSON-Objekt pro Zeile. Ein Schreibvorgang wird nie abgebrochen:
+  nach Strg+C oder SIGTERM wird das Gerät in Arbeit zuerst fertig geschrieben
+  und geprüft.
+  Exit-Codes: 0 jedes Gerät geprüft oder bereits aktuell, 1 falsche Befehlszeile
+  oder Startfehler, 2 Schreiben oder Zurücklesen fehlgeschlagen oder ein
+  geschriebenes Gerät nicht geprüft, 3 die zurückgelesene Firmware eines Geräts
+  weicht vom mitgeführten Abbild ab, 4 ein Gerät wurde abgelehnt, 6 Geräte sind
+  da, aber keines ist verwendbar (keine USB-Berechtigung, eine unbrauchbare
+  Seriennummer, nur fremde Geräte, das Werkzeug läuft nicht), 5 kein Gerät
+  innerhalb von --wait, 128+N Signal N vor jedem Gerät; es gilt der erste
+  zutreffende, jedes Gerät mit seinem schlechtesten Ergebnis gezählt. --list
+  und --history geben einfache Zeilen aus, wenn die Standardausgabe ein
+  Terminal ist.</translation>
+    </message>
+    <message>
+        <source>SECONDS</source>
+        <translation>SEKUNDEN</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>NAME</translation>
+    </message>
+    <message>
+        <source>DIR</source>
+        <translation>ORDNER</translation>
+    </message>
+    <message>
+        <source>[SERIAL]</source>
+        <translation>[SERIE]</translation>
+    </message>
+    <message>
+        <source>Use simulated device interaction.</source>
+        <translation>Ein simuliertes Gerät statt eines echten verwenden.</translation>
+    </message>
+    <message>
+        <source>Disable use of simulated device interaction.</source>
+        <translation>Kein simuliertes Gerät verwenden.</translation>
+    </message>
+    <message>
+        <source>Enable use of log window (open it with Ctrl-l)</source>
+        <translation>Das Protokollfenster verwenden (öffnen mit Strg+L).</translation>
+    </message>
+    <message>
+        <source>Station mode: an older unit of the product is written without a click, with a large verdict and a tally.</source>
+        <translation>Stationsmodus: ein älteres Gerät des Produkts wird ohne Klick geschrieben, mit großem Ergebnis und einer Zählung.</translation>
+    </message>
+    <message>
+        <source>With --station: a sound at each verdict.</source>
+        <translation>Mit --station: ein Ton bei jedem Ergebnis.</translation>
+    </message>
+    <message>
+        <source>With --station or --batch: write up to N units (1 to 8) side by side, one per USB port. 1 (the default): one unit at a time.</source>
+        <translation>Mit --station oder --batch: bis zu N Geräte (1 bis 8) nebeneinander schreiben, eines je USB-Anschluss. 1 (Vorgabe): ein Gerät nach dem anderen.</translation>
+    </message>
+    <message>
+        <source>Watch DIR for USB devices coming and going instead of the system's folder; empty: list them at a fixed pace.</source>
+        <translation>ORDNER statt des Systemordners auf kommende und gehende USB-Geräte beobachten; leer: in festem Takt auflisten.</translation>
+    </message>
+    <message>
+        <source>One unit after another until Ctrl+C or SIGTERM.</source>
+        <translation>Ein Gerät nach dem anderen bis Strg+C oder SIGTERM.</translation>
+    </message>
+    <message>
+        <source>One unit, then exit.</source>
+        <translation>Ein Gerät, dann Ende.</translation>
+    </message>
+    <message>
+        <source>With --batch: end after N units.</source>
+        <translation>Mit --batch: nach N Geräten enden.</translation>
+    </message>
+    <message>
+        <source>End when no unit comes within SECONDS (counted from the start or from the last verdict).</source>
+        <translation>Enden, wenn innerhalb von SEKUNDEN kein Gerät kommt (ab dem Start oder ab dem letzten Ergebnis).</translation>
+    </message>
+    <message>
+        <source>Write only the unit with serial number S.</source>
+        <translation>Nur das Gerät mit der Seriennummer S schreiben.</translation>
+    </message>
+    <message>
+        <source>Also write units that carry a newer revision.</source>
+        <translation>Auch Geräte schreiben, die eine neuere Version tragen.</translation>
+    </message>
+    <message>
+        <source>With --batch or --once: read each unit of the product back and compare it, never write.</source>
+        <translation>Mit --batch oder --once: jedes Gerät des Produkts zurücklesen und vergleichen, nie schreiben.</translation>
+    </message>
+    <message>
+        <source>The bench's name in the JSON lines and the record (default: the host name).</source>
+        <translation>Der Name des Prüfplatzes in den JSON-Zeilen und in der Aufzeichnung (Vorgabe: der Rechnername).</translation>
+    </message>
+    <message>
+        <source>One line per DFU device present: serial number, product, revision, USB port, whether it can be used and why not. Writes nothing.</source>
+        <translation>Eine Zeile je vorhandenem DFU-Gerät: Seriennummer, Produkt, Version, USB-Anschluss, ob es verwendbar ist und warum nicht. Schreibt nichts.</translation>
+    </message>
+    <message>
+        <source>The record's lines of one unit, or of all, newest last.</source>
+        <translation>Die Zeilen der Aufzeichnung zu einem Gerät oder zu allen, die neueste zuletzt.</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Diese Hilfe zeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>Show the versions of the program, the embedded firmware and the carried dfu-util, and exit.</source>
+        <translation>Die Versionen des Programms, der eingebetteten Firmware und des mitgeführten dfu-util zeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>--parallel %1: give 1 to 8 units side by side.</source>
+        <translation>--parallel %1: 1 bis 8 Geräte nebeneinander angeben.</translation>
+    </message>
+    <message>
+        <source>--parallel %1: only with --station or --batch.</source>
+        <translation>--parallel %1: nur mit --station oder --batch.</translation>
     </message>
 </context>
 <context>
@@ -390,12 +440,12 @@ Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokument
         <translation>Fehler</translation>
     </message>
     <message>
-        <source>&lt;nobr&gt;File &apos;%1&apos;&lt;br/&gt;cannot be opened for writing.&lt;br/&gt;&lt;br/&gt;The log output could &lt;b&gt;not&lt;/b&gt; be saved!&lt;/nobr&gt;</source>
-        <translation>&lt;nobr&gt;Die Datei &apos;%1&apos;&lt;br/&gt;kann nicht zum Schreiben geöffnet werden.&lt;br/&gt;&lt;br/&gt;Die Protokollausgabe wurde &lt;b&gt;nicht&lt;/b&gt; gespeichert!&lt;/nobr&gt;</translation>
+        <source>&lt;nobr&gt;File '%1'&lt;br/&gt;cannot be opened for writing.&lt;br/&gt;&lt;br/&gt;The log output could &lt;b&gt;not&lt;/b&gt; be saved!&lt;/nobr&gt;</source>
+        <translation>&lt;nobr&gt;Die Datei '%1'&lt;br/&gt;kann nicht zum Schreiben geöffnet werden.&lt;br/&gt;&lt;br/&gt;Die Protokollausgabe wurde &lt;b&gt;nicht&lt;/b&gt; gespeichert!&lt;/nobr&gt;</translation>
     </message>
     <message>
-        <source>&lt;nobr&gt;File &apos;%1&apos;&lt;br/&gt;could not be written completely.&lt;br/&gt;&lt;br/&gt;The log output could &lt;b&gt;not&lt;/b&gt; be saved!&lt;/nobr&gt;</source>
-        <translation>&lt;nobr&gt;Die Datei &apos;%1&apos;&lt;br/&gt;konnte nicht vollständig geschrieben werden.&lt;br/&gt;&lt;br/&gt;Die Protokollausgabe wurde &lt;b&gt;nicht&lt;/b&gt; gespeichert!&lt;/nobr&gt;</translation>
+        <source>&lt;nobr&gt;File '%1'&lt;br/&gt;could not be written completely.&lt;br/&gt;&lt;br/&gt;The log output could &lt;b&gt;not&lt;/b&gt; be saved!&lt;/nobr&gt;</source>
+        <translation>&lt;nobr&gt;Die Datei '%1'&lt;br/&gt;konnte nicht vollständig geschrieben werden.&lt;br/&gt;&lt;br/&gt;Die Protokollausgabe wurde &lt;b&gt;nicht&lt;/b&gt; gespeichert!&lt;/nobr&gt;</translation>
     </message>
     <message>
         <source>kelvaro-upgrade log</source>
@@ -452,7 +502,7 @@ Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokument
         <translation>mehrere Geräte melden dieselbe Seriennummer; keines wird angetastet</translation>
     </message>
     <message>
-        <source>a unit&apos;s serial number does not identify it</source>
+        <source>a unit's serial number does not identify it</source>
         <translation>die Seriennummer eines Geräts identifiziert es nicht</translation>
     </message>
     <message>
@@ -528,7 +578,7 @@ Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokument
         <translation>Gerät vom Typ %1</translation>
     </message>
     <message>
-        <source>the unit came back with firmware revision &quot;%1&quot; instead of &quot;%2&quot;</source>
+        <source>the unit came back with firmware revision "%1" instead of "%2"</source>
         <translation>das Gerät ist mit Firmware-Version „%1“ statt „%2“ zurückgekommen</translation>
     </message>
     <message>
@@ -580,7 +630,7 @@ Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokument
         <translation>ein anderes Gerät meldet dieselbe Seriennummer</translation>
     </message>
     <message>
-        <source>it does not show the unit&apos;s four memory areas</source>
+        <source>it does not show the unit's four memory areas</source>
         <translation>es zeigt nicht die vier Speicherbereiche des Geräts</translation>
     </message>
     <message>
@@ -592,7 +642,7 @@ Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokument
         <translation>die Seriennummer taugt nicht als Name einer Sperrdatei</translation>
     </message>
     <message>
-        <source>there is no runtime directory for the unit&apos;s lock</source>
+        <source>there is no runtime directory for the unit's lock</source>
         <translation>es gibt kein Laufzeitverzeichnis für die Sperre des Geräts</translation>
     </message>
     <message>
@@ -604,11 +654,11 @@ Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokument
         <translation>Gerät %1 wird von einem anderen Programm bearbeitet</translation>
     </message>
     <message>
-        <source>the unit&apos;s lock file %1 cannot be opened: %2</source>
+        <source>the unit's lock file %1 cannot be opened: %2</source>
         <translation>die Sperrdatei %1 des Geräts lässt sich nicht öffnen: %2</translation>
     </message>
     <message>
-        <source>the unit&apos;s lock cannot be taken: %1</source>
+        <source>the unit's lock cannot be taken: %1</source>
         <translation>die Sperre des Geräts lässt sich nicht setzen: %1</translation>
     </message>
     <message>
@@ -656,7 +706,7 @@ Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokument
         <translation>nur ein Teil der Firmware kam an (%1 von %2 Bytes)</translation>
     </message>
     <message>
-        <source>its firmware changed since it was read (now revision &quot;%1&quot;, read as &quot;%2&quot;)</source>
+        <source>its firmware changed since it was read (now revision "%1", read as "%2")</source>
         <translation>seine Firmware hat sich seit dem Lesen geändert (jetzt Version „%1“, gelesen als „%2“)</translation>
     </message>
     <message>
@@ -672,7 +722,7 @@ Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokument
         <translation>ein DFU-Gerät %1, das kein %2-Gerät ist</translation>
     </message>
     <message>
-        <source>a DFU device %1, at USB port %2, which reports the serial number &quot;%3&quot;</source>
+        <source>a DFU device %1, at USB port %2, which reports the serial number "%3"</source>
         <translation>ein DFU-Gerät %1 am USB-Anschluss %2, das die Seriennummer „%3“ meldet</translation>
     </message>
     <message>
@@ -680,7 +730,7 @@ Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokument
         <translation>ein DFU-Gerät %1 am USB-Anschluss %2, das keine Seriennummer meldet</translation>
     </message>
     <message>
-        <source>a DFU device %1, which reports the serial number &quot;%2&quot;</source>
+        <source>a DFU device %1, which reports the serial number "%2"</source>
         <translation>ein DFU-Gerät %1, das die Seriennummer „%2“ meldet</translation>
     </message>
     <message>
@@ -752,7 +802,7 @@ Die Urheberrechts- und Lizenztexte stehen in der copyright-Datei seiner Dokument
         <translation>seine Firmware-Version lässt sich nicht mit der mitgeführten vergleichen</translation>
     </message>
     <message>
-        <source>its flash holds firmware that is not this product&apos;s</source>
+        <source>its flash holds firmware that is not this product's</source>
         <translation>sein Flash-Speicher enthält Firmware, die nicht zu diesem Produkt gehört</translation>
     </message>
     <message>
@@ -811,7 +861,7 @@ Die ältere Version %3 trotzdem schreiben?</translation>
         <translation>das Arbeitsverzeichnis %1 bleibt dem Schreibvorgang überlassen; löschen Sie es, wenn das Schreiben beendet ist.</translation>
     </message>
     <message>
-        <source>The window&apos;s settings have no text &quot;status_noDev&quot;.</source>
+        <source>The window's settings have no text "status_noDev".</source>
         <translation>In den Einstellungen des Fensters fehlt der Text „status_noDev“.</translation>
     </message>
     <message>
@@ -838,20 +888,20 @@ Trotzdem Version %3 schreiben?</translation>
         <translation>Das Programm kann nicht starten.</translation>
     </message>
     <message>
-        <source>Cannot create the working directory &quot;%1&quot;: %2. Set TMPDIR to an existing, writable directory.</source>
+        <source>Cannot create the working directory "%1": %2. Set TMPDIR to an existing, writable directory.</source>
         <translation>Das Arbeitsverzeichnis „%1“ kann nicht angelegt werden: %2. Setzen Sie TMPDIR auf ein vorhandenes, beschreibbares Verzeichnis.</translation>
     </message>
     <message>
-        <source>Cannot fill the working directory &quot;%1&quot;: %2. Free some space there or set TMPDIR to another directory.</source>
+        <source>Cannot fill the working directory "%1": %2. Free some space there or set TMPDIR to another directory.</source>
         <translation>Das Arbeitsverzeichnis „%1“ kann nicht gefüllt werden: %2. Schaffen Sie dort Platz oder setzen Sie TMPDIR auf ein anderes Verzeichnis.</translation>
     </message>
     <message>
-        <source>Cannot mark &quot;%1&quot; executable in the working directory &quot;%2&quot;.</source>
+        <source>Cannot mark "%1" executable in the working directory "%2".</source>
         <translation>„%1“ kann im Arbeitsverzeichnis „%2“ nicht ausführbar gemacht werden.</translation>
     </message>
     <message>
         <source>%1 Try --help.</source>
-        <extracomment>%1 is Qt&apos;s own sentence about the option</extracomment>
+        <extracomment>%1 is Qt's own sentence about the option</extracomment>
         <translation>%1 Siehe --help.</translation>
     </message>
     <message>
@@ -865,7 +915,7 @@ Trotzdem Version %3 schreiben?</translation>
     </message>
     <message>
         <source>cannot open the window on the display%1 (%2)</source>
-        <extracomment>%1: the display&apos;s name in quotes, or nothing; %2: the window system&apos;s own words</extracomment>
+        <extracomment>%1: the display's name in quotes, or nothing; %2: the window system's own words</extracomment>
         <translation>das Fenster lässt sich auf dem Bildschirm%1 nicht öffnen (%2)</translation>
     </message>
     <message>
@@ -874,7 +924,7 @@ Trotzdem Version %3 schreiben?</translation>
     </message>
     <message>
         <source>Simulator mode (-s) needs the program in its build tree, where the emulated unit is built (build/src/kelvaro-upgrade, or ./run.sh -s in the source tree); %1 is not in one, and the emulated unit is never installed.</source>
-        <extracomment>%1: the program&apos;s path</extracomment>
+        <extracomment>%1: the program's path</extracomment>
         <translation>Der Simulatormodus (-s) braucht das Programm in seinem Build-Verzeichnis, wo das emulierte Gerät gebaut wird (build/src/kelvaro-upgrade, oder ./run.sh -s im Quellverzeichnis); %1 liegt nicht in einem, und das emulierte Gerät wird nie installiert.</translation>
     </message>
 </context>
@@ -998,27 +1048,27 @@ Trotzdem Version %3 schreiben?</translation>
 <context>
     <name>settings_GUI</name>
     <message>
-        <source>&lt;span style=&quot;font-size:20pt&quot;&gt;
-&lt;span style=&quot;color:#FFFFFF; font-weight:bold;&quot;&gt;Firmware upgrade&lt;/span&gt;
+        <source>&lt;span style="font-size:20pt"&gt;
+&lt;span style="color:#FFFFFF; font-weight:bold;"&gt;Firmware upgrade&lt;/span&gt;
 &lt;br&gt;
-&lt;span style=&quot;font-weight:bold&quot;&gt;%1&lt;/span&gt;
+&lt;span style="font-weight:bold"&gt;%1&lt;/span&gt;
 &lt;/span&gt;</source>
         <comment>2</comment>
-        <extracomment>%1: the product&apos;s full model name (Kelvaro K30)</extracomment>
-        <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
-&lt;span style=&quot;color:#FFFFFF; font-weight:bold;&quot;&gt;Firmware-Upgrade&lt;/span&gt;
+        <extracomment>%1: the product's full model name (Kelvaro K30)</extracomment>
+        <translation>&lt;span style="font-size:20pt"&gt;
+&lt;span style="color:#FFFFFF; font-weight:bold;"&gt;Firmware-Upgrade&lt;/span&gt;
 &lt;br&gt;
-&lt;span style=&quot;font-weight:bold&quot;&gt;%1&lt;/span&gt;
+&lt;span style="font-weight:bold"&gt;%1&lt;/span&gt;
 &lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;font-size:20pt&quot;&gt;
+        <source>&lt;span style="font-size:20pt"&gt;
 Firmware version:
 &lt;br&gt;
 %1&lt;/span&gt;</source>
         <comment>4</comment>
         <extracomment>%1: the firmware revision the program carries (24)</extracomment>
-        <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
+        <translation>&lt;span style="font-size:20pt"&gt;
 Firmware-Version:
 &lt;br&gt;
 %1&lt;/span&gt;</translation>
@@ -1057,122 +1107,122 @@ um Ihr Produkt zu aktualisieren.</translation>
         <translation>4. Upgrade hier starten</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The USB cable must have a &apos;Micro B&apos; plug and a &apos;Type A&apos; plug.&lt;/span&gt;</source>
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
+The USB cable must have a 'Micro B' plug and a 'Type A' plug.&lt;/span&gt;</source>
         <comment>status_noDev</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Das USB-Kabel muss einen „Micro-B“-Stecker und einen „Typ-A“-Stecker haben.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware write is being finished. Keep the unit connected until this message changes.&lt;/span&gt;</source>
         <comment>status_finishingWrite</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Das Schreiben der Firmware wird abgeschlossen. Lassen Sie das Gerät angeschlossen, bis sich diese Meldung ändert.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware write is being finished. Keep the unit connected: the program ends when the write is done.&lt;/span&gt;</source>
         <comment>status_finishingWriteQuit</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Das Schreiben der Firmware wird abgeschlossen. Lassen Sie das Gerät angeschlossen: das Programm endet, wenn das Schreiben fertig ist.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Halted: the window no longer follows the unit. Close it and start the program again to upgrade.&lt;/span&gt;</source>
         <comment>status_halted</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Angehalten: das Fenster verfolgt das Gerät nicht mehr. Schließen Sie es und starten Sie das Programm erneut, um zu aktualisieren.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Halted after the firmware write of unit %1: it was written but not verified. Start the program again with the unit in DFU mode to have it verified.&lt;/span&gt;</source>
         <comment>status_haltedAfterWrite</comment>
-        <extracomment>%1: the unit&apos;s serial number</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's serial number</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Angehalten nach dem Schreiben der Firmware auf Gerät %1: es wurde geschrieben, aber nicht geprüft. Starten Sie das Programm erneut mit dem Gerät im DFU-Modus, um es prüfen zu lassen.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 More than one unit in DFU mode is connected. Disconnect all but one.&lt;/span&gt;</source>
         <comment>status_multipleUnits</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Mehr als ein Gerät im DFU-Modus ist angeschlossen. Trennen Sie alle bis auf eines.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The USB tool does not answer. Unplug the unit, and any other USB device that may hang, then connect the unit again.&lt;/span&gt;</source>
         <comment>status_noAnswer</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Das USB-Werkzeug antwortet nicht. Ziehen Sie das Gerät ab, ebenso jedes andere USB-Gerät, das hängen könnte, und schließen Sie das Gerät dann wieder an.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Two units in DFU mode report the same serial number. Disconnect all but one.&lt;/span&gt;</source>
         <comment>status_sameSerial</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Zwei Geräte im DFU-Modus melden dieselbe Seriennummer. Trennen Sie alle bis auf eines.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The unit changed before the request was carried out; nothing was written. The connected unit is read again.&lt;/span&gt;</source>
         <comment>status_requestDropped</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Das Gerät hat sich geändert, bevor der Auftrag ausgeführt wurde; nichts wurde geschrieben. Das angeschlossene Gerät wird erneut gelesen.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to a unit without identity (blank OTP) that carries firmware version %1. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
         <comment>status_blank</comment>
         <extracomment>%1: the firmware revision the unit carries</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Verbunden mit einem Gerät ohne Identität (leerer OTP-Speicher), das die Firmware-Version %1 trägt. Es wird nicht geschrieben: drücken Sie A, um die Schaltfläche nur dann anzubieten, wenn Sie wissen, dass das Gerät dieses Produkt ist.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware was written to unit %1, which has not come back in DFU mode yet. To verify it, put the unit into DFU mode again (steps 1 to 3).&lt;/span&gt;</source>
         <comment>status_writtenNotVerified</comment>
-        <extracomment>%1: the unit&apos;s serial number</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's serial number</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Die Firmware wurde auf Gerät %1 geschrieben, das noch nicht im DFU-Modus zurückgekommen ist. Um es zu prüfen, bringen Sie das Gerät erneut in den DFU-Modus (Schritte 1 bis 3).&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware of unit %1 could not be read back: %2. Nothing is known about it yet: disconnect the unit and connect it again in DFU mode to retry.&lt;/span&gt;</source>
         <comment>status_readBackFailed</comment>
-        <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's serial number; %2: why</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Die Firmware von Gerät %1 konnte nicht zurückgelesen werden: %2. Über sie ist noch nichts bekannt: trennen Sie das Gerät und schließen Sie es im DFU-Modus wieder an, um es erneut zu versuchen.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Unit %1 was written but is not verified yet: connect it again in DFU mode afterwards.&lt;/span&gt;</source>
         <comment>status_pendingVerify</comment>
-        <extracomment>%1: the unit&apos;s serial number</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's serial number</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Gerät %1 wurde geschrieben, ist aber noch nicht geprüft: schließen Sie es danach erneut im DFU-Modus an.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Halted: the firmware write of unit %1 failed: %2. Start the program again with the unit in DFU mode and write it again.&lt;/span&gt;</source>
         <comment>status_haltedWriteFailed</comment>
-        <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's serial number; %2: why</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Angehalten: das Schreiben der Firmware auf Gerät %1 ist fehlgeschlagen: %2. Starten Sie das Programm erneut mit dem Gerät im DFU-Modus und schreiben Sie es erneut.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 A unit in DFU mode was found, but it reports no serial number that identifies it (%1), so it cannot be addressed safely. Disconnect it, restart it in DFU mode (steps 1 to 3) and connect it again.&lt;/span&gt;</source>
         <comment>status_unusableSerial</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the DFU tool's own line about the device (not translated)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Ein Gerät im DFU-Modus wurde gefunden, aber es meldet keine Seriennummer, die es identifiziert (%1), daher kann es nicht sicher angesprochen werden. Trennen Sie es, starten Sie es erneut im DFU-Modus (Schritte 1 bis 3) und schließen Sie es wieder an.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;font-size:8pt&quot;&gt;Serial %1&lt;br&gt;Verified since start: %2&lt;/span&gt;</source>
+        <source>&lt;span style="font-size:8pt"&gt;Serial %1&lt;br&gt;Verified since start: %2&lt;/span&gt;</source>
         <comment>record_info</comment>
         <extracomment>%1: the serial number of the unit shown, or -; %2: a count</extracomment>
-        <translation>&lt;span style=&quot;font-size:8pt&quot;&gt;Seriennummer %1&lt;br&gt;Geprüft seit Start: %2&lt;/span&gt;</translation>
+        <translation>&lt;span style="font-size:8pt"&gt;Seriennummer %1&lt;br&gt;Geprüft seit Start: %2&lt;/span&gt;</translation>
     </message>
     <message>
         <source>Simulator mode</source>
@@ -1185,195 +1235,195 @@ Ein Gerät im DFU-Modus wurde gefunden, aber es meldet keine Seriennummer, die e
         <translation>Debug-Modus</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 This program does not touch the unit: %1. It is taken up here once the other program has left it.&lt;/span&gt;</source>
         <comment>status_unitBusy</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Dieses Programm rührt das Gerät nicht an: %1. Es wird hier übernommen, sobald das andere Programm es freigegeben hat.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to %1.&lt;/span&gt;</source>
         <comment>status_devConn</comment>
-        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model (K30)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Verbunden mit %1.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to %1 with firmware version %2.&lt;/span&gt;</source>
         <comment>status_devRev</comment>
-        <extracomment>%1: the unit&apos;s model (K30); %2: its firmware revision (19)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model (K30); %2: its firmware revision (19)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Verbunden mit %1 mit Firmware-Version %2.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to %1 with unknown firmware version.&lt;/span&gt;</source>
         <comment>status_devRevUnknown</comment>
-        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model (K30)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Verbunden mit %1 mit unbekannter Firmware-Version.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware is written to unit %1. The unit restarts now: keep it connected.&lt;/span&gt;</source>
         <comment>status_restarting</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Die Firmware ist auf Gerät %1 geschrieben. Das Gerät startet jetzt neu: lassen Sie es angeschlossen.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware write of unit %1 failed: %2. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.&lt;/span&gt;</source>
         <comment>status_writeFailed</comment>
         <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Das Schreiben der Firmware auf Gerät %1 ist fehlgeschlagen: %2. Das Gerät ist noch im DFU-Modus: lassen Sie es angeschlossen und klicken Sie auf die Schaltfläche, um die Firmware erneut zu schreiben.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 FW differs on unit %1: the firmware read back is not the one this program wrote. Keep it connected and click the button to write it again.&lt;/span&gt;</source>
         <comment>status_differs</comment>
-        <extracomment>%1: the unit&apos;s model; %2: its serial number</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model; %2: its serial number</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Firmware weicht ab auf Gerät %1: die zurückgelesene Firmware ist nicht die, die dieses Programm geschrieben hat. Lassen Sie es angeschlossen und klicken Sie auf die Schaltfläche, um sie erneut zu schreiben.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 No permission to use %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev&lt;/span&gt;</source>
         <comment>status_accessDenied</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the DFU tool's own line about the device (not translated)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Keine Berechtigung für %1. Wurde das Programm aus seinem Paket installiert, ziehen Sie das Gerät ab und stecken Sie es wieder an (das Paket installiert die Berechtigungsregel); bei einem selbst gebauten Programm führen Sie aus: sudo cmake --install build --component udev&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected: %1. Disconnect it and connect the unit in DFU mode.&lt;/span&gt;</source>
         <comment>status_foreignDevice</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the DFU tool's own line about the device (not translated)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Angeschlossen: %1. Trennen Sie es und schließen Sie das Gerät im DFU-Modus an.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The DFU tool cannot run, so no unit can be found. Install the program again; the session log (%1) tells more.&lt;/span&gt;</source>
         <comment>status_toolFailed</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Das DFU-Werkzeug lässt sich nicht ausführen, daher kann kein Gerät gefunden werden. Installieren Sie das Programm erneut; das Sitzungsprotokoll (%1) sagt mehr.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The DFU tool cannot be started from the temporary directory. Set TMPDIR to a directory that allows programs and start the program again; the session log (%1) tells why.&lt;/span&gt;</source>
         <comment>status_toolNotExecutable</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Das DFU-Werkzeug kann nicht aus dem temporären Verzeichnis gestartet werden. Setzen Sie TMPDIR auf ein Verzeichnis, das Programme zulässt, und starten Sie das Programm erneut; das Sitzungsprotokoll (%1) sagt, warum.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The identity of unit %1 could not be read. Disconnect the unit and connect it again in DFU mode.&lt;/span&gt;</source>
         <comment>status_identityUnreadable</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Die Identität von Gerät %1 konnte nicht gelesen werden. Trennen Sie das Gerät und schließen Sie es im DFU-Modus wieder an.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
         <comment>status_downgrade</comment>
-        <extracomment>%1: the unit&apos;s model; %2: its firmware revision; %3: the revision the program carries</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model; %2: its firmware revision; %3: the revision the program carries</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Verbunden mit %1 mit Firmware-Version %2, neuer als die Version %3, die dieses Programm mitführt: sie zu schreiben ist ein Downgrade. Klicken Sie auf die Schaltfläche, um trotzdem Version %3 zu schreiben; Sie werden um Bestätigung gebeten.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to %1: this program carries firmware for the %2 only. Nothing is written.&lt;/span&gt;</source>
         <comment>status_otherProduct</comment>
-        <extracomment>%1: the unit&apos;s model (K7); %2: the model the program is for (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model (K7); %2: the model the program is for (K30)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Verbunden mit %1: dieses Programm führt Firmware nur für den %2 mit. Nichts wird geschrieben.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Nothing was written to unit %1: %2. The connected unit is read again.&lt;/span&gt;</source>
         <comment>status_writeRefused</comment>
         <extracomment>%1: why (its identity bytes have changed)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Auf Gerät %1 wurde nichts geschrieben: %2. Das angeschlossene Gerät wird erneut gelesen.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to unit %1. Nothing is written: %2.&lt;/span&gt;</source>
         <comment>status_notWritten</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Verbunden mit Gerät %1. Nichts wird geschrieben: %2.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to an %1: %2. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
         <comment>status_confirmWrite</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Verbunden mit einem %1: %2. Klicken Sie auf die Schaltfläche, um trotzdem Version %3 zu schreiben; Sie werden um Bestätigung gebeten.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Unit %1 was written, but %2. Its firmware was not verified: check which unit is connected.&lt;/span&gt;</source>
         <comment>status_changedAfterWrite</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Gerät %1 wurde geschrieben, aber %2. Seine Firmware wurde nicht geprüft: prüfen Sie, welches Gerät angeschlossen ist.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware is being written to unit %1. Keep it connected until this message changes.&lt;/span&gt;</source>
         <comment>status_writing</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Die Firmware wird auf Gerät %1 geschrieben. Lassen Sie es angeschlossen, bis sich diese Meldung ändert.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Unit %1 was disconnected during the write: its firmware is incomplete. Connect it again in DFU mode and write it again.&lt;/span&gt;</source>
         <comment>status_disconnectedDuringWrite</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Gerät %1 wurde während des Schreibens getrennt: seine Firmware ist unvollständig. Schließen Sie es im DFU-Modus wieder an und schreiben Sie es erneut.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Unit %1 was disconnected while its firmware was read back. Connect it again in DFU mode to read it back again.&lt;/span&gt;</source>
         <comment>status_disconnectedDuringRead</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Gerät %1 wurde getrennt, während seine Firmware zurückgelesen wurde. Schließen Sie es im DFU-Modus wieder an, um sie erneut zurückzulesen.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware write of unit %1 did not end in this session: its firmware is incomplete. Click the button to write it again.&lt;/span&gt;</source>
         <comment>status_damaged</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Das Schreiben der Firmware auf Gerät %1 wurde in dieser Sitzung nicht beendet: seine Firmware ist unvollständig. Klicken Sie auf die Schaltfläche, um sie erneut zu schreiben.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware write of unit %1 did not end in this session: its firmware is being read back.&lt;/span&gt;</source>
         <comment>status_damagedReading</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Das Schreiben der Firmware auf Gerät %1 wurde in dieser Sitzung nicht beendet: seine Firmware wird zurückgelesen.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Unit %1 carries firmware version %2, but its firmware differs from the one this program carries. Click the button to write it.&lt;/span&gt;</source>
         <comment>status_differsNotWritten</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Gerät %1 trägt Firmware-Version %2, aber seine Firmware weicht von der ab, die dieses Programm mitführt. Klicken Sie auf die Schaltfläche, um sie zu schreiben.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware of unit %1 could not be read back: %2. Free disk space for the temporary folder, then disconnect the unit and connect it again in DFU mode to read it back.&lt;/span&gt;</source>
         <comment>status_readBackFailedDiskFull</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Die Firmware von Gerät %1 konnte nicht zurückgelesen werden: %2. Schaffen Sie Speicherplatz für den temporären Ordner, trennen Sie dann das Gerät und schließen Sie es im DFU-Modus wieder an, um sie zurückzulesen.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to a unit without identity (blank OTP) whose firmware cannot be read. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
         <comment>status_blankNoFirmware</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Verbunden mit einem Gerät ohne Identität (leeres OTP), dessen Firmware nicht gelesen werden kann. Es wird nicht geschrieben: drücken Sie A, um die Schaltfläche anzubieten, nur wenn Sie wissen, dass das Gerät dieses Produkt ist.&lt;/span&gt;</translation>
     </message>
 </context>

@@ -91,6 +91,10 @@
         <source>--batch, --once, --list and --history exclude each other and --station; --verify goes with --batch or --once, not with --allow-downgrade; --count and --wait take a whole number; only --history takes an argument (a serial number).</source>
         <translation>--batch, --once, --list y --history se excluyen entre sí y con --station; --verify va con --batch o --once, no con --allow-downgrade; --count y --wait esperan un número entero; solo --history admite un argumento (un número de serie).</translation>
     </message>
+    <message>
+        <source>  differs: writing it again</source>
+        <translation>  difiere: se vuelve a escribir</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -101,26 +105,6 @@ Upgrades the firmware of a Kelvaro flash unit connected over USB in its DFU boot
         <translation>Uso: %1 [opciones]
 Actualiza el firmware de un flash Kelvaro conectado por USB en su modo de
 arranque DFU.
-</translation>
-    </message>
-    <message>
-        <source>Options:
-  -s, --use-simulator     Use simulated device interaction.
-  -S, --no-use-simulator  Disable use of simulated device interaction.
-  -l, --use-log-window    Enable use of log window (open it with Ctrl-l)
-      --station           Station mode: an older unit of the product is
-                          written without a click, with a large verdict
-                          and a tally.
-      --beep              With --station: a sound at each verdict.
-</source>
-        <translation>Opciones:
-  -s, --use-simulator     Usar una unidad simulada.
-  -S, --no-use-simulator  No usar una unidad simulada.
-  -l, --use-log-window    Usar la ventana de registro (se abre con Ctrl+L).
-      --station           Modo estación: una unidad del producto con una
-                          versión más antigua se escribe sin clic, con un
-                          veredicto grande y un recuento.
-      --beep              Con --station: un sonido en cada veredicto.
 </translation>
     </message>
     <message>
@@ -136,7 +120,7 @@ arranque DFU.
 </translation>
     </message>
     <message>
-        <source>%1 &quot;%2&quot;, revision %3</source>
+        <source>%1 "%2", revision %3</source>
         <translation>%1 «%2», versión %3</translation>
     </message>
     <message>
@@ -157,7 +141,7 @@ arranque DFU.
 </translation>
     </message>
     <message>
-        <source>DFU tool: %1, the system&apos;s (not carried); proven with %2
+        <source>DFU tool: %1, the system's (not carried); proven with %2
 </source>
         <translation>Herramienta DFU: %1, la del sistema (no incluida); probada con %2
 </translation>
@@ -182,7 +166,7 @@ arranque DFU.
         <source>kelvaro-upgrade %1
 Embedded firmware: %2
 %3Licences:
-  kelvaro-upgrade&apos;s own code: not stated yet by its maintainers
+  kelvaro-upgrade's own code: not stated yet by its maintainers
 %4  Cantarell fonts (carried as KelvaroSans): OFL-1.1
 The copyright and licence texts are in the copyright file of its documentation
 (share/doc/kelvaro-upgrade/copyright).
@@ -197,78 +181,7 @@ Los textos de copyright y de licencia están en el archivo copyright de su docum
 </translation>
     </message>
     <message>
-        <source>Command line modes (no display needed):
-      --batch             One unit after another until Ctrl+C or SIGTERM.
-      --once              One unit, then exit.
-      --count N           With --batch: end after N units.
-      --wait SECONDS      End when no unit comes within SECONDS (counted
-                          from the start or from the last verdict).
-      --serial S          Write only the unit with serial number S.
-      --allow-downgrade   Also write units that carry a newer revision.
-      --verify            With --batch or --once: read each unit of the
-                          product back and compare it, never write.
-      --station-name NAME The bench&apos;s name in the JSON lines and the
-                          record (default: the host name).
-      --list              One line per DFU device present: serial number,
-                          product, revision, USB port, whether it can be
-                          used and why not. Writes nothing.
-      --history [SERIAL]  The record&apos;s lines of one unit, or of all,
-                          newest last.
-  Only units of the carried product with an older revision are written;
-  blank, foreign and unreadable units are never written. Standard output
-  has one JSON object per line. A write is never cut short: after Ctrl+C
-  or SIGTERM the unit being written is finished and verified first.
-  Exit codes: 0 every unit verified or already current, 1 bad command
-  line or start-up failure, 2 a write or read-back failed or a written
-  unit was not verified, 3 a unit&apos;s firmware read back different from
-  the carried image, 4 a unit was refused, 6 units are there but none
-  can be used (no USB permission, an unusable serial number, only
-  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
-  signal N before any unit; the first that applies, each unit counted by
-  its worst verdict. --list and --history print plain lines when
-  standard output is a terminal.
-  -h, --help              Show this help and exit.
-      --version           Show the versions of the program, the embedded
-                          firmware and the carried dfu-util, and exit.
-</source>
-        <translation>Modos de línea de órdenes (sin pantalla):
-      --batch             Una unidad tras otra hasta Ctrl+C o SIGTERM.
-      --once              Una unidad y terminar.
-      --count N           Con --batch: terminar tras N unidades.
-      --wait SEGUNDOS     Terminar si no llega ninguna unidad en SEGUNDOS
-                          (desde el inicio o desde el último veredicto).
-      --serial S          Escribir solo la unidad con el número de serie S.
-      --allow-downgrade   Escribir también unidades con una versión más nueva.
-      --verify            Con --batch o --once: releer y comparar cada unidad
-                          del producto, sin escribir nunca.
-      --station-name NOMBRE  El nombre del puesto en las líneas JSON y en el
-                          registro (por omisión: el nombre del equipo).
-      --list              Una línea por dispositivo DFU presente: número de
-                          serie, producto, versión, puerto USB, si se puede
-                          usar y por qué no. No escribe nada.
-      --history [SERIE]   Las líneas del registro de una unidad, o de todas,
-                          la más reciente al final.
-  Solo se escriben unidades del producto incluido con una versión más antigua;
-  las unidades vacías, ajenas e ilegibles nunca se escriben. La salida estándar
-  tiene un objeto JSON por línea. Una escritura nunca se interrumpe: tras
-  Ctrl+C o SIGTERM la unidad que se está escribiendo se termina y verifica
-  primero.
-  Códigos de salida: 0 todas las unidades verificadas o ya actualizadas, 1 línea
-  de órdenes incorrecta o fallo al iniciar, 2 falló una escritura o una
-  relectura o una unidad escrita no se verificó, 3 el firmware releído de una
-  unidad difiere de la imagen incluida, 4 se rechazó una unidad, 6 hay unidades
-  pero ninguna se puede usar (sin permiso USB, un número de serie inservible,
-  solo dispositivos ajenos, la herramienta no se ejecuta), 5 ninguna unidad en
-  el plazo de --wait, 128+N señal N antes de cualquier unidad; vale el primero
-  que se cumpla, cada unidad contada por su peor veredicto. --list y --history
-  escriben líneas simples cuando la salida estándar es un terminal.
-  -h, --help              Mostrar esta ayuda y salir.
-      --version           Mostrar las versiones del programa, del firmware
-                          incluido y del dfu-util incluido, y salir.
-</translation>
-    </message>
-    <message>
-        <source>--%1 &quot;%2&quot;: not a whole number.</source>
+        <source>--%1 "%2": not a whole number.</source>
         <translation>--%1 «%2»: no es un número entero.</translation>
     </message>
     <message>
@@ -276,7 +189,7 @@ Los textos de copyright y de licencia están en el archivo copyright de su docum
         <translation>--%1 %2: indique al menos 1 (omita --%1 para no poner límite).</translation>
     </message>
     <message>
-        <source>--station: the window&apos;s station mode does not go with %1.</source>
+        <source>--station: the window's station mode does not go with %1.</source>
         <translation>--station: el modo puesto de la ventana no es compatible con %1.</translation>
     </message>
     <message>
@@ -300,12 +213,149 @@ Los textos de copyright y de licencia están en el archivo copyright de su docum
         <translation>--allow-downgrade: solo con --batch o --once (la ventana pregunta antes de cada vuelta a una versión anterior).</translation>
     </message>
     <message>
-        <source>--serial &quot;&quot;: give the serial number of a unit (hexadecimal digits).</source>
+        <source>--serial "": give the serial number of a unit (hexadecimal digits).</source>
         <translation>--serial «»: indique el número de serie de una unidad (dígitos hexadecimales).</translation>
     </message>
     <message>
-        <source>--serial &quot;%1&quot;: a serial number is made of hexadecimal digits (0-9, A-F) only.</source>
+        <source>--serial "%1": a serial number is made of hexadecimal digits (0-9, A-F) only.</source>
         <translation>--serial «%1»: un número de serie solo tiene dígitos hexadecimales (0-9, A-F).</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Opciones:</translation>
+    </message>
+    <message>
+        <source>Command line modes (no display needed):</source>
+        <translation>Modos de línea de órdenes (sin pantalla):</translation>
+    </message>
+    <message>
+        <source>  Only units of the carried product with an older revision are written;
+  blank, foreign and unreadable units are never written. Standard output
+  has one JSON object per line. A write is never cut short: after Ctrl+C
+  or SIGTERM the unit being written is finished and verified first.
+  Exit codes: 0 every unit verified or already current, 1 bad command
+  line or start-up failure, 2 a write or read-back failed or a written
+  unit was not verified, 3 a unit's firmware read back different from
+  the carried image, 4 a unit was refused, 6 units are there but none
+  can be used (no USB permission, an unusable serial number, only
+  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
+  signal N before any unit; the first that applies, each unit counted by
+  its worst verdict. --list and --history print plain lines when
+  standard output is a terminal.</source>
+        <translation>  Solo se escriben unidades del producto incluido con una versión más antigua;
+  las unidades vacías, ajenas e ilegibles nunca se escriben. La salida estándar
+  tiene un objeto JSON por línea. Una escritura nunca se interrumpe: tras
+  Ctrl+C o SIGTERM la unidad que se está escribiendo se termina y verifica
+  primero.
+  Códigos de salida: 0 todas las unidades verificadas o ya actualizadas, 1 línea
+  de órdenes incorrecta o fallo al iniciar, 2 falló una escritura o una
+  relectura o una unidad escrita no se verificó, 3 el firmware releído de una
+  unidad difiere de la imagen incluida, 4 se rechazó una unidad, 6 hay unidades
+  pero ninguna se puede usar (sin permiso USB, un número de serie inservible,
+  solo dispositivos ajenos, la herramienta no se ejecuta), 5 ninguna unidad en
+  el plazo de --wait, 128+N señal N antes de cualquier unidad; vale el primero
+  que se cumpla, cada unidad contada por su peor veredicto. --list y --history
+  escriben líneas simples cuando la salida estándar es un terminal.</translation>
+    </message>
+    <message>
+        <source>SECONDS</source>
+        <translation>SEGUNDOS</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>NOMBRE</translation>
+    </message>
+    <message>
+        <source>DIR</source>
+        <translation>CARPETA</translation>
+    </message>
+    <message>
+        <source>[SERIAL]</source>
+        <translation>[SERIE]</translation>
+    </message>
+    <message>
+        <source>Use simulated device interaction.</source>
+        <translation>Usar una unidad simulada.</translation>
+    </message>
+    <message>
+        <source>Disable use of simulated device interaction.</source>
+        <translation>No usar una unidad simulada.</translation>
+    </message>
+    <message>
+        <source>Enable use of log window (open it with Ctrl-l)</source>
+        <translation>Usar la ventana de registro (se abre con Ctrl+L).</translation>
+    </message>
+    <message>
+        <source>Station mode: an older unit of the product is written without a click, with a large verdict and a tally.</source>
+        <translation>Modo estación: una unidad del producto con una versión más antigua se escribe sin clic, con un veredicto grande y un recuento.</translation>
+    </message>
+    <message>
+        <source>With --station: a sound at each verdict.</source>
+        <translation>Con --station: un sonido en cada veredicto.</translation>
+    </message>
+    <message>
+        <source>With --station or --batch: write up to N units (1 to 8) side by side, one per USB port. 1 (the default): one unit at a time.</source>
+        <translation>Con --station o --batch: escribir hasta N unidades (1 a 8) a la vez, una por puerto USB. 1 (por defecto): una unidad cada vez.</translation>
+    </message>
+    <message>
+        <source>Watch DIR for USB devices coming and going instead of the system's folder; empty: list them at a fixed pace.</source>
+        <translation>Vigilar CARPETA en lugar de la carpeta del sistema para los dispositivos USB que llegan y se van; vacío: listarlos a ritmo fijo.</translation>
+    </message>
+    <message>
+        <source>One unit after another until Ctrl+C or SIGTERM.</source>
+        <translation>Una unidad tras otra hasta Ctrl+C o SIGTERM.</translation>
+    </message>
+    <message>
+        <source>One unit, then exit.</source>
+        <translation>Una unidad y terminar.</translation>
+    </message>
+    <message>
+        <source>With --batch: end after N units.</source>
+        <translation>Con --batch: terminar tras N unidades.</translation>
+    </message>
+    <message>
+        <source>End when no unit comes within SECONDS (counted from the start or from the last verdict).</source>
+        <translation>Terminar si no llega ninguna unidad en SEGUNDOS (desde el inicio o desde el último veredicto).</translation>
+    </message>
+    <message>
+        <source>Write only the unit with serial number S.</source>
+        <translation>Escribir solo la unidad con el número de serie S.</translation>
+    </message>
+    <message>
+        <source>Also write units that carry a newer revision.</source>
+        <translation>Escribir también unidades con una versión más nueva.</translation>
+    </message>
+    <message>
+        <source>With --batch or --once: read each unit of the product back and compare it, never write.</source>
+        <translation>Con --batch o --once: releer y comparar cada unidad del producto, sin escribir nunca.</translation>
+    </message>
+    <message>
+        <source>The bench's name in the JSON lines and the record (default: the host name).</source>
+        <translation>El nombre del puesto en las líneas JSON y en el registro (por omisión: el nombre del equipo).</translation>
+    </message>
+    <message>
+        <source>One line per DFU device present: serial number, product, revision, USB port, whether it can be used and why not. Writes nothing.</source>
+        <translation>Una línea por dispositivo DFU presente: número de serie, producto, versión, puerto USB, si se puede usar y por qué no. No escribe nada.</translation>
+    </message>
+    <message>
+        <source>The record's lines of one unit, or of all, newest last.</source>
+        <translation>Las líneas del registro de una unidad, o de todas, la más reciente al final.</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Mostrar esta ayuda y salir.</translation>
+    </message>
+    <message>
+        <source>Show the versions of the program, the embedded firmware and the carried dfu-util, and exit.</source>
+        <translation>Mostrar las versiones del programa, del firmware incluido y del dfu-util incluido, y salir.</translation>
+    </message>
+    <message>
+        <source>--parallel %1: give 1 to 8 units side by side.</source>
+        <translation>--parallel %1: indique de 1 a 8 unidades a la vez.</translation>
+    </message>
+    <message>
+        <source>--parallel %1: only with --station or --batch.</source>
+        <translation>--parallel %1: solo con --station o --batch.</translation>
     </message>
 </context>
 <context>
@@ -389,12 +439,12 @@ Los textos de copyright y de licencia están en el archivo copyright de su docum
         <translation>Error</translation>
     </message>
     <message>
-        <source>&lt;nobr&gt;File &apos;%1&apos;&lt;br/&gt;cannot be opened for writing.&lt;br/&gt;&lt;br/&gt;The log output could &lt;b&gt;not&lt;/b&gt; be saved!&lt;/nobr&gt;</source>
-        <translation>&lt;nobr&gt;El archivo &apos;%1&apos;&lt;br/&gt;no se puede abrir para escribir.&lt;br/&gt;&lt;br/&gt;¡El registro &lt;b&gt;no&lt;/b&gt; se ha podido guardar!&lt;/nobr&gt;</translation>
+        <source>&lt;nobr&gt;File '%1'&lt;br/&gt;cannot be opened for writing.&lt;br/&gt;&lt;br/&gt;The log output could &lt;b&gt;not&lt;/b&gt; be saved!&lt;/nobr&gt;</source>
+        <translation>&lt;nobr&gt;El archivo '%1'&lt;br/&gt;no se puede abrir para escribir.&lt;br/&gt;&lt;br/&gt;¡El registro &lt;b&gt;no&lt;/b&gt; se ha podido guardar!&lt;/nobr&gt;</translation>
     </message>
     <message>
-        <source>&lt;nobr&gt;File &apos;%1&apos;&lt;br/&gt;could not be written completely.&lt;br/&gt;&lt;br/&gt;The log output could &lt;b&gt;not&lt;/b&gt; be saved!&lt;/nobr&gt;</source>
-        <translation>&lt;nobr&gt;El archivo &apos;%1&apos;&lt;br/&gt;no se ha podido escribir por completo.&lt;br/&gt;&lt;br/&gt;¡El registro &lt;b&gt;no&lt;/b&gt; se ha podido guardar!&lt;/nobr&gt;</translation>
+        <source>&lt;nobr&gt;File '%1'&lt;br/&gt;could not be written completely.&lt;br/&gt;&lt;br/&gt;The log output could &lt;b&gt;not&lt;/b&gt; be saved!&lt;/nobr&gt;</source>
+        <translation>&lt;nobr&gt;El archivo '%1'&lt;br/&gt;no se ha podido escribir por completo.&lt;br/&gt;&lt;br/&gt;¡El registro &lt;b&gt;no&lt;/b&gt; se ha podido guardar!&lt;/nobr&gt;</translation>
     </message>
     <message>
         <source>kelvaro-upgrade log</source>
@@ -451,7 +501,7 @@ Los textos de copyright y de licencia están en el archivo copyright de su docum
         <translation>varias unidades indican el mismo número de serie; no se toca ninguna</translation>
     </message>
     <message>
-        <source>a unit&apos;s serial number does not identify it</source>
+        <source>a unit's serial number does not identify it</source>
         <translation>el número de serie de una unidad no la identifica</translation>
     </message>
     <message>
@@ -527,7 +577,7 @@ Los textos de copyright y de licencia están en el archivo copyright de su docum
         <translation>unidad de tipo %1</translation>
     </message>
     <message>
-        <source>the unit came back with firmware revision &quot;%1&quot; instead of &quot;%2&quot;</source>
+        <source>the unit came back with firmware revision "%1" instead of "%2"</source>
         <translation>la unidad volvió con la versión de firmware «%1» en lugar de «%2»</translation>
     </message>
     <message>
@@ -579,7 +629,7 @@ Los textos de copyright y de licencia están en el archivo copyright de su docum
         <translation>otra unidad indica el mismo número de serie</translation>
     </message>
     <message>
-        <source>it does not show the unit&apos;s four memory areas</source>
+        <source>it does not show the unit's four memory areas</source>
         <translation>no muestra las cuatro zonas de memoria de la unidad</translation>
     </message>
     <message>
@@ -591,7 +641,7 @@ Los textos de copyright y de licencia están en el archivo copyright de su docum
         <translation>el número de serie no puede nombrar un archivo de bloqueo</translation>
     </message>
     <message>
-        <source>there is no runtime directory for the unit&apos;s lock</source>
+        <source>there is no runtime directory for the unit's lock</source>
         <translation>no hay carpeta de ejecución para el bloqueo de la unidad</translation>
     </message>
     <message>
@@ -603,11 +653,11 @@ Los textos de copyright y de licencia están en el archivo copyright de su docum
         <translation>otro programa está manejando la unidad %1</translation>
     </message>
     <message>
-        <source>the unit&apos;s lock file %1 cannot be opened: %2</source>
+        <source>the unit's lock file %1 cannot be opened: %2</source>
         <translation>no se puede abrir el archivo de bloqueo %1 de la unidad: %2</translation>
     </message>
     <message>
-        <source>the unit&apos;s lock cannot be taken: %1</source>
+        <source>the unit's lock cannot be taken: %1</source>
         <translation>no se puede tomar el bloqueo de la unidad: %1</translation>
     </message>
     <message>
@@ -655,7 +705,7 @@ Los textos de copyright y de licencia están en el archivo copyright de su docum
         <translation>solo llegó parte del firmware (%1 de %2 bytes)</translation>
     </message>
     <message>
-        <source>its firmware changed since it was read (now revision &quot;%1&quot;, read as &quot;%2&quot;)</source>
+        <source>its firmware changed since it was read (now revision "%1", read as "%2")</source>
         <translation>su firmware cambió desde que se leyó (ahora versión «%1», leída como «%2»)</translation>
     </message>
     <message>
@@ -671,7 +721,7 @@ Los textos de copyright y de licencia están en el archivo copyright de su docum
         <translation>un dispositivo DFU %1 que no es una unidad %2</translation>
     </message>
     <message>
-        <source>a DFU device %1, at USB port %2, which reports the serial number &quot;%3&quot;</source>
+        <source>a DFU device %1, at USB port %2, which reports the serial number "%3"</source>
         <translation>un dispositivo DFU %1, en el puerto USB %2, que indica el número de serie «%3»</translation>
     </message>
     <message>
@@ -679,7 +729,7 @@ Los textos de copyright y de licencia están en el archivo copyright de su docum
         <translation>un dispositivo DFU %1, en el puerto USB %2, que no indica ningún número de serie</translation>
     </message>
     <message>
-        <source>a DFU device %1, which reports the serial number &quot;%2&quot;</source>
+        <source>a DFU device %1, which reports the serial number "%2"</source>
         <translation>un dispositivo DFU %1, que indica el número de serie «%2»</translation>
     </message>
     <message>
@@ -751,7 +801,7 @@ Los textos de copyright y de licencia están en el archivo copyright de su docum
         <translation>su versión de firmware no se puede comparar con la incluida</translation>
     </message>
     <message>
-        <source>its flash holds firmware that is not this product&apos;s</source>
+        <source>its flash holds firmware that is not this product's</source>
         <translation>su memoria flash contiene firmware que no es de este producto</translation>
     </message>
     <message>
@@ -810,7 +860,7 @@ Write the older version %3 anyway?</source>
         <translation>la carpeta de trabajo %1 se deja a la escritura; bórrela cuando haya terminado la escritura.</translation>
     </message>
     <message>
-        <source>The window&apos;s settings have no text &quot;status_noDev&quot;.</source>
+        <source>The window's settings have no text "status_noDev".</source>
         <translation>Los ajustes de la ventana no tienen el texto «status_noDev».</translation>
     </message>
     <message>
@@ -837,20 +887,20 @@ Write version %3 anyway?</source>
         <translation>El programa no puede iniciarse.</translation>
     </message>
     <message>
-        <source>Cannot create the working directory &quot;%1&quot;: %2. Set TMPDIR to an existing, writable directory.</source>
+        <source>Cannot create the working directory "%1": %2. Set TMPDIR to an existing, writable directory.</source>
         <translation>No se puede crear la carpeta de trabajo «%1»: %2. Ponga en TMPDIR una carpeta existente y con permiso de escritura.</translation>
     </message>
     <message>
-        <source>Cannot fill the working directory &quot;%1&quot;: %2. Free some space there or set TMPDIR to another directory.</source>
+        <source>Cannot fill the working directory "%1": %2. Free some space there or set TMPDIR to another directory.</source>
         <translation>No se puede llenar la carpeta de trabajo «%1»: %2. Libere espacio allí o ponga en TMPDIR otra carpeta.</translation>
     </message>
     <message>
-        <source>Cannot mark &quot;%1&quot; executable in the working directory &quot;%2&quot;.</source>
+        <source>Cannot mark "%1" executable in the working directory "%2".</source>
         <translation>No se puede hacer ejecutable «%1» en la carpeta de trabajo «%2».</translation>
     </message>
     <message>
         <source>%1 Try --help.</source>
-        <extracomment>%1 is Qt&apos;s own sentence about the option</extracomment>
+        <extracomment>%1 is Qt's own sentence about the option</extracomment>
         <translation>%1 Pruebe --help.</translation>
     </message>
     <message>
@@ -864,7 +914,7 @@ Write version %3 anyway?</source>
     </message>
     <message>
         <source>cannot open the window on the display%1 (%2)</source>
-        <extracomment>%1: the display&apos;s name in quotes, or nothing; %2: the window system&apos;s own words</extracomment>
+        <extracomment>%1: the display's name in quotes, or nothing; %2: the window system's own words</extracomment>
         <translation>no se puede abrir la ventana en la pantalla%1 (%2)</translation>
     </message>
     <message>
@@ -873,7 +923,7 @@ Write version %3 anyway?</source>
     </message>
     <message>
         <source>Simulator mode (-s) needs the program in its build tree, where the emulated unit is built (build/src/kelvaro-upgrade, or ./run.sh -s in the source tree); %1 is not in one, and the emulated unit is never installed.</source>
-        <extracomment>%1: the program&apos;s path</extracomment>
+        <extracomment>%1: the program's path</extracomment>
         <translation>El modo simulador (-s) necesita el programa en su árbol de compilación, donde se compila la unidad emulada (build/src/kelvaro-upgrade, o ./run.sh -s en el árbol de fuentes); %1 no está en uno, y la unidad emulada nunca se instala.</translation>
     </message>
 </context>
@@ -997,27 +1047,27 @@ Write version %3 anyway?</source>
 <context>
     <name>settings_GUI</name>
     <message>
-        <source>&lt;span style=&quot;font-size:20pt&quot;&gt;
-&lt;span style=&quot;color:#FFFFFF; font-weight:bold;&quot;&gt;Firmware upgrade&lt;/span&gt;
+        <source>&lt;span style="font-size:20pt"&gt;
+&lt;span style="color:#FFFFFF; font-weight:bold;"&gt;Firmware upgrade&lt;/span&gt;
 &lt;br&gt;
-&lt;span style=&quot;font-weight:bold&quot;&gt;%1&lt;/span&gt;
+&lt;span style="font-weight:bold"&gt;%1&lt;/span&gt;
 &lt;/span&gt;</source>
         <comment>2</comment>
-        <extracomment>%1: the product&apos;s full model name (Kelvaro K30)</extracomment>
-        <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
-&lt;span style=&quot;color:#FFFFFF; font-weight:bold;&quot;&gt;Actualización de firmware&lt;/span&gt;
+        <extracomment>%1: the product's full model name (Kelvaro K30)</extracomment>
+        <translation>&lt;span style="font-size:20pt"&gt;
+&lt;span style="color:#FFFFFF; font-weight:bold;"&gt;Actualización de firmware&lt;/span&gt;
 &lt;br&gt;
-&lt;span style=&quot;font-weight:bold&quot;&gt;%1&lt;/span&gt;
+&lt;span style="font-weight:bold"&gt;%1&lt;/span&gt;
 &lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;font-size:20pt&quot;&gt;
+        <source>&lt;span style="font-size:20pt"&gt;
 Firmware version:
 &lt;br&gt;
 %1&lt;/span&gt;</source>
         <comment>4</comment>
         <extracomment>%1: the firmware revision the program carries (24)</extracomment>
-        <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
+        <translation>&lt;span style="font-size:20pt"&gt;
 Versión:
 &lt;br&gt;
 %1&lt;/span&gt;</translation>
@@ -1056,122 +1106,122 @@ para actualizar su producto.</translation>
         <translation>4. Haga clic aquí para empezar</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The USB cable must have a &apos;Micro B&apos; plug and a &apos;Type A&apos; plug.&lt;/span&gt;</source>
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
+The USB cable must have a 'Micro B' plug and a 'Type A' plug.&lt;/span&gt;</source>
         <comment>status_noDev</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 El cable USB debe tener un conector «Micro B» y un conector «Tipo A».&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware write is being finished. Keep the unit connected until this message changes.&lt;/span&gt;</source>
         <comment>status_finishingWrite</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Se está terminando la escritura del firmware. Mantenga la unidad conectada hasta que cambie este mensaje.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware write is being finished. Keep the unit connected: the program ends when the write is done.&lt;/span&gt;</source>
         <comment>status_finishingWriteQuit</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Se está terminando la escritura del firmware. Mantenga la unidad conectada: el programa termina cuando acabe la escritura.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Halted: the window no longer follows the unit. Close it and start the program again to upgrade.&lt;/span&gt;</source>
         <comment>status_halted</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Detenido: la ventana ya no sigue a la unidad. Ciérrela y vuelva a iniciar el programa para actualizar.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Halted after the firmware write of unit %1: it was written but not verified. Start the program again with the unit in DFU mode to have it verified.&lt;/span&gt;</source>
         <comment>status_haltedAfterWrite</comment>
-        <extracomment>%1: the unit&apos;s serial number</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's serial number</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Detenido tras la escritura del firmware de la unidad %1: se escribió pero no se verificó. Vuelva a iniciar el programa con la unidad en modo DFU para que se verifique.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 More than one unit in DFU mode is connected. Disconnect all but one.&lt;/span&gt;</source>
         <comment>status_multipleUnits</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Hay más de una unidad conectada en modo DFU. Desconecte todas menos una.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The USB tool does not answer. Unplug the unit, and any other USB device that may hang, then connect the unit again.&lt;/span&gt;</source>
         <comment>status_noAnswer</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 La herramienta USB no responde. Desconecte la unidad y cualquier otro dispositivo USB que pueda estar bloqueado, y vuelva a conectar la unidad.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Two units in DFU mode report the same serial number. Disconnect all but one.&lt;/span&gt;</source>
         <comment>status_sameSerial</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Dos unidades en modo DFU indican el mismo número de serie. Desconecte todas menos una.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The unit changed before the request was carried out; nothing was written. The connected unit is read again.&lt;/span&gt;</source>
         <comment>status_requestDropped</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 La unidad cambió antes de que se ejecutara la petición; no se escribió nada. Se vuelve a leer la unidad conectada.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to a unit without identity (blank OTP) that carries firmware version %1. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
         <comment>status_blank</comment>
         <extracomment>%1: the firmware revision the unit carries</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Conectado a una unidad sin identidad (OTP vacía) que lleva la versión de firmware %1. No se escribe: pulse A para ofrecer el botón solo si sabe que la unidad es este producto.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware was written to unit %1, which has not come back in DFU mode yet. To verify it, put the unit into DFU mode again (steps 1 to 3).&lt;/span&gt;</source>
         <comment>status_writtenNotVerified</comment>
-        <extracomment>%1: the unit&apos;s serial number</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's serial number</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 El firmware se escribió en la unidad %1, que aún no ha vuelto en modo DFU. Para verificarla, vuelva a poner la unidad en modo DFU (pasos 1 a 3).&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware of unit %1 could not be read back: %2. Nothing is known about it yet: disconnect the unit and connect it again in DFU mode to retry.&lt;/span&gt;</source>
         <comment>status_readBackFailed</comment>
-        <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's serial number; %2: why</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 No se pudo releer el firmware de la unidad %1: %2. Aún no se sabe nada de él: desconecte la unidad y vuelva a conectarla en modo DFU para reintentarlo.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Unit %1 was written but is not verified yet: connect it again in DFU mode afterwards.&lt;/span&gt;</source>
         <comment>status_pendingVerify</comment>
-        <extracomment>%1: the unit&apos;s serial number</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's serial number</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 La unidad %1 se escribió pero aún no está verificada: vuelva a conectarla después en modo DFU.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Halted: the firmware write of unit %1 failed: %2. Start the program again with the unit in DFU mode and write it again.&lt;/span&gt;</source>
         <comment>status_haltedWriteFailed</comment>
-        <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's serial number; %2: why</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Detenido: falló la escritura del firmware de la unidad %1: %2. Vuelva a iniciar el programa con la unidad en modo DFU y escríbala de nuevo.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 A unit in DFU mode was found, but it reports no serial number that identifies it (%1), so it cannot be addressed safely. Disconnect it, restart it in DFU mode (steps 1 to 3) and connect it again.&lt;/span&gt;</source>
         <comment>status_unusableSerial</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the DFU tool's own line about the device (not translated)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Se encontró una unidad en modo DFU, pero no indica ningún número de serie que la identifique (%1), así que no se puede direccionar con seguridad. Desconéctela, reiníciela en modo DFU (pasos 1 a 3) y vuelva a conectarla.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;font-size:8pt&quot;&gt;Serial %1&lt;br&gt;Verified since start: %2&lt;/span&gt;</source>
+        <source>&lt;span style="font-size:8pt"&gt;Serial %1&lt;br&gt;Verified since start: %2&lt;/span&gt;</source>
         <comment>record_info</comment>
         <extracomment>%1: the serial number of the unit shown, or -; %2: a count</extracomment>
-        <translation>&lt;span style=&quot;font-size:8pt&quot;&gt;N.º de serie %1&lt;br&gt;Verificadas desde el inicio: %2&lt;/span&gt;</translation>
+        <translation>&lt;span style="font-size:8pt"&gt;N.º de serie %1&lt;br&gt;Verificadas desde el inicio: %2&lt;/span&gt;</translation>
     </message>
     <message>
         <source>Simulator mode</source>
@@ -1184,195 +1234,195 @@ Se encontró una unidad en modo DFU, pero no indica ningún número de serie que
         <translation>Modo de depuración</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 This program does not touch the unit: %1. It is taken up here once the other program has left it.&lt;/span&gt;</source>
         <comment>status_unitBusy</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Este programa no toca la unidad: %1. La tomará aquí en cuanto el otro programa la haya dejado.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to %1.&lt;/span&gt;</source>
         <comment>status_devConn</comment>
-        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model (K30)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Conectado a %1.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to %1 with firmware version %2.&lt;/span&gt;</source>
         <comment>status_devRev</comment>
-        <extracomment>%1: the unit&apos;s model (K30); %2: its firmware revision (19)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model (K30); %2: its firmware revision (19)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Conectado a %1 con la versión de firmware %2.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to %1 with unknown firmware version.&lt;/span&gt;</source>
         <comment>status_devRevUnknown</comment>
-        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model (K30)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Conectado a %1 con una versión de firmware desconocida.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware is written to unit %1. The unit restarts now: keep it connected.&lt;/span&gt;</source>
         <comment>status_restarting</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 El firmware está escrito en la unidad %1. La unidad se reinicia ahora: manténgala conectada.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware write of unit %1 failed: %2. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.&lt;/span&gt;</source>
         <comment>status_writeFailed</comment>
         <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Falló la escritura del firmware en la unidad %1: %2. La unidad sigue en modo DFU: manténgala conectada y haga clic en el botón para volver a escribir el firmware.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 FW differs on unit %1: the firmware read back is not the one this program wrote. Keep it connected and click the button to write it again.&lt;/span&gt;</source>
         <comment>status_differs</comment>
-        <extracomment>%1: the unit&apos;s model; %2: its serial number</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model; %2: its serial number</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 El firmware difiere en la unidad %1: el firmware releído no es el que escribió este programa. Manténgala conectada y haga clic en el botón para volver a escribirlo.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 No permission to use %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev&lt;/span&gt;</source>
         <comment>status_accessDenied</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the DFU tool's own line about the device (not translated)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Sin permiso para usar %1. Si el programa se instaló desde su paquete, desconecte la unidad y vuelva a conectarla (el paquete instala la regla de permisos); para una compilación desde el código fuente, ejecute: sudo cmake --install build --component udev&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected: %1. Disconnect it and connect the unit in DFU mode.&lt;/span&gt;</source>
         <comment>status_foreignDevice</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the DFU tool's own line about the device (not translated)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Conectado: %1. Desconéctelo y conecte la unidad en modo DFU.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The DFU tool cannot run, so no unit can be found. Install the program again; the session log (%1) tells more.&lt;/span&gt;</source>
         <comment>status_toolFailed</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 La herramienta DFU no se puede ejecutar, así que no se puede encontrar ninguna unidad. Vuelva a instalar el programa; el registro de sesión (%1) da más detalles.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The DFU tool cannot be started from the temporary directory. Set TMPDIR to a directory that allows programs and start the program again; the session log (%1) tells why.&lt;/span&gt;</source>
         <comment>status_toolNotExecutable</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 La herramienta DFU no se puede iniciar desde la carpeta temporal. Ponga en TMPDIR una carpeta que permita programas y vuelva a iniciar el programa; el registro de sesión (%1) explica por qué.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The identity of unit %1 could not be read. Disconnect the unit and connect it again in DFU mode.&lt;/span&gt;</source>
         <comment>status_identityUnreadable</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 No se pudo leer la identidad de la unidad %1. Desconecte la unidad y vuelva a conectarla en modo DFU.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
         <comment>status_downgrade</comment>
-        <extracomment>%1: the unit&apos;s model; %2: its firmware revision; %3: the revision the program carries</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model; %2: its firmware revision; %3: the revision the program carries</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Conectado a %1 con la versión de firmware %2, más nueva que la versión %3 que incluye este programa: escribirla es volver a una versión anterior. Haga clic en el botón para escribir de todos modos la versión %3; se le pedirá confirmación.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to %1: this program carries firmware for the %2 only. Nothing is written.&lt;/span&gt;</source>
         <comment>status_otherProduct</comment>
-        <extracomment>%1: the unit&apos;s model (K7); %2: the model the program is for (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model (K7); %2: the model the program is for (K30)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Conectado a %1: este programa solo incluye firmware para el %2. No se escribe nada.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Nothing was written to unit %1: %2. The connected unit is read again.&lt;/span&gt;</source>
         <comment>status_writeRefused</comment>
         <extracomment>%1: why (its identity bytes have changed)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 No se escribió nada en la unidad %1: %2. Se vuelve a leer la unidad conectada.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to unit %1. Nothing is written: %2.&lt;/span&gt;</source>
         <comment>status_notWritten</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Conectado a la unidad %1. No se escribe nada: %2.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to an %1: %2. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
         <comment>status_confirmWrite</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Conectado a un %1: %2. Haga clic en el botón para escribir de todos modos la versión %3; se le pedirá confirmación.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Unit %1 was written, but %2. Its firmware was not verified: check which unit is connected.&lt;/span&gt;</source>
         <comment>status_changedAfterWrite</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 La unidad %1 se escribió, pero %2. Su firmware no se verificó: compruebe qué unidad está conectada.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware is being written to unit %1. Keep it connected until this message changes.&lt;/span&gt;</source>
         <comment>status_writing</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Se está escribiendo el firmware en la unidad %1. Manténgala conectada hasta que cambie este mensaje.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Unit %1 was disconnected during the write: its firmware is incomplete. Connect it again in DFU mode and write it again.&lt;/span&gt;</source>
         <comment>status_disconnectedDuringWrite</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 La unidad %1 se desconectó durante la escritura: su firmware está incompleto. Vuelva a conectarla en modo DFU y escríbala de nuevo.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Unit %1 was disconnected while its firmware was read back. Connect it again in DFU mode to read it back again.&lt;/span&gt;</source>
         <comment>status_disconnectedDuringRead</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 La unidad %1 se desconectó mientras se releía su firmware. Vuelva a conectarla en modo DFU para releerlo de nuevo.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware write of unit %1 did not end in this session: its firmware is incomplete. Click the button to write it again.&lt;/span&gt;</source>
         <comment>status_damaged</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 La escritura del firmware en la unidad %1 no terminó en esta sesión: su firmware está incompleto. Haga clic en el botón para volver a escribirlo.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware write of unit %1 did not end in this session: its firmware is being read back.&lt;/span&gt;</source>
         <comment>status_damagedReading</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 La escritura del firmware en la unidad %1 no terminó en esta sesión: se está releyendo su firmware.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Unit %1 carries firmware version %2, but its firmware differs from the one this program carries. Click the button to write it.&lt;/span&gt;</source>
         <comment>status_differsNotWritten</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 La unidad %1 lleva la versión de firmware %2, pero su firmware difiere del que incluye este programa. Haga clic en el botón para escribirlo.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware of unit %1 could not be read back: %2. Free disk space for the temporary folder, then disconnect the unit and connect it again in DFU mode to read it back.&lt;/span&gt;</source>
         <comment>status_readBackFailedDiskFull</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 No se pudo releer el firmware de la unidad %1: %2. Libere espacio en disco para la carpeta temporal y luego desconecte la unidad y vuelva a conectarla en modo DFU para releerlo.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to a unit without identity (blank OTP) whose firmware cannot be read. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
         <comment>status_blankNoFirmware</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Conectado a una unidad sin identidad (OTP vacía) cuyo firmware no se puede leer. No se escribe: pulse A para ofrecer el botón solo si sabe que la unidad es este producto.&lt;/span&gt;</translation>
     </message>
 </context>

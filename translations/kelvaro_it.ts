@@ -91,6 +91,10 @@
         <source>--batch, --once, --list and --history exclude each other and --station; --verify goes with --batch or --once, not with --allow-downgrade; --count and --wait take a whole number; only --history takes an argument (a serial number).</source>
         <translation>--batch, --once, --list e --history si escludono a vicenda e con --station; --verify va con --batch o --once, non con --allow-downgrade; --count e --wait vogliono un numero intero; solo --history accetta un argomento (un numero di serie).</translation>
     </message>
+    <message>
+        <source>  differs: writing it again</source>
+        <translation>  è diverso: nuova scrittura</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -101,26 +105,6 @@ Upgrades the firmware of a Kelvaro flash unit connected over USB in its DFU boot
         <translation>Uso: %1 [opzioni]
 Aggiorna il firmware di un flash Kelvaro collegato via USB nella sua modalità di
 avvio DFU.
-</translation>
-    </message>
-    <message>
-        <source>Options:
-  -s, --use-simulator     Use simulated device interaction.
-  -S, --no-use-simulator  Disable use of simulated device interaction.
-  -l, --use-log-window    Enable use of log window (open it with Ctrl-l)
-      --station           Station mode: an older unit of the product is
-                          written without a click, with a large verdict
-                          and a tally.
-      --beep              With --station: a sound at each verdict.
-</source>
-        <translation>Opzioni:
-  -s, --use-simulator     Usare un’unità simulata.
-  -S, --no-use-simulator  Non usare un’unità simulata.
-  -l, --use-log-window    Usare la finestra del registro (si apre con Ctrl+L).
-      --station           Modalità postazione: un’unità del prodotto con una
-                          versione più vecchia viene scritta senza clic, con
-                          un grande esito e un conteggio.
-      --beep              Con --station: un suono a ogni esito.
 </translation>
     </message>
     <message>
@@ -136,7 +120,7 @@ avvio DFU.
 </translation>
     </message>
     <message>
-        <source>%1 &quot;%2&quot;, revision %3</source>
+        <source>%1 "%2", revision %3</source>
         <translation>%1 «%2», versione %3</translation>
     </message>
     <message>
@@ -157,7 +141,7 @@ avvio DFU.
 </translation>
     </message>
     <message>
-        <source>DFU tool: %1, the system&apos;s (not carried); proven with %2
+        <source>DFU tool: %1, the system's (not carried); proven with %2
 </source>
         <translation>Strumento DFU: %1, quello del sistema (non incluso); provato con %2
 </translation>
@@ -182,7 +166,7 @@ avvio DFU.
         <source>kelvaro-upgrade %1
 Embedded firmware: %2
 %3Licences:
-  kelvaro-upgrade&apos;s own code: not stated yet by its maintainers
+  kelvaro-upgrade's own code: not stated yet by its maintainers
 %4  Cantarell fonts (carried as KelvaroSans): OFL-1.1
 The copyright and licence texts are in the copyright file of its documentation
 (share/doc/kelvaro-upgrade/copyright).
@@ -197,79 +181,7 @@ I testi di copyright e di licenza sono nel file copyright della sua documentazio
 </translation>
     </message>
     <message>
-        <source>Command line modes (no display needed):
-      --batch             One unit after another until Ctrl+C or SIGTERM.
-      --once              One unit, then exit.
-      --count N           With --batch: end after N units.
-      --wait SECONDS      End when no unit comes within SECONDS (counted
-                          from the start or from the last verdict).
-      --serial S          Write only the unit with serial number S.
-      --allow-downgrade   Also write units that carry a newer revision.
-      --verify            With --batch or --once: read each unit of the
-                          product back and compare it, never write.
-      --station-name NAME The bench&apos;s name in the JSON lines and the
-                          record (default: the host name).
-      --list              One line per DFU device present: serial number,
-                          product, revision, USB port, whether it can be
-                          used and why not. Writes nothing.
-      --history [SERIAL]  The record&apos;s lines of one unit, or of all,
-                          newest last.
-  Only units of the carried product with an older revision are written;
-  blank, foreign and unreadable units are never written. Standard output
-  has one JSON object per line. A write is never cut short: after Ctrl+C
-  or SIGTERM the unit being written is finished and verified first.
-  Exit codes: 0 every unit verified or already current, 1 bad command
-  line or start-up failure, 2 a write or read-back failed or a written
-  unit was not verified, 3 a unit&apos;s firmware read back different from
-  the carried image, 4 a unit was refused, 6 units are there but none
-  can be used (no USB permission, an unusable serial number, only
-  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
-  signal N before any unit; the first that applies, each unit counted by
-  its worst verdict. --list and --history print plain lines when
-  standard output is a terminal.
-  -h, --help              Show this help and exit.
-      --version           Show the versions of the program, the embedded
-                          firmware and the carried dfu-util, and exit.
-</source>
-        <translation>Modalità da riga di comando (senza schermo):
-      --batch             Un’unità dopo l’altra fino a Ctrl+C o SIGTERM.
-      --once              Un’unità, poi uscita.
-      --count N           Con --batch: terminare dopo N unità.
-      --wait SECONDI      Terminare se nessuna unità arriva entro SECONDI
-                          (dall’avvio o dall’ultimo esito).
-      --serial S          Scrivere solo l’unità con numero di serie S.
-      --allow-downgrade   Scrivere anche unità con una versione più recente.
-      --verify            Con --batch o --once: rileggere e confrontare ogni
-                          unità del prodotto, senza mai scrivere.
-      --station-name NOME Il nome della postazione nelle righe JSON e nel
-                          registro (predefinito: il nome dell’host).
-      --list              Una riga per ogni dispositivo DFU presente: numero
-                          di serie, prodotto, versione, porta USB, se è
-                          utilizzabile e perché no. Non scrive nulla.
-      --history [SERIE]   Le righe del registro di un’unità, o di tutte, la
-                          più recente per ultima.
-  Vengono scritte solo unità del prodotto incluso con una versione più vecchia;
-  le unità vuote, estranee e illeggibili non vengono mai scritte. L’output
-  standard ha un oggetto JSON per riga. Una scrittura non viene mai interrotta:
-  dopo Ctrl+C o SIGTERM l’unità in scrittura viene prima completata e
-  verificata.
-  Codici di uscita: 0 ogni unità verificata o già aggiornata, 1 riga di comando
-  errata o avvio non riuscito, 2 una scrittura o rilettura non riuscita o
-  un’unità scritta non verificata, 3 il firmware riletto di un’unità è diverso
-  dall’immagine inclusa, 4 un’unità è stata rifiutata, 6 ci sono unità ma
-  nessuna è utilizzabile (nessun permesso USB, un numero di serie
-  inutilizzabile, solo dispositivi estranei, lo strumento non può essere
-  eseguito), 5 nessuna unità entro --wait, 128+N segnale N prima di qualsiasi
-  unità; vale il primo che si applica, ogni unità contata secondo il suo esito
-  peggiore. --list e --history scrivono righe semplici quando l’output
-  standard è un terminale.
-  -h, --help              Mostrare questo aiuto e uscire.
-      --version           Mostrare le versioni del programma, del firmware
-                          incluso e del dfu-util incluso, e uscire.
-</translation>
-    </message>
-    <message>
-        <source>--%1 &quot;%2&quot;: not a whole number.</source>
+        <source>--%1 "%2": not a whole number.</source>
         <translation>--%1 «%2»: non è un numero intero.</translation>
     </message>
     <message>
@@ -277,7 +189,7 @@ I testi di copyright e di licenza sono nel file copyright della sua documentazio
         <translation>--%1 %2: indicare almeno 1 (omettere --%1 per nessun limite).</translation>
     </message>
     <message>
-        <source>--station: the window&apos;s station mode does not go with %1.</source>
+        <source>--station: the window's station mode does not go with %1.</source>
         <translation>--station: la modalità postazione della finestra non è compatibile con %1.</translation>
     </message>
     <message>
@@ -301,12 +213,150 @@ I testi di copyright e di licenza sono nel file copyright della sua documentazio
         <translation>--allow-downgrade: solo con --batch o --once (la finestra chiede prima di ogni ritorno a una versione precedente).</translation>
     </message>
     <message>
-        <source>--serial &quot;&quot;: give the serial number of a unit (hexadecimal digits).</source>
+        <source>--serial "": give the serial number of a unit (hexadecimal digits).</source>
         <translation>--serial «»: indicare il numero di serie di un’unità (cifre esadecimali).</translation>
     </message>
     <message>
-        <source>--serial &quot;%1&quot;: a serial number is made of hexadecimal digits (0-9, A-F) only.</source>
+        <source>--serial "%1": a serial number is made of hexadecimal digits (0-9, A-F) only.</source>
         <translation>--serial «%1»: un numero di serie è fatto solo di cifre esadecimali (0-9, A-F).</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Opzioni:</translation>
+    </message>
+    <message>
+        <source>Command line modes (no display needed):</source>
+        <translation>Modalità da riga di comando (senza schermo):</translation>
+    </message>
+    <message>
+        <source>  Only units of the carried product with an older revision are written;
+  blank, foreign and unreadable units are never written. Standard output
+  has one JSON object per line. A write is never cut short: after Ctrl+C
+  or SIGTERM the unit being written is finished and verified first.
+  Exit codes: 0 every unit verified or already current, 1 bad command
+  line or start-up failure, 2 a write or read-back failed or a written
+  unit was not verified, 3 a unit's firmware read back different from
+  the carried image, 4 a unit was refused, 6 units are there but none
+  can be used (no USB permission, an unusable serial number, only
+  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
+  signal N before any unit; the first that applies, each unit counted by
+  its worst verdict. --list and --history print plain lines when
+  standard output is a terminal.</source>
+        <translation>  Vengono scritte solo unità del prodotto incluso con una versione più vecchia;
+  le unità vuote, estranee e illeggibili non vengono mai scritte. L’output
+  standard ha un oggetto JSON per riga. Una scrittura non viene mai interrotta:
+  dopo Ctrl+C o SIGTERM l’unità in scrittura viene prima completata e
+  verificata.
+  Codici di uscita: 0 ogni unità verificata o già aggiornata, 1 riga di comando
+  errata o avvio non riuscito, 2 una scrittura o rilettura non riuscita o
+  un’unità scritta non verificata, 3 il firmware riletto di un’unità è diverso
+  dall’immagine inclusa, 4 un’unità è stata rifiutata, 6 ci sono unità ma
+  nessuna è utilizzabile (nessun permesso USB, un numero di serie
+  inutilizzabile, solo dispositivi estranei, lo strumento non può essere
+  eseguito), 5 nessuna unità entro --wait, 128+N segnale N prima di qualsiasi
+  unità; vale il primo che si applica, ogni unità contata secondo il suo esito
+  peggiore. --list e --history scrivono righe semplici quando l’output
+  standard è un terminale.</translation>
+    </message>
+    <message>
+        <source>SECONDS</source>
+        <translation>SECONDI</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>NOME</translation>
+    </message>
+    <message>
+        <source>DIR</source>
+        <translation>CARTELLA</translation>
+    </message>
+    <message>
+        <source>[SERIAL]</source>
+        <translation>[SERIE]</translation>
+    </message>
+    <message>
+        <source>Use simulated device interaction.</source>
+        <translation>Usare un’unità simulata.</translation>
+    </message>
+    <message>
+        <source>Disable use of simulated device interaction.</source>
+        <translation>Non usare un’unità simulata.</translation>
+    </message>
+    <message>
+        <source>Enable use of log window (open it with Ctrl-l)</source>
+        <translation>Usare la finestra del registro (si apre con Ctrl+L).</translation>
+    </message>
+    <message>
+        <source>Station mode: an older unit of the product is written without a click, with a large verdict and a tally.</source>
+        <translation>Modalità postazione: un’unità del prodotto con una versione più vecchia viene scritta senza clic, con un grande esito e un conteggio.</translation>
+    </message>
+    <message>
+        <source>With --station: a sound at each verdict.</source>
+        <translation>Con --station: un suono a ogni esito.</translation>
+    </message>
+    <message>
+        <source>With --station or --batch: write up to N units (1 to 8) side by side, one per USB port. 1 (the default): one unit at a time.</source>
+        <translation>Con --station o --batch: scrivere fino a N unità (da 1 a 8) affiancate, una per porta USB. 1 (predefinito): un’unità alla volta.</translation>
+    </message>
+    <message>
+        <source>Watch DIR for USB devices coming and going instead of the system's folder; empty: list them at a fixed pace.</source>
+        <translation>Osservare CARTELLA invece della cartella del sistema per i dispositivi USB che arrivano e se ne vanno; vuoto: elencarli a ritmo fisso.</translation>
+    </message>
+    <message>
+        <source>One unit after another until Ctrl+C or SIGTERM.</source>
+        <translation>Un’unità dopo l’altra fino a Ctrl+C o SIGTERM.</translation>
+    </message>
+    <message>
+        <source>One unit, then exit.</source>
+        <translation>Un’unità, poi uscita.</translation>
+    </message>
+    <message>
+        <source>With --batch: end after N units.</source>
+        <translation>Con --batch: terminare dopo N unità.</translation>
+    </message>
+    <message>
+        <source>End when no unit comes within SECONDS (counted from the start or from the last verdict).</source>
+        <translation>Terminare se nessuna unità arriva entro SECONDI (dall’avvio o dall’ultimo esito).</translation>
+    </message>
+    <message>
+        <source>Write only the unit with serial number S.</source>
+        <translation>Scrivere solo l’unità con numero di serie S.</translation>
+    </message>
+    <message>
+        <source>Also write units that carry a newer revision.</source>
+        <translation>Scrivere anche unità con una versione più recente.</translation>
+    </message>
+    <message>
+        <source>With --batch or --once: read each unit of the product back and compare it, never write.</source>
+        <translation>Con --batch o --once: rileggere e confrontare ogni unità del prodotto, senza mai scrivere.</translation>
+    </message>
+    <message>
+        <source>The bench's name in the JSON lines and the record (default: the host name).</source>
+        <translation>Il nome della postazione nelle righe JSON e nel registro (predefinito: il nome dell’host).</translation>
+    </message>
+    <message>
+        <source>One line per DFU device present: serial number, product, revision, USB port, whether it can be used and why not. Writes nothing.</source>
+        <translation>Una riga per ogni dispositivo DFU presente: numero di serie, prodotto, versione, porta USB, se è utilizzabile e perché no. Non scrive nulla.</translation>
+    </message>
+    <message>
+        <source>The record's lines of one unit, or of all, newest last.</source>
+        <translation>Le righe del registro di un’unità, o di tutte, la più recente per ultima.</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Mostrare questo aiuto e uscire.</translation>
+    </message>
+    <message>
+        <source>Show the versions of the program, the embedded firmware and the carried dfu-util, and exit.</source>
+        <translation>Mostrare le versioni del programma, del firmware incluso e del dfu-util incluso, e uscire.</translation>
+    </message>
+    <message>
+        <source>--parallel %1: give 1 to 8 units side by side.</source>
+        <translation>--parallel %1: indicare da 1 a 8 unità affiancate.</translation>
+    </message>
+    <message>
+        <source>--parallel %1: only with --station or --batch.</source>
+        <translation>--parallel %1: solo con --station o --batch.</translation>
     </message>
 </context>
 <context>
@@ -390,12 +440,12 @@ I testi di copyright e di licenza sono nel file copyright della sua documentazio
         <translation>Errore</translation>
     </message>
     <message>
-        <source>&lt;nobr&gt;File &apos;%1&apos;&lt;br/&gt;cannot be opened for writing.&lt;br/&gt;&lt;br/&gt;The log output could &lt;b&gt;not&lt;/b&gt; be saved!&lt;/nobr&gt;</source>
-        <translation>&lt;nobr&gt;Il file &apos;%1&apos;&lt;br/&gt;non può essere aperto in scrittura.&lt;br/&gt;&lt;br/&gt;Il registro &lt;b&gt;non&lt;/b&gt; è stato salvato!&lt;/nobr&gt;</translation>
+        <source>&lt;nobr&gt;File '%1'&lt;br/&gt;cannot be opened for writing.&lt;br/&gt;&lt;br/&gt;The log output could &lt;b&gt;not&lt;/b&gt; be saved!&lt;/nobr&gt;</source>
+        <translation>&lt;nobr&gt;Il file '%1'&lt;br/&gt;non può essere aperto in scrittura.&lt;br/&gt;&lt;br/&gt;Il registro &lt;b&gt;non&lt;/b&gt; è stato salvato!&lt;/nobr&gt;</translation>
     </message>
     <message>
-        <source>&lt;nobr&gt;File &apos;%1&apos;&lt;br/&gt;could not be written completely.&lt;br/&gt;&lt;br/&gt;The log output could &lt;b&gt;not&lt;/b&gt; be saved!&lt;/nobr&gt;</source>
-        <translation>&lt;nobr&gt;Il file &apos;%1&apos;&lt;br/&gt;non è stato scritto completamente.&lt;br/&gt;&lt;br/&gt;Il registro &lt;b&gt;non&lt;/b&gt; è stato salvato!&lt;/nobr&gt;</translation>
+        <source>&lt;nobr&gt;File '%1'&lt;br/&gt;could not be written completely.&lt;br/&gt;&lt;br/&gt;The log output could &lt;b&gt;not&lt;/b&gt; be saved!&lt;/nobr&gt;</source>
+        <translation>&lt;nobr&gt;Il file '%1'&lt;br/&gt;non è stato scritto completamente.&lt;br/&gt;&lt;br/&gt;Il registro &lt;b&gt;non&lt;/b&gt; è stato salvato!&lt;/nobr&gt;</translation>
     </message>
     <message>
         <source>kelvaro-upgrade log</source>
@@ -452,7 +502,7 @@ I testi di copyright e di licenza sono nel file copyright della sua documentazio
         <translation>più unità riportano lo stesso numero di serie; nessuna viene toccata</translation>
     </message>
     <message>
-        <source>a unit&apos;s serial number does not identify it</source>
+        <source>a unit's serial number does not identify it</source>
         <translation>il numero di serie di un’unità non la identifica</translation>
     </message>
     <message>
@@ -528,7 +578,7 @@ I testi di copyright e di licenza sono nel file copyright della sua documentazio
         <translation>unità di tipo %1</translation>
     </message>
     <message>
-        <source>the unit came back with firmware revision &quot;%1&quot; instead of &quot;%2&quot;</source>
+        <source>the unit came back with firmware revision "%1" instead of "%2"</source>
         <translation>l’unità è tornata con la versione firmware «%1» invece di «%2»</translation>
     </message>
     <message>
@@ -580,7 +630,7 @@ I testi di copyright e di licenza sono nel file copyright della sua documentazio
         <translation>un’altra unità riporta lo stesso numero di serie</translation>
     </message>
     <message>
-        <source>it does not show the unit&apos;s four memory areas</source>
+        <source>it does not show the unit's four memory areas</source>
         <translation>non mostra le quattro aree di memoria dell’unità</translation>
     </message>
     <message>
@@ -592,7 +642,7 @@ I testi di copyright e di licenza sono nel file copyright della sua documentazio
         <translation>il numero di serie non può dare il nome a un file di blocco</translation>
     </message>
     <message>
-        <source>there is no runtime directory for the unit&apos;s lock</source>
+        <source>there is no runtime directory for the unit's lock</source>
         <translation>non c’è una cartella di runtime per il blocco dell’unità</translation>
     </message>
     <message>
@@ -604,11 +654,11 @@ I testi di copyright e di licenza sono nel file copyright della sua documentazio
         <translation>l’unità %1 è gestita da un altro programma</translation>
     </message>
     <message>
-        <source>the unit&apos;s lock file %1 cannot be opened: %2</source>
+        <source>the unit's lock file %1 cannot be opened: %2</source>
         <translation>il file di blocco %1 dell’unità non può essere aperto: %2</translation>
     </message>
     <message>
-        <source>the unit&apos;s lock cannot be taken: %1</source>
+        <source>the unit's lock cannot be taken: %1</source>
         <translation>il blocco dell’unità non può essere acquisito: %1</translation>
     </message>
     <message>
@@ -656,7 +706,7 @@ I testi di copyright e di licenza sono nel file copyright della sua documentazio
         <translation>è arrivata solo una parte del firmware (%1 di %2 byte)</translation>
     </message>
     <message>
-        <source>its firmware changed since it was read (now revision &quot;%1&quot;, read as &quot;%2&quot;)</source>
+        <source>its firmware changed since it was read (now revision "%1", read as "%2")</source>
         <translation>il suo firmware è cambiato da quando è stato letto (ora versione «%1», letta come «%2»)</translation>
     </message>
     <message>
@@ -672,7 +722,7 @@ I testi di copyright e di licenza sono nel file copyright della sua documentazio
         <translation>un dispositivo DFU %1 che non è un’unità %2</translation>
     </message>
     <message>
-        <source>a DFU device %1, at USB port %2, which reports the serial number &quot;%3&quot;</source>
+        <source>a DFU device %1, at USB port %2, which reports the serial number "%3"</source>
         <translation>un dispositivo DFU %1, sulla porta USB %2, che indica il numero di serie «%3»</translation>
     </message>
     <message>
@@ -680,7 +730,7 @@ I testi di copyright e di licenza sono nel file copyright della sua documentazio
         <translation>un dispositivo DFU %1, sulla porta USB %2, che non indica alcun numero di serie</translation>
     </message>
     <message>
-        <source>a DFU device %1, which reports the serial number &quot;%2&quot;</source>
+        <source>a DFU device %1, which reports the serial number "%2"</source>
         <translation>un dispositivo DFU %1, che indica il numero di serie «%2»</translation>
     </message>
     <message>
@@ -752,7 +802,7 @@ I testi di copyright e di licenza sono nel file copyright della sua documentazio
         <translation>la sua versione firmware non può essere confrontata con quella inclusa</translation>
     </message>
     <message>
-        <source>its flash holds firmware that is not this product&apos;s</source>
+        <source>its flash holds firmware that is not this product's</source>
         <translation>la sua memoria flash contiene un firmware che non è di questo prodotto</translation>
     </message>
     <message>
@@ -811,7 +861,7 @@ Scrivere comunque la versione precedente %3?</translation>
         <translation>la cartella di lavoro %1 viene lasciata alla scrittura; eliminarla quando la scrittura è terminata.</translation>
     </message>
     <message>
-        <source>The window&apos;s settings have no text &quot;status_noDev&quot;.</source>
+        <source>The window's settings have no text "status_noDev".</source>
         <translation>Le impostazioni della finestra non hanno il testo «status_noDev».</translation>
     </message>
     <message>
@@ -838,20 +888,20 @@ Scrivere comunque la versione %3?</translation>
         <translation>Il programma non può avviarsi.</translation>
     </message>
     <message>
-        <source>Cannot create the working directory &quot;%1&quot;: %2. Set TMPDIR to an existing, writable directory.</source>
+        <source>Cannot create the working directory "%1": %2. Set TMPDIR to an existing, writable directory.</source>
         <translation>Impossibile creare la cartella di lavoro «%1»: %2. Impostare TMPDIR su una cartella esistente e scrivibile.</translation>
     </message>
     <message>
-        <source>Cannot fill the working directory &quot;%1&quot;: %2. Free some space there or set TMPDIR to another directory.</source>
+        <source>Cannot fill the working directory "%1": %2. Free some space there or set TMPDIR to another directory.</source>
         <translation>Impossibile riempire la cartella di lavoro «%1»: %2. Liberare spazio o impostare TMPDIR su un’altra cartella.</translation>
     </message>
     <message>
-        <source>Cannot mark &quot;%1&quot; executable in the working directory &quot;%2&quot;.</source>
+        <source>Cannot mark "%1" executable in the working directory "%2".</source>
         <translation>Impossibile rendere eseguibile «%1» nella cartella di lavoro «%2».</translation>
     </message>
     <message>
         <source>%1 Try --help.</source>
-        <extracomment>%1 is Qt&apos;s own sentence about the option</extracomment>
+        <extracomment>%1 is Qt's own sentence about the option</extracomment>
         <translation>%1 Provare --help.</translation>
     </message>
     <message>
@@ -865,7 +915,7 @@ Scrivere comunque la versione %3?</translation>
     </message>
     <message>
         <source>cannot open the window on the display%1 (%2)</source>
-        <extracomment>%1: the display&apos;s name in quotes, or nothing; %2: the window system&apos;s own words</extracomment>
+        <extracomment>%1: the display's name in quotes, or nothing; %2: the window system's own words</extracomment>
         <translation>impossibile aprire la finestra sullo schermo%1 (%2)</translation>
     </message>
     <message>
@@ -874,7 +924,7 @@ Scrivere comunque la versione %3?</translation>
     </message>
     <message>
         <source>Simulator mode (-s) needs the program in its build tree, where the emulated unit is built (build/src/kelvaro-upgrade, or ./run.sh -s in the source tree); %1 is not in one, and the emulated unit is never installed.</source>
-        <extracomment>%1: the program&apos;s path</extracomment>
+        <extracomment>%1: the program's path</extracomment>
         <translation>La modalità simulatore (-s) richiede il programma nel suo albero di compilazione, dove viene compilata l’unità emulata (build/src/kelvaro-upgrade, o ./run.sh -s nell’albero dei sorgenti); %1 non è in uno di essi, e l’unità emulata non viene mai installata.</translation>
     </message>
 </context>
@@ -998,27 +1048,27 @@ Scrivere comunque la versione %3?</translation>
 <context>
     <name>settings_GUI</name>
     <message>
-        <source>&lt;span style=&quot;font-size:20pt&quot;&gt;
-&lt;span style=&quot;color:#FFFFFF; font-weight:bold;&quot;&gt;Firmware upgrade&lt;/span&gt;
+        <source>&lt;span style="font-size:20pt"&gt;
+&lt;span style="color:#FFFFFF; font-weight:bold;"&gt;Firmware upgrade&lt;/span&gt;
 &lt;br&gt;
-&lt;span style=&quot;font-weight:bold&quot;&gt;%1&lt;/span&gt;
+&lt;span style="font-weight:bold"&gt;%1&lt;/span&gt;
 &lt;/span&gt;</source>
         <comment>2</comment>
-        <extracomment>%1: the product&apos;s full model name (Kelvaro K30)</extracomment>
-        <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
-&lt;span style=&quot;color:#FFFFFF; font-weight:bold;&quot;&gt;Aggiornamento firmware&lt;/span&gt;
+        <extracomment>%1: the product's full model name (Kelvaro K30)</extracomment>
+        <translation>&lt;span style="font-size:20pt"&gt;
+&lt;span style="color:#FFFFFF; font-weight:bold;"&gt;Aggiornamento firmware&lt;/span&gt;
 &lt;br&gt;
-&lt;span style=&quot;font-weight:bold&quot;&gt;%1&lt;/span&gt;
+&lt;span style="font-weight:bold"&gt;%1&lt;/span&gt;
 &lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;font-size:20pt&quot;&gt;
+        <source>&lt;span style="font-size:20pt"&gt;
 Firmware version:
 &lt;br&gt;
 %1&lt;/span&gt;</source>
         <comment>4</comment>
         <extracomment>%1: the firmware revision the program carries (24)</extracomment>
-        <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
+        <translation>&lt;span style="font-size:20pt"&gt;
 Versione firmware:
 &lt;br&gt;
 %1&lt;/span&gt;</translation>
@@ -1057,122 +1107,122 @@ per aggiornare il prodotto.</translation>
         <translation>4. Fare clic qui per iniziare</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The USB cable must have a &apos;Micro B&apos; plug and a &apos;Type A&apos; plug.&lt;/span&gt;</source>
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
+The USB cable must have a 'Micro B' plug and a 'Type A' plug.&lt;/span&gt;</source>
         <comment>status_noDev</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Il cavo USB deve avere una spina «Micro B» e una spina «Tipo A».&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware write is being finished. Keep the unit connected until this message changes.&lt;/span&gt;</source>
         <comment>status_finishingWrite</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 La scrittura del firmware è in fase di completamento. Lasciare l’unità collegata finché questo messaggio non cambia.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware write is being finished. Keep the unit connected: the program ends when the write is done.&lt;/span&gt;</source>
         <comment>status_finishingWriteQuit</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 La scrittura del firmware è in fase di completamento. Lasciare l’unità collegata: il programma termina quando la scrittura è finita.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Halted: the window no longer follows the unit. Close it and start the program again to upgrade.&lt;/span&gt;</source>
         <comment>status_halted</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Fermato: la finestra non segue più l’unità. Chiuderla e riavviare il programma per aggiornare.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Halted after the firmware write of unit %1: it was written but not verified. Start the program again with the unit in DFU mode to have it verified.&lt;/span&gt;</source>
         <comment>status_haltedAfterWrite</comment>
-        <extracomment>%1: the unit&apos;s serial number</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's serial number</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Fermato dopo la scrittura del firmware dell’unità %1: è stata scritta ma non verificata. Riavviare il programma con l’unità in modalità DFU per farla verificare.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 More than one unit in DFU mode is connected. Disconnect all but one.&lt;/span&gt;</source>
         <comment>status_multipleUnits</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 È collegata più di un’unità in modalità DFU. Scollegarle tutte tranne una.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The USB tool does not answer. Unplug the unit, and any other USB device that may hang, then connect the unit again.&lt;/span&gt;</source>
         <comment>status_noAnswer</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Lo strumento USB non risponde. Scollegare l’unità e ogni altro dispositivo USB che potrebbe essere bloccato, poi ricollegare l’unità.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Two units in DFU mode report the same serial number. Disconnect all but one.&lt;/span&gt;</source>
         <comment>status_sameSerial</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Due unità in modalità DFU riportano lo stesso numero di serie. Scollegarle tutte tranne una.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The unit changed before the request was carried out; nothing was written. The connected unit is read again.&lt;/span&gt;</source>
         <comment>status_requestDropped</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 L’unità è cambiata prima che la richiesta fosse eseguita; non è stato scritto nulla. L’unità collegata viene riletta.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to a unit without identity (blank OTP) that carries firmware version %1. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
         <comment>status_blank</comment>
         <extracomment>%1: the firmware revision the unit carries</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Collegato a un’unità senza identità (OTP vuota) che ha la versione firmware %1. Non viene scritta: premere A per offrire il pulsante solo se si sa che l’unità è questo prodotto.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware was written to unit %1, which has not come back in DFU mode yet. To verify it, put the unit into DFU mode again (steps 1 to 3).&lt;/span&gt;</source>
         <comment>status_writtenNotVerified</comment>
-        <extracomment>%1: the unit&apos;s serial number</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's serial number</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Il firmware è stato scritto sull’unità %1, che non è ancora tornata in modalità DFU. Per verificarla, rimettere l’unità in modalità DFU (passi da 1 a 3).&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware of unit %1 could not be read back: %2. Nothing is known about it yet: disconnect the unit and connect it again in DFU mode to retry.&lt;/span&gt;</source>
         <comment>status_readBackFailed</comment>
-        <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's serial number; %2: why</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Non è stato possibile rileggere il firmware dell’unità %1: %2. Non se ne sa ancora nulla: scollegare l’unità e ricollegarla in modalità DFU per riprovare.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Unit %1 was written but is not verified yet: connect it again in DFU mode afterwards.&lt;/span&gt;</source>
         <comment>status_pendingVerify</comment>
-        <extracomment>%1: the unit&apos;s serial number</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's serial number</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 L’unità %1 è stata scritta ma non è ancora verificata: ricollegarla poi in modalità DFU.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Halted: the firmware write of unit %1 failed: %2. Start the program again with the unit in DFU mode and write it again.&lt;/span&gt;</source>
         <comment>status_haltedWriteFailed</comment>
-        <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's serial number; %2: why</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Fermato: la scrittura del firmware dell’unità %1 non è riuscita: %2. Riavviare il programma con l’unità in modalità DFU e scriverla di nuovo.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 A unit in DFU mode was found, but it reports no serial number that identifies it (%1), so it cannot be addressed safely. Disconnect it, restart it in DFU mode (steps 1 to 3) and connect it again.&lt;/span&gt;</source>
         <comment>status_unusableSerial</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the DFU tool's own line about the device (not translated)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 È stata trovata un’unità in modalità DFU, ma non riporta alcun numero di serie che la identifichi (%1), quindi non può essere indirizzata in modo sicuro. Scollegarla, riavviarla in modalità DFU (passi da 1 a 3) e ricollegarla.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;font-size:8pt&quot;&gt;Serial %1&lt;br&gt;Verified since start: %2&lt;/span&gt;</source>
+        <source>&lt;span style="font-size:8pt"&gt;Serial %1&lt;br&gt;Verified since start: %2&lt;/span&gt;</source>
         <comment>record_info</comment>
         <extracomment>%1: the serial number of the unit shown, or -; %2: a count</extracomment>
-        <translation>&lt;span style=&quot;font-size:8pt&quot;&gt;N. di serie %1&lt;br&gt;Verificate dall’avvio: %2&lt;/span&gt;</translation>
+        <translation>&lt;span style="font-size:8pt"&gt;N. di serie %1&lt;br&gt;Verificate dall’avvio: %2&lt;/span&gt;</translation>
     </message>
     <message>
         <source>Simulator mode</source>
@@ -1185,195 +1235,195 @@ A unit in DFU mode was found, but it reports no serial number that identifies it
         <translation>Modalità debug</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 This program does not touch the unit: %1. It is taken up here once the other program has left it.&lt;/span&gt;</source>
         <comment>status_unitBusy</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Questo programma non tocca l’unità: %1. La prende in carico qui appena l’altro programma l’ha lasciata.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to %1.&lt;/span&gt;</source>
         <comment>status_devConn</comment>
-        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model (K30)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Collegato a %1.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to %1 with firmware version %2.&lt;/span&gt;</source>
         <comment>status_devRev</comment>
-        <extracomment>%1: the unit&apos;s model (K30); %2: its firmware revision (19)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model (K30); %2: its firmware revision (19)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Collegato a %1 con la versione firmware %2.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to %1 with unknown firmware version.&lt;/span&gt;</source>
         <comment>status_devRevUnknown</comment>
-        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model (K30)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Collegato a %1 con versione firmware sconosciuta.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware is written to unit %1. The unit restarts now: keep it connected.&lt;/span&gt;</source>
         <comment>status_restarting</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Il firmware è scritto sull’unità %1. L’unità ora si riavvia: lasciarla collegata.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware write of unit %1 failed: %2. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.&lt;/span&gt;</source>
         <comment>status_writeFailed</comment>
         <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 La scrittura del firmware sull’unità %1 non è riuscita: %2. L’unità è ancora in modalità DFU: lasciarla collegata e fare clic sul pulsante per scrivere di nuovo il firmware.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 FW differs on unit %1: the firmware read back is not the one this program wrote. Keep it connected and click the button to write it again.&lt;/span&gt;</source>
         <comment>status_differs</comment>
-        <extracomment>%1: the unit&apos;s model; %2: its serial number</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model; %2: its serial number</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Il firmware è diverso sull’unità %1: il firmware riletto non è quello scritto da questo programma. Lasciarla collegata e fare clic sul pulsante per scriverlo di nuovo.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 No permission to use %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev&lt;/span&gt;</source>
         <comment>status_accessDenied</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the DFU tool's own line about the device (not translated)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Nessun permesso di usare %1. Se il programma è stato installato dal suo pacchetto, scollegare l’unità e ricollegarla (il pacchetto installa la regola dei permessi); per una compilazione dai sorgenti, eseguire: sudo cmake --install build --component udev&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected: %1. Disconnect it and connect the unit in DFU mode.&lt;/span&gt;</source>
         <comment>status_foreignDevice</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the DFU tool's own line about the device (not translated)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Collegato: %1. Scollegarlo e collegare l’unità in modalità DFU.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The DFU tool cannot run, so no unit can be found. Install the program again; the session log (%1) tells more.&lt;/span&gt;</source>
         <comment>status_toolFailed</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Lo strumento DFU non può essere eseguito, quindi non si può trovare nessuna unità. Reinstallare il programma; il registro di sessione (%1) dice di più.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The DFU tool cannot be started from the temporary directory. Set TMPDIR to a directory that allows programs and start the program again; the session log (%1) tells why.&lt;/span&gt;</source>
         <comment>status_toolNotExecutable</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Lo strumento DFU non può essere avviato dalla cartella temporanea. Impostare TMPDIR su una cartella che consente i programmi e riavviare il programma; il registro di sessione (%1) dice perché.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The identity of unit %1 could not be read. Disconnect the unit and connect it again in DFU mode.&lt;/span&gt;</source>
         <comment>status_identityUnreadable</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Non è stato possibile leggere l’identità dell’unità %1. Scollegare l’unità e ricollegarla in modalità DFU.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
         <comment>status_downgrade</comment>
-        <extracomment>%1: the unit&apos;s model; %2: its firmware revision; %3: the revision the program carries</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model; %2: its firmware revision; %3: the revision the program carries</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Collegato a %1 con la versione firmware %2, più recente della versione %3 inclusa in questo programma: scriverla significa tornare a una versione precedente. Fare clic sul pulsante per scrivere comunque la versione %3; verrà chiesta una conferma.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to %1: this program carries firmware for the %2 only. Nothing is written.&lt;/span&gt;</source>
         <comment>status_otherProduct</comment>
-        <extracomment>%1: the unit&apos;s model (K7); %2: the model the program is for (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model (K7); %2: the model the program is for (K30)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Collegato a %1: questo programma include il firmware solo per il %2. Non viene scritto nulla.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Nothing was written to unit %1: %2. The connected unit is read again.&lt;/span&gt;</source>
         <comment>status_writeRefused</comment>
         <extracomment>%1: why (its identity bytes have changed)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Non è stato scritto nulla sull’unità %1: %2. L’unità collegata viene riletta.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to unit %1. Nothing is written: %2.&lt;/span&gt;</source>
         <comment>status_notWritten</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Collegato all’unità %1. Non viene scritto nulla: %2.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to an %1: %2. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
         <comment>status_confirmWrite</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Collegato a un %1: %2. Fare clic sul pulsante per scrivere comunque la versione %3; verrà chiesta una conferma.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Unit %1 was written, but %2. Its firmware was not verified: check which unit is connected.&lt;/span&gt;</source>
         <comment>status_changedAfterWrite</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 L’unità %1 è stata scritta, ma %2. Il suo firmware non è stato verificato: controllare quale unità è collegata.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware is being written to unit %1. Keep it connected until this message changes.&lt;/span&gt;</source>
         <comment>status_writing</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Il firmware viene scritto sull’unità %1. Lasciarla collegata finché questo messaggio non cambia.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Unit %1 was disconnected during the write: its firmware is incomplete. Connect it again in DFU mode and write it again.&lt;/span&gt;</source>
         <comment>status_disconnectedDuringWrite</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 L’unità %1 è stata scollegata durante la scrittura: il suo firmware è incompleto. Ricollegarla in modalità DFU e scriverla di nuovo.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Unit %1 was disconnected while its firmware was read back. Connect it again in DFU mode to read it back again.&lt;/span&gt;</source>
         <comment>status_disconnectedDuringRead</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 L’unità %1 è stata scollegata durante la rilettura del suo firmware. Ricollegarla in modalità DFU per rileggerlo di nuovo.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware write of unit %1 did not end in this session: its firmware is incomplete. Click the button to write it again.&lt;/span&gt;</source>
         <comment>status_damaged</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 La scrittura del firmware sull’unità %1 non è terminata in questa sessione: il suo firmware è incompleto. Fare clic sul pulsante per scriverlo di nuovo.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware write of unit %1 did not end in this session: its firmware is being read back.&lt;/span&gt;</source>
         <comment>status_damagedReading</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 La scrittura del firmware sull’unità %1 non è terminata in questa sessione: il suo firmware viene riletto.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Unit %1 carries firmware version %2, but its firmware differs from the one this program carries. Click the button to write it.&lt;/span&gt;</source>
         <comment>status_differsNotWritten</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 L’unità %1 ha la versione firmware %2, ma il suo firmware è diverso da quello incluso in questo programma. Fare clic sul pulsante per scriverlo.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware of unit %1 could not be read back: %2. Free disk space for the temporary folder, then disconnect the unit and connect it again in DFU mode to read it back.&lt;/span&gt;</source>
         <comment>status_readBackFailedDiskFull</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Non è stato possibile rileggere il firmware dell’unità %1: %2. Liberare spazio su disco per la cartella temporanea, poi scollegare l’unità e ricollegarla in modalità DFU per rileggerlo.&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to a unit without identity (blank OTP) whose firmware cannot be read. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
         <comment>status_blankNoFirmware</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 Collegato a un’unità senza identità (OTP vuota) il cui firmware non può essere letto. Non viene scritta: premere A per offrire il pulsante solo se si sa che l’unità è questo prodotto.&lt;/span&gt;</translation>
     </message>
 </context>

@@ -91,6 +91,10 @@
         <source>--batch, --once, --list and --history exclude each other and --station; --verify goes with --batch or --once, not with --allow-downgrade; --count and --wait take a whole number; only --history takes an argument (a serial number).</source>
         <translation>--batch、--once、--list、--history は互いに、また --station とも併用できません。--verify は --batch か --once と使い、--allow-downgrade とは使えません。--count と --wait には整数を指定します。引数 (シリアル番号) を取るのは --history だけです。</translation>
     </message>
+    <message>
+        <source>  differs: writing it again</source>
+        <translation>  一致しません: もう一度書き込みます</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -101,25 +105,6 @@ Upgrades the firmware of a Kelvaro flash unit connected over USB in its DFU boot
         <translation>使い方: %1 [オプション]
 DFU ブートモードで USB 接続された Kelvaro フラッシュユニットのファームウェアを
 更新します。
-</translation>
-    </message>
-    <message>
-        <source>Options:
-  -s, --use-simulator     Use simulated device interaction.
-  -S, --no-use-simulator  Disable use of simulated device interaction.
-  -l, --use-log-window    Enable use of log window (open it with Ctrl-l)
-      --station           Station mode: an older unit of the product is
-                          written without a click, with a large verdict
-                          and a tally.
-      --beep              With --station: a sound at each verdict.
-</source>
-        <translation>オプション:
-  -s, --use-simulator     シミュレートされたユニットを使う。
-  -S, --no-use-simulator  シミュレートされたユニットを使わない。
-  -l, --use-log-window    ログウィンドウを使う (Ctrl+L で開く)。
-      --station           ステーションモード: 古いバージョンの製品ユニットを
-                          クリックなしで書き込み、大きな判定と集計を表示する。
-      --beep              --station と併用: 判定ごとに音を鳴らす。
 </translation>
     </message>
     <message>
@@ -135,7 +120,7 @@ DFU ブートモードで USB 接続された Kelvaro フラッシュユニッ�
 </translation>
     </message>
     <message>
-        <source>%1 &quot;%2&quot;, revision %3</source>
+        <source>%1 "%2", revision %3</source>
         <translation>%1「%2」、バージョン %3</translation>
     </message>
     <message>
@@ -156,7 +141,7 @@ DFU ブートモードで USB 接続された Kelvaro フラッシュユニッ�
 </translation>
     </message>
     <message>
-        <source>DFU tool: %1, the system&apos;s (not carried); proven with %2
+        <source>DFU tool: %1, the system's (not carried); proven with %2
 </source>
         <translation>DFU ツール: %1 (システムのもの、同梱ではない)。%2 で動作確認済み
 </translation>
@@ -181,7 +166,7 @@ DFU ブートモードで USB 接続された Kelvaro フラッシュユニッ�
         <source>kelvaro-upgrade %1
 Embedded firmware: %2
 %3Licences:
-  kelvaro-upgrade&apos;s own code: not stated yet by its maintainers
+  kelvaro-upgrade's own code: not stated yet by its maintainers
 %4  Cantarell fonts (carried as KelvaroSans): OFL-1.1
 The copyright and licence texts are in the copyright file of its documentation
 (share/doc/kelvaro-upgrade/copyright).
@@ -196,75 +181,7 @@ The copyright and licence texts are in the copyright file of its documentation
 </translation>
     </message>
     <message>
-        <source>Command line modes (no display needed):
-      --batch             One unit after another until Ctrl+C or SIGTERM.
-      --once              One unit, then exit.
-      --count N           With --batch: end after N units.
-      --wait SECONDS      End when no unit comes within SECONDS (counted
-                          from the start or from the last verdict).
-      --serial S          Write only the unit with serial number S.
-      --allow-downgrade   Also write units that carry a newer revision.
-      --verify            With --batch or --once: read each unit of the
-                          product back and compare it, never write.
-      --station-name NAME The bench&apos;s name in the JSON lines and the
-                          record (default: the host name).
-      --list              One line per DFU device present: serial number,
-                          product, revision, USB port, whether it can be
-                          used and why not. Writes nothing.
-      --history [SERIAL]  The record&apos;s lines of one unit, or of all,
-                          newest last.
-  Only units of the carried product with an older revision are written;
-  blank, foreign and unreadable units are never written. Standard output
-  has one JSON object per line. A write is never cut short: after Ctrl+C
-  or SIGTERM the unit being written is finished and verified first.
-  Exit codes: 0 every unit verified or already current, 1 bad command
-  line or start-up failure, 2 a write or read-back failed or a written
-  unit was not verified, 3 a unit&apos;s firmware read back different from
-  the carried image, 4 a unit was refused, 6 units are there but none
-  can be used (no USB permission, an unusable serial number, only
-  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
-  signal N before any unit; the first that applies, each unit counted by
-  its worst verdict. --list and --history print plain lines when
-  standard output is a terminal.
-  -h, --help              Show this help and exit.
-      --version           Show the versions of the program, the embedded
-                          firmware and the carried dfu-util, and exit.
-</source>
-        <translation>コマンドラインモード (画面不要):
-      --batch             Ctrl+C または SIGTERM まで 1 台ずつ処理する。
-      --once              1 台を処理して終了する。
-      --count N           --batch と併用: N 台で終了する。
-      --wait 秒数         秒数以内にユニットが来なければ終了する
-                          (開始時または最後の判定から数える)。
-      --serial S          シリアル番号 S のユニットだけを書き込む。
-      --allow-downgrade   新しいバージョンを持つユニットも書き込む。
-      --verify            --batch または --once と併用: 製品の各ユニットを
-                          読み戻して比較し、書き込みはしない。
-      --station-name 名前 JSON 行と記録に入るステーション名
-                          (既定: ホスト名)。
-      --list              接続中の DFU デバイスごとに 1 行: シリアル番号、
-                          製品、バージョン、USB ポート、使えるかどうかと
-                          その理由。何も書き込まない。
-      --history [シリアル] 1 台または全ユニットの記録の行 (新しいものが最後)。
-  書き込むのは、同梱の製品で古いバージョンのユニットだけです。空、他製品、
-  読み取れないユニットは決して書き込みません。標準出力には 1 行に 1 つの
-  JSON オブジェクトを出力します。書き込みは途中で打ち切りません。Ctrl+C
-  または SIGTERM の後も、書き込み中のユニットを先に完了して検証します。
-  終了コード: 0 全ユニットが検証済みまたは最新のまま、1 コマンドラインの誤り
-  または起動失敗、2 書き込みか読み戻しの失敗、または書き込んだユニットが
-  未検証、3 ユニットから読み戻したファームウェアが同梱のイメージと不一致、
-  4 ユニットを拒否、6 ユニットはあるが使えない (USB 権限なし、使えない
-  シリアル番号、他製品のデバイスのみ、ツールを実行できない)、5 --wait 以内に
-  ユニットなし、128+N ユニットの前にシグナル N。最初に該当するものが使われ、
-  各ユニットは最も悪い判定で数えます。--list と --history は、標準出力が
-  端末のとき普通の行を出力します。
-  -h, --help              このヘルプを表示して終了する。
-      --version           プログラム、組み込みファームウェア、同梱の dfu-util の
-                          バージョンを表示して終了する。
-</translation>
-    </message>
-    <message>
-        <source>--%1 &quot;%2&quot;: not a whole number.</source>
+        <source>--%1 "%2": not a whole number.</source>
         <translation>--%1 「%2」: 整数ではありません。</translation>
     </message>
     <message>
@@ -272,7 +189,7 @@ The copyright and licence texts are in the copyright file of its documentation
         <translation>--%1 %2: 1 以上を指定してください (制限しない場合は --%1 を省略します)。</translation>
     </message>
     <message>
-        <source>--station: the window&apos;s station mode does not go with %1.</source>
+        <source>--station: the window's station mode does not go with %1.</source>
         <translation>--station: ウィンドウのステーションモードは %1 と併用できません。</translation>
     </message>
     <message>
@@ -296,12 +213,147 @@ The copyright and licence texts are in the copyright file of its documentation
         <translation>--allow-downgrade: --batch または --once と一緒にのみ使えます (ウィンドウはダウングレードの前に毎回確認します)。</translation>
     </message>
     <message>
-        <source>--serial &quot;&quot;: give the serial number of a unit (hexadecimal digits).</source>
-        <translation>--serial &quot;&quot;: ユニットのシリアル番号 (16 進数字) を指定してください。</translation>
+        <source>--serial "": give the serial number of a unit (hexadecimal digits).</source>
+        <translation>--serial "": ユニットのシリアル番号 (16 進数字) を指定してください。</translation>
     </message>
     <message>
-        <source>--serial &quot;%1&quot;: a serial number is made of hexadecimal digits (0-9, A-F) only.</source>
+        <source>--serial "%1": a serial number is made of hexadecimal digits (0-9, A-F) only.</source>
         <translation>--serial 「%1」: シリアル番号は 16 進数字 (0-9、A-F) だけでできています。</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>オプション:</translation>
+    </message>
+    <message>
+        <source>Command line modes (no display needed):</source>
+        <translation>コマンドラインモード (画面不要):</translation>
+    </message>
+    <message>
+        <source>  Only units of the carried product with an older revision are written;
+  blank, foreign and unreadable units are never written. Standard output
+  has one JSON object per line. A write is never cut short: after Ctrl+C
+  or SIGTERM the unit being written is finished and verified first.
+  Exit codes: 0 every unit verified or already current, 1 bad command
+  line or start-up failure, 2 a write or read-back failed or a written
+  unit was not verified, 3 a unit's firmware read back different from
+  the carried image, 4 a unit was refused, 6 units are there but none
+  can be used (no USB permission, an unusable serial number, only
+  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N
+  signal N before any unit; the first that applies, each unit counted by
+  its worst verdict. --list and --history print plain lines when
+  standard output is a terminal.</source>
+        <translation>  書き込むのは、同梱の製品で古いバージョンのユニットだけです。空、他製品、
+  読み取れないユニットは決して書き込みません。標準出力には 1 行に 1 つの
+  JSON オブジェクトを出力します。書き込みは途中で打ち切りません。Ctrl+C
+  または SIGTERM の後も、書き込み中のユニットを先に完了して検証します。
+  終了コード: 0 全ユニットが検証済みまたは最新のまま、1 コマンドラインの誤り
+  または起動失敗、2 書き込みか読み戻しの失敗、または書き込んだユニットが
+  未検証、3 ユニットから読み戻したファームウェアが同梱のイメージと不一致、
+  4 ユニットを拒否、6 ユニットはあるが使えない (USB 権限なし、使えない
+  シリアル番号、他製品のデバイスのみ、ツールを実行できない)、5 --wait 以内に
+  ユニットなし、128+N ユニットの前にシグナル N。最初に該当するものが使われ、
+  各ユニットは最も悪い判定で数えます。--list と --history は、標準出力が
+  端末のとき普通の行を出力します。</translation>
+    </message>
+    <message>
+        <source>SECONDS</source>
+        <translation>秒数</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>名前</translation>
+    </message>
+    <message>
+        <source>DIR</source>
+        <translation>フォルダー</translation>
+    </message>
+    <message>
+        <source>[SERIAL]</source>
+        <translation>[シリアル]</translation>
+    </message>
+    <message>
+        <source>Use simulated device interaction.</source>
+        <translation>シミュレートされたユニットを使う。</translation>
+    </message>
+    <message>
+        <source>Disable use of simulated device interaction.</source>
+        <translation>シミュレートされたユニットを使わない。</translation>
+    </message>
+    <message>
+        <source>Enable use of log window (open it with Ctrl-l)</source>
+        <translation>ログウィンドウを使う (Ctrl+L で開く)。</translation>
+    </message>
+    <message>
+        <source>Station mode: an older unit of the product is written without a click, with a large verdict and a tally.</source>
+        <translation>ステーションモード: 古いバージョンの製品ユニットをクリックなしで書き込み、大きな判定と集計を表示する。</translation>
+    </message>
+    <message>
+        <source>With --station: a sound at each verdict.</source>
+        <translation>--station と併用: 判定ごとに音を鳴らす。</translation>
+    </message>
+    <message>
+        <source>With --station or --batch: write up to N units (1 to 8) side by side, one per USB port. 1 (the default): one unit at a time.</source>
+        <translation>--station または --batch と併用: 最大 N 台 (1 から 8) のユニットを USB ポートごとに同時に書き込む。1 (既定): 1 台ずつ。</translation>
+    </message>
+    <message>
+        <source>Watch DIR for USB devices coming and going instead of the system's folder; empty: list them at a fixed pace.</source>
+        <translation>システムのフォルダーの代わりにフォルダーで USB デバイスの接続と取り外しを監視する。空の場合: 一定の間隔で一覧にする。</translation>
+    </message>
+    <message>
+        <source>One unit after another until Ctrl+C or SIGTERM.</source>
+        <translation>Ctrl+C または SIGTERM まで 1 台ずつ処理する。</translation>
+    </message>
+    <message>
+        <source>One unit, then exit.</source>
+        <translation>1 台を処理して終了する。</translation>
+    </message>
+    <message>
+        <source>With --batch: end after N units.</source>
+        <translation>--batch と併用: N 台で終了する。</translation>
+    </message>
+    <message>
+        <source>End when no unit comes within SECONDS (counted from the start or from the last verdict).</source>
+        <translation>秒数以内にユニットが来なければ終了する(開始時または最後の判定から数える)。</translation>
+    </message>
+    <message>
+        <source>Write only the unit with serial number S.</source>
+        <translation>シリアル番号 S のユニットだけを書き込む。</translation>
+    </message>
+    <message>
+        <source>Also write units that carry a newer revision.</source>
+        <translation>新しいバージョンを持つユニットも書き込む。</translation>
+    </message>
+    <message>
+        <source>With --batch or --once: read each unit of the product back and compare it, never write.</source>
+        <translation>--batch または --once と併用: 製品の各ユニットを読み戻して比較し、書き込みはしない。</translation>
+    </message>
+    <message>
+        <source>The bench's name in the JSON lines and the record (default: the host name).</source>
+        <translation>JSON 行と記録に入るステーション名(既定: ホスト名)。</translation>
+    </message>
+    <message>
+        <source>One line per DFU device present: serial number, product, revision, USB port, whether it can be used and why not. Writes nothing.</source>
+        <translation>接続中の DFU デバイスごとに 1 行: シリアル番号、製品、バージョン、USB ポート、使えるかどうかとその理由。何も書き込まない。</translation>
+    </message>
+    <message>
+        <source>The record's lines of one unit, or of all, newest last.</source>
+        <translation>1 台または全ユニットの記録の行 (新しいものが最後)。</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>このヘルプを表示して終了する。</translation>
+    </message>
+    <message>
+        <source>Show the versions of the program, the embedded firmware and the carried dfu-util, and exit.</source>
+        <translation>プログラム、組み込みファームウェア、同梱の dfu-util のバージョンを表示して終了する。</translation>
+    </message>
+    <message>
+        <source>--parallel %1: give 1 to 8 units side by side.</source>
+        <translation>--parallel %1: 同時に扱うユニットは 1 から 8 で指定してください。</translation>
+    </message>
+    <message>
+        <source>--parallel %1: only with --station or --batch.</source>
+        <translation>--parallel %1: --station または --batch と一緒にのみ使えます。</translation>
     </message>
 </context>
 <context>
@@ -385,12 +437,12 @@ The copyright and licence texts are in the copyright file of its documentation
         <translation>エラー</translation>
     </message>
     <message>
-        <source>&lt;nobr&gt;File &apos;%1&apos;&lt;br/&gt;cannot be opened for writing.&lt;br/&gt;&lt;br/&gt;The log output could &lt;b&gt;not&lt;/b&gt; be saved!&lt;/nobr&gt;</source>
-        <translation>&lt;nobr&gt;ファイル &apos;%1&apos;&lt;br/&gt;を書き込み用に開けません。&lt;br/&gt;&lt;br/&gt;ログ出力は保存&lt;b&gt;されませんでした&lt;/b&gt;。&lt;/nobr&gt;</translation>
+        <source>&lt;nobr&gt;File '%1'&lt;br/&gt;cannot be opened for writing.&lt;br/&gt;&lt;br/&gt;The log output could &lt;b&gt;not&lt;/b&gt; be saved!&lt;/nobr&gt;</source>
+        <translation>&lt;nobr&gt;ファイル '%1'&lt;br/&gt;を書き込み用に開けません。&lt;br/&gt;&lt;br/&gt;ログ出力は保存&lt;b&gt;されませんでした&lt;/b&gt;。&lt;/nobr&gt;</translation>
     </message>
     <message>
-        <source>&lt;nobr&gt;File &apos;%1&apos;&lt;br/&gt;could not be written completely.&lt;br/&gt;&lt;br/&gt;The log output could &lt;b&gt;not&lt;/b&gt; be saved!&lt;/nobr&gt;</source>
-        <translation>&lt;nobr&gt;ファイル &apos;%1&apos;&lt;br/&gt;を完全に書き込めませんでした。&lt;br/&gt;&lt;br/&gt;ログ出力は保存&lt;b&gt;されませんでした&lt;/b&gt;。&lt;/nobr&gt;</translation>
+        <source>&lt;nobr&gt;File '%1'&lt;br/&gt;could not be written completely.&lt;br/&gt;&lt;br/&gt;The log output could &lt;b&gt;not&lt;/b&gt; be saved!&lt;/nobr&gt;</source>
+        <translation>&lt;nobr&gt;ファイル '%1'&lt;br/&gt;を完全に書き込めませんでした。&lt;br/&gt;&lt;br/&gt;ログ出力は保存&lt;b&gt;されませんでした&lt;/b&gt;。&lt;/nobr&gt;</translation>
     </message>
     <message>
         <source>kelvaro-upgrade log</source>
@@ -447,7 +499,7 @@ The copyright and licence texts are in the copyright file of its documentation
         <translation>複数のユニットが同じシリアル番号を報告しています。どれにも触れません</translation>
     </message>
     <message>
-        <source>a unit&apos;s serial number does not identify it</source>
+        <source>a unit's serial number does not identify it</source>
         <translation>ユニットのシリアル番号がユニットを識別しません</translation>
     </message>
     <message>
@@ -523,7 +575,7 @@ The copyright and licence texts are in the copyright file of its documentation
         <translation>種類 %1 のユニット</translation>
     </message>
     <message>
-        <source>the unit came back with firmware revision &quot;%1&quot; instead of &quot;%2&quot;</source>
+        <source>the unit came back with firmware revision "%1" instead of "%2"</source>
         <translation>ユニットがファームウェアバージョン「%2」ではなく「%1」で戻りました</translation>
     </message>
     <message>
@@ -575,7 +627,7 @@ The copyright and licence texts are in the copyright file of its documentation
         <translation>別のユニットが同じシリアル番号を報告しています</translation>
     </message>
     <message>
-        <source>it does not show the unit&apos;s four memory areas</source>
+        <source>it does not show the unit's four memory areas</source>
         <translation>ユニットの 4 つのメモリ領域が見えません</translation>
     </message>
     <message>
@@ -587,7 +639,7 @@ The copyright and licence texts are in the copyright file of its documentation
         <translation>シリアル番号をロックファイル名に使えません</translation>
     </message>
     <message>
-        <source>there is no runtime directory for the unit&apos;s lock</source>
+        <source>there is no runtime directory for the unit's lock</source>
         <translation>ユニットのロック用のランタイムディレクトリがありません</translation>
     </message>
     <message>
@@ -599,11 +651,11 @@ The copyright and licence texts are in the copyright file of its documentation
         <translation>ユニット %1 は別のプログラムが処理しています</translation>
     </message>
     <message>
-        <source>the unit&apos;s lock file %1 cannot be opened: %2</source>
+        <source>the unit's lock file %1 cannot be opened: %2</source>
         <translation>ユニットのロックファイル %1 を開けません: %2</translation>
     </message>
     <message>
-        <source>the unit&apos;s lock cannot be taken: %1</source>
+        <source>the unit's lock cannot be taken: %1</source>
         <translation>ユニットのロックを取得できません: %1</translation>
     </message>
     <message>
@@ -651,7 +703,7 @@ The copyright and licence texts are in the copyright file of its documentation
         <translation>ファームウェアの一部しか届きませんでした (%2 バイト中 %1 バイト)</translation>
     </message>
     <message>
-        <source>its firmware changed since it was read (now revision &quot;%1&quot;, read as &quot;%2&quot;)</source>
+        <source>its firmware changed since it was read (now revision "%1", read as "%2")</source>
         <translation>読み取り後にファームウェアが変わりました (現在のバージョン「%1」、読み取り時「%2」)</translation>
     </message>
     <message>
@@ -667,7 +719,7 @@ The copyright and licence texts are in the copyright file of its documentation
         <translation>DFU デバイス %1 (%2 ユニットではありません)</translation>
     </message>
     <message>
-        <source>a DFU device %1, at USB port %2, which reports the serial number &quot;%3&quot;</source>
+        <source>a DFU device %1, at USB port %2, which reports the serial number "%3"</source>
         <translation>USB ポート %2 の DFU デバイス %1 (シリアル番号「%3」)</translation>
     </message>
     <message>
@@ -675,7 +727,7 @@ The copyright and licence texts are in the copyright file of its documentation
         <translation>USB ポート %2 の DFU デバイス %1 (シリアル番号なし)</translation>
     </message>
     <message>
-        <source>a DFU device %1, which reports the serial number &quot;%2&quot;</source>
+        <source>a DFU device %1, which reports the serial number "%2"</source>
         <translation>DFU デバイス %1 (シリアル番号「%2」)</translation>
     </message>
     <message>
@@ -747,7 +799,7 @@ The copyright and licence texts are in the copyright file of its documentation
         <translation>ファームウェアバージョンを同梱のものと比較できません</translation>
     </message>
     <message>
-        <source>its flash holds firmware that is not this product&apos;s</source>
+        <source>its flash holds firmware that is not this product's</source>
         <translation>フラッシュメモリにこの製品のものではないファームウェアがあります</translation>
     </message>
     <message>
@@ -806,7 +858,7 @@ Write the older version %3 anyway?</source>
         <translation>作業フォルダー %1 は書き込みのために残されます。書き込みが終わったら削除してください。</translation>
     </message>
     <message>
-        <source>The window&apos;s settings have no text &quot;status_noDev&quot;.</source>
+        <source>The window's settings have no text "status_noDev".</source>
         <translation>ウィンドウの設定に「status_noDev」のテキストがありません。</translation>
     </message>
     <message>
@@ -833,20 +885,20 @@ Write version %3 anyway?</source>
         <translation>プログラムを起動できません。</translation>
     </message>
     <message>
-        <source>Cannot create the working directory &quot;%1&quot;: %2. Set TMPDIR to an existing, writable directory.</source>
+        <source>Cannot create the working directory "%1": %2. Set TMPDIR to an existing, writable directory.</source>
         <translation>作業フォルダー「%1」を作成できません: %2。TMPDIR に書き込み可能な既存のフォルダーを設定してください。</translation>
     </message>
     <message>
-        <source>Cannot fill the working directory &quot;%1&quot;: %2. Free some space there or set TMPDIR to another directory.</source>
+        <source>Cannot fill the working directory "%1": %2. Free some space there or set TMPDIR to another directory.</source>
         <translation>作業フォルダー「%1」にファイルを置けません: %2。空き容量を確保するか、TMPDIR に別のフォルダーを設定してください。</translation>
     </message>
     <message>
-        <source>Cannot mark &quot;%1&quot; executable in the working directory &quot;%2&quot;.</source>
+        <source>Cannot mark "%1" executable in the working directory "%2".</source>
         <translation>作業フォルダー「%2」で「%1」を実行可能にできません。</translation>
     </message>
     <message>
         <source>%1 Try --help.</source>
-        <extracomment>%1 is Qt&apos;s own sentence about the option</extracomment>
+        <extracomment>%1 is Qt's own sentence about the option</extracomment>
         <translation>%1 --help を参照してください。</translation>
     </message>
     <message>
@@ -860,7 +912,7 @@ Write version %3 anyway?</source>
     </message>
     <message>
         <source>cannot open the window on the display%1 (%2)</source>
-        <extracomment>%1: the display&apos;s name in quotes, or nothing; %2: the window system&apos;s own words</extracomment>
+        <extracomment>%1: the display's name in quotes, or nothing; %2: the window system's own words</extracomment>
         <translation>画面%1 にウィンドウを開けません (%2)</translation>
     </message>
     <message>
@@ -869,7 +921,7 @@ Write version %3 anyway?</source>
     </message>
     <message>
         <source>Simulator mode (-s) needs the program in its build tree, where the emulated unit is built (build/src/kelvaro-upgrade, or ./run.sh -s in the source tree); %1 is not in one, and the emulated unit is never installed.</source>
-        <extracomment>%1: the program&apos;s path</extracomment>
+        <extracomment>%1: the program's path</extracomment>
         <translation>シミュレーターモード (-s) には、エミュレートされたユニットがビルドされるビルドツリー内のプログラムが必要です (build/src/kelvaro-upgrade、またはソースツリーで ./run.sh -s)。%1 はビルドツリー内になく、エミュレートされたユニットはインストールされません。</translation>
     </message>
 </context>
@@ -993,27 +1045,27 @@ Write version %3 anyway?</source>
 <context>
     <name>settings_GUI</name>
     <message>
-        <source>&lt;span style=&quot;font-size:20pt&quot;&gt;
-&lt;span style=&quot;color:#FFFFFF; font-weight:bold;&quot;&gt;Firmware upgrade&lt;/span&gt;
+        <source>&lt;span style="font-size:20pt"&gt;
+&lt;span style="color:#FFFFFF; font-weight:bold;"&gt;Firmware upgrade&lt;/span&gt;
 &lt;br&gt;
-&lt;span style=&quot;font-weight:bold&quot;&gt;%1&lt;/span&gt;
+&lt;span style="font-weight:bold"&gt;%1&lt;/span&gt;
 &lt;/span&gt;</source>
         <comment>2</comment>
-        <extracomment>%1: the product&apos;s full model name (Kelvaro K30)</extracomment>
-        <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
-&lt;span style=&quot;color:#FFFFFF; font-weight:bold;&quot;&gt;ファームウェア更新&lt;/span&gt;
+        <extracomment>%1: the product's full model name (Kelvaro K30)</extracomment>
+        <translation>&lt;span style="font-size:20pt"&gt;
+&lt;span style="color:#FFFFFF; font-weight:bold;"&gt;ファームウェア更新&lt;/span&gt;
 &lt;br&gt;
-&lt;span style=&quot;font-weight:bold&quot;&gt;%1&lt;/span&gt;
+&lt;span style="font-weight:bold"&gt;%1&lt;/span&gt;
 &lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;font-size:20pt&quot;&gt;
+        <source>&lt;span style="font-size:20pt"&gt;
 Firmware version:
 &lt;br&gt;
 %1&lt;/span&gt;</source>
         <comment>4</comment>
         <extracomment>%1: the firmware revision the program carries (24)</extracomment>
-        <translation>&lt;span style=&quot;font-size:20pt&quot;&gt;
+        <translation>&lt;span style="font-size:20pt"&gt;
 バージョン:
 &lt;br&gt;
 %1&lt;/span&gt;</translation>
@@ -1051,122 +1103,122 @@ to upgrade your product.</source>
         <translation>4. ここをクリックして更新を開始</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
-The USB cable must have a &apos;Micro B&apos; plug and a &apos;Type A&apos; plug.&lt;/span&gt;</source>
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
+The USB cable must have a 'Micro B' plug and a 'Type A' plug.&lt;/span&gt;</source>
         <comment>status_noDev</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 USB ケーブルには「Micro B」プラグと「Type A」プラグが必要です。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware write is being finished. Keep the unit connected until this message changes.&lt;/span&gt;</source>
         <comment>status_finishingWrite</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 ファームウェアの書き込みを完了しています。このメッセージが変わるまでユニットを接続したままにしてください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware write is being finished. Keep the unit connected: the program ends when the write is done.&lt;/span&gt;</source>
         <comment>status_finishingWriteQuit</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 ファームウェアの書き込みを完了しています。ユニットを接続したままにしてください。書き込みが終わるとプログラムは終了します。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Halted: the window no longer follows the unit. Close it and start the program again to upgrade.&lt;/span&gt;</source>
         <comment>status_halted</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 停止しました。ウィンドウはユニットを追跡していません。ウィンドウを閉じ、プログラムを再起動して更新してください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Halted after the firmware write of unit %1: it was written but not verified. Start the program again with the unit in DFU mode to have it verified.&lt;/span&gt;</source>
         <comment>status_haltedAfterWrite</comment>
-        <extracomment>%1: the unit&apos;s serial number</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's serial number</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 ユニット %1 へのファームウェア書き込みの後で停止しました。書き込まれましたが検証されていません。ユニットを DFU モードにしてプログラムを再起動し、検証してください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 More than one unit in DFU mode is connected. Disconnect all but one.&lt;/span&gt;</source>
         <comment>status_multipleUnits</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 DFU モードのユニットが複数接続されています。1 台だけ残して外してください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The USB tool does not answer. Unplug the unit, and any other USB device that may hang, then connect the unit again.&lt;/span&gt;</source>
         <comment>status_noAnswer</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 USB ツールが応答しません。ユニットと、止まっている可能性のある他の USB デバイスを外してから、ユニットを接続し直してください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Two units in DFU mode report the same serial number. Disconnect all but one.&lt;/span&gt;</source>
         <comment>status_sameSerial</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 DFU モードの 2 台のユニットが同じシリアル番号を報告しています。1 台だけ残して外してください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The unit changed before the request was carried out; nothing was written. The connected unit is read again.&lt;/span&gt;</source>
         <comment>status_requestDropped</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 要求の実行前にユニットが変わりました。何も書き込んでいません。接続中のユニットを読み直します。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to a unit without identity (blank OTP) that carries firmware version %1. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
         <comment>status_blank</comment>
         <extracomment>%1: the firmware revision the unit carries</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 識別情報のないユニット (空の OTP) に接続しました。ファームウェアバージョンは %1 です。書き込みません。このユニットがこの製品だと分かっている場合だけ、A を押してボタンを表示してください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware was written to unit %1, which has not come back in DFU mode yet. To verify it, put the unit into DFU mode again (steps 1 to 3).&lt;/span&gt;</source>
         <comment>status_writtenNotVerified</comment>
-        <extracomment>%1: the unit&apos;s serial number</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's serial number</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 ユニット %1 にファームウェアを書き込みましたが、まだ DFU モードで戻っていません。検証するには、ユニットをもう一度 DFU モードにしてください (手順 1～3)。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware of unit %1 could not be read back: %2. Nothing is known about it yet: disconnect the unit and connect it again in DFU mode to retry.&lt;/span&gt;</source>
         <comment>status_readBackFailed</comment>
-        <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's serial number; %2: why</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 ユニット %1 のファームウェアを読み戻せませんでした: %2。まだ何も分かっていません。ユニットを外し、DFU モードで接続し直して再試行してください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Unit %1 was written but is not verified yet: connect it again in DFU mode afterwards.&lt;/span&gt;</source>
         <comment>status_pendingVerify</comment>
-        <extracomment>%1: the unit&apos;s serial number</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's serial number</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 ユニット %1 は書き込まれましたが、まだ検証されていません。後で DFU モードで接続し直してください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Halted: the firmware write of unit %1 failed: %2. Start the program again with the unit in DFU mode and write it again.&lt;/span&gt;</source>
         <comment>status_haltedWriteFailed</comment>
-        <extracomment>%1: the unit&apos;s serial number; %2: why</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's serial number; %2: why</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 停止しました。ユニット %1 へのファームウェア書き込みに失敗しました: %2。ユニットを DFU モードにしてプログラムを再起動し、もう一度書き込んでください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 A unit in DFU mode was found, but it reports no serial number that identifies it (%1), so it cannot be addressed safely. Disconnect it, restart it in DFU mode (steps 1 to 3) and connect it again.&lt;/span&gt;</source>
         <comment>status_unusableSerial</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the DFU tool's own line about the device (not translated)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 DFU モードのユニットが見つかりましたが、識別できるシリアル番号を報告していません (%1)。安全に扱えません。ユニットを外し、DFU モードで再起動して (手順 1～3)、接続し直してください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;font-size:8pt&quot;&gt;Serial %1&lt;br&gt;Verified since start: %2&lt;/span&gt;</source>
+        <source>&lt;span style="font-size:8pt"&gt;Serial %1&lt;br&gt;Verified since start: %2&lt;/span&gt;</source>
         <comment>record_info</comment>
         <extracomment>%1: the serial number of the unit shown, or -; %2: a count</extracomment>
-        <translation>&lt;span style=&quot;font-size:8pt&quot;&gt;シリアル %1&lt;br&gt;起動後の検証数: %2&lt;/span&gt;</translation>
+        <translation>&lt;span style="font-size:8pt"&gt;シリアル %1&lt;br&gt;起動後の検証数: %2&lt;/span&gt;</translation>
     </message>
     <message>
         <source>Simulator mode</source>
@@ -1179,195 +1231,195 @@ DFU モードのユニットが見つかりましたが、識別できるシリ�
         <translation>デバッグモード</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 This program does not touch the unit: %1. It is taken up here once the other program has left it.&lt;/span&gt;</source>
         <comment>status_unitBusy</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 このプログラムはユニットに触れません: %1。もう一方のプログラムが手放したら、ここで引き継ぎます。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to %1.&lt;/span&gt;</source>
         <comment>status_devConn</comment>
-        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model (K30)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 %1 に接続しました。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to %1 with firmware version %2.&lt;/span&gt;</source>
         <comment>status_devRev</comment>
-        <extracomment>%1: the unit&apos;s model (K30); %2: its firmware revision (19)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model (K30); %2: its firmware revision (19)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 %1 に接続しました。ファームウェアバージョン %2。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to %1 with unknown firmware version.&lt;/span&gt;</source>
         <comment>status_devRevUnknown</comment>
-        <extracomment>%1: the unit&apos;s model (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model (K30)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 %1 に接続しました。ファームウェアバージョンは不明です。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware is written to unit %1. The unit restarts now: keep it connected.&lt;/span&gt;</source>
         <comment>status_restarting</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 ユニット %1 にファームウェアを書き込みました。ユニットは再起動します。接続したままにしてください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware write of unit %1 failed: %2. The unit is still in DFU mode: keep it connected and click the button to write the firmware again.&lt;/span&gt;</source>
         <comment>status_writeFailed</comment>
         <extracomment>%1: why, in words of the program (the unit stopped answering)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 ユニット %1 へのファームウェアの書き込みに失敗しました: %2。ユニットはまだ DFU モードです。接続したままボタンをクリックし、ファームウェアをもう一度書き込んでください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 FW differs on unit %1: the firmware read back is not the one this program wrote. Keep it connected and click the button to write it again.&lt;/span&gt;</source>
         <comment>status_differs</comment>
-        <extracomment>%1: the unit&apos;s model; %2: its serial number</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model; %2: its serial number</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 ユニット %1 のファームウェアが一致しません。読み戻したファームウェアはこのプログラムが書き込んだものではありません。接続したままボタンをクリックし、もう一度書き込んでください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 No permission to use %1. If the program was installed from its package, unplug the unit and plug it in again (the package installs the permission rule); for a build from source, run: sudo cmake --install build --component udev&lt;/span&gt;</source>
         <comment>status_accessDenied</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the DFU tool's own line about the device (not translated)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 %1 を使う権限がありません。パッケージからインストールした場合は、ユニットを抜いて差し直してください (パッケージが権限ルールをインストールします)。ソースからビルドした場合は次を実行してください: sudo cmake --install build --component udev&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected: %1. Disconnect it and connect the unit in DFU mode.&lt;/span&gt;</source>
         <comment>status_foreignDevice</comment>
-        <extracomment>%1: the DFU tool&apos;s own line about the device (not translated)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the DFU tool's own line about the device (not translated)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 接続されています: %1。これを外して、DFU モードのユニットを接続してください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The DFU tool cannot run, so no unit can be found. Install the program again; the session log (%1) tells more.&lt;/span&gt;</source>
         <comment>status_toolFailed</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 DFU ツールを実行できないため、ユニットを見つけられません。プログラムを再インストールしてください。詳しくはセッションログ (%1) を参照してください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The DFU tool cannot be started from the temporary directory. Set TMPDIR to a directory that allows programs and start the program again; the session log (%1) tells why.&lt;/span&gt;</source>
         <comment>status_toolNotExecutable</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 一時フォルダーから DFU ツールを起動できません。TMPDIR にプログラムの実行を許可するフォルダーを設定し、プログラムを再起動してください。理由はセッションログ (%1) にあります。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The identity of unit %1 could not be read. Disconnect the unit and connect it again in DFU mode.&lt;/span&gt;</source>
         <comment>status_identityUnreadable</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 ユニット %1 の識別情報を読み取れませんでした。ユニットを外して、DFU モードで接続し直してください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to %1 with firmware version %2, newer than version %3 that this program carries: writing it is a downgrade. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
         <comment>status_downgrade</comment>
-        <extracomment>%1: the unit&apos;s model; %2: its firmware revision; %3: the revision the program carries</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model; %2: its firmware revision; %3: the revision the program carries</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 %1 に接続しました。ファームウェアバージョン %2 は、このプログラムが持つバージョン %3 より新しいため、書き込むとダウングレードになります。それでもバージョン %3 を書き込むにはボタンをクリックしてください。確認を求められます。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to %1: this program carries firmware for the %2 only. Nothing is written.&lt;/span&gt;</source>
         <comment>status_otherProduct</comment>
-        <extracomment>%1: the unit&apos;s model (K7); %2: the model the program is for (K30)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <extracomment>%1: the unit's model (K7); %2: the model the program is for (K30)</extracomment>
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 %1 に接続しました。このプログラムは %2 用のファームウェアしか持っていません。何も書き込みません。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Nothing was written to unit %1: %2. The connected unit is read again.&lt;/span&gt;</source>
         <comment>status_writeRefused</comment>
         <extracomment>%1: why (its identity bytes have changed)</extracomment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 ユニット %1 には何も書き込んでいません: %2。接続中のユニットを読み直します。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to unit %1. Nothing is written: %2.&lt;/span&gt;</source>
         <comment>status_notWritten</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 ユニット %1 に接続しました。何も書き込みません: %2。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to an %1: %2. Click the button to write version %3 anyway; you will be asked to confirm.&lt;/span&gt;</source>
         <comment>status_confirmWrite</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 %1 に接続しました: %2。それでもバージョン %3 を書き込むにはボタンをクリックしてください。確認を求められます。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Unit %1 was written, but %2. Its firmware was not verified: check which unit is connected.&lt;/span&gt;</source>
         <comment>status_changedAfterWrite</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 ユニット %1 に書き込みましたが、%2。ファームウェアは検証されていません。接続されているユニットを確認してください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware is being written to unit %1. Keep it connected until this message changes.&lt;/span&gt;</source>
         <comment>status_writing</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 ユニット %1 にファームウェアを書き込んでいます。このメッセージが変わるまで接続したままにしてください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Unit %1 was disconnected during the write: its firmware is incomplete. Connect it again in DFU mode and write it again.&lt;/span&gt;</source>
         <comment>status_disconnectedDuringWrite</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 書き込み中にユニット %1 が切断されました。ファームウェアは不完全です。DFU モードで接続し直し、もう一度書き込んでください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Unit %1 was disconnected while its firmware was read back. Connect it again in DFU mode to read it back again.&lt;/span&gt;</source>
         <comment>status_disconnectedDuringRead</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 ファームウェアの読み戻し中にユニット %1 が切断されました。もう一度読み戻すには DFU モードで接続し直してください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware write of unit %1 did not end in this session: its firmware is incomplete. Click the button to write it again.&lt;/span&gt;</source>
         <comment>status_damaged</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 このセッションでユニット %1 へのファームウェアの書き込みが終わりませんでした。ファームウェアは不完全です。ボタンをクリックしてもう一度書き込んでください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware write of unit %1 did not end in this session: its firmware is being read back.&lt;/span&gt;</source>
         <comment>status_damagedReading</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 このセッションでユニット %1 へのファームウェアの書き込みが終わりませんでした。ファームウェアを読み戻しています。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Unit %1 carries firmware version %2, but its firmware differs from the one this program carries. Click the button to write it.&lt;/span&gt;</source>
         <comment>status_differsNotWritten</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 ユニット %1 のファームウェアバージョンは %2 ですが、このプログラムが持つファームウェアと異なります。ボタンをクリックして書き込んでください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 The firmware of unit %1 could not be read back: %2. Free disk space for the temporary folder, then disconnect the unit and connect it again in DFU mode to read it back.&lt;/span&gt;</source>
         <comment>status_readBackFailedDiskFull</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 ユニット %1 のファームウェアを読み戻せませんでした: %2。一時フォルダーのディスク領域を空けてから、ユニットを外して DFU モードで接続し直し、読み戻してください。&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <source>&lt;span style="color:#000000; font-size:9pt"&gt;
 Connected to a unit without identity (blank OTP) whose firmware cannot be read. It is not written: press A to offer the button only if you know the unit is this product.&lt;/span&gt;</source>
         <comment>status_blankNoFirmware</comment>
-        <translation>&lt;span style=&quot;color:#000000; font-size:9pt&quot;&gt;
+        <translation>&lt;span style="color:#000000; font-size:9pt"&gt;
 識別情報のないユニット (空の OTP) に接続しました。ファームウェアを読み取れません。書き込みは行いません。このユニットがこの製品だとわかっている場合にだけ、A を押してボタンを表示してください。&lt;/span&gt;</translation>
     </message>
 </context>

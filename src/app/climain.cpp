@@ -5,6 +5,7 @@
 #include "cli/batchmode.h"
 #include "options/runmode.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -14,10 +15,12 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const int answered = answerInfoOptions(arguments);
+    const ProgramOptions options = readProgramOptions(arguments);
+    const int answered = answerInfoOptions(options, QFileInfo(arguments.value(0)).fileName());
     if (answered >= 0)
         return answered;
-    if (!commandLineModeAsked(arguments)) {
+    useProgramOptions(options);
+    if (!options.commandLineMode() && options.faults.isEmpty()) {
         std::fprintf(stderr, "kelvaro-upgrade-cli: runs the command line modes only (--batch, "
                              "--once, --list, --history); the window is kelvaro-upgrade. Try "
                              "--help.\n");

@@ -7,6 +7,7 @@
 #include "window/shellfatal.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 #ifdef Q_OS_LINUX
@@ -58,15 +59,22 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const int answered = answerInfoOptions(arguments);
+    // The command line is read once, here; every part of the program takes its options
+    // from this one value.
+    const QStringList own = programArguments(arguments);
+    const ProgramOptions options = readProgramOptions(own);
+    const int answered = answerInfoOptions(options, QFileInfo(arguments.value(0)).fileName());
     if (answered >= 0)
         return answered;
-    const int rejected = rejectUnknownOptions(arguments);
-    if (rejected >= 0)
-        return rejected;
+    if (!options.faults.isEmpty()) {
+        const int rejected = rejectOptionFaults(own);
+        if (rejected >= 0)
+            return rejected;
+    }
+    useProgramOptions(options);
     // --batch and --once run without a display, in a program of their own (or, where
     // that is missing, in a QCoreApplication here).
-    if (commandLineModeAsked(arguments)) {
+    if (options.commandLineMode()) {
         handOverToCommandLineProgram(argv);
         return runCommandLineMode(argc, argv);
     }

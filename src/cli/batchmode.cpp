@@ -150,15 +150,7 @@ QString phaseWord(const QString& phase)
     return phase;
 }
 
-struct Options
-{
-    bool once = false;
-    int count = 0;       // 0: no limit
-    int waitSeconds = 0; // 0: wait for ever
-    QString serial;      // empty: any unit
-    bool allowDowngrade = false;
-    bool verify = false; // read back and compare, never write
-};
+using Options = ProgramOptions;
 
 class BatchRun : public QObject
 {
@@ -704,6 +696,9 @@ public:
         connect(lanes, &UnitLanes::laneEnded, this, [this] {
             if (m_draining && !m_lanes->anyUnitInHand())
                 finish();
+            // A unit gone before its verdict: the wait runs again.
+            else if (!m_waitTimer.isActive() && !m_lanes->anyUnitInHand())
+                restartWaitTimer();
         });
         m_waitTimer.setSingleShot(true);
         connect(&m_waitTimer, &QTimer::timeout, this, [this] { onWaitElapsed(); });
@@ -1041,19 +1036,6 @@ void separateStandardOutput()
 
 } // namespace
 
-bool commandLineModeAsked(const QStringList& arguments)
-{
-    for (const QString& argument : arguments.mid(1)) {
-        if (argument == QLatin1String("--"))
-            break;
-        if (argument == QLatin1String("--batch") || argument == QLatin1String("--once") ||
-            argument == QLatin1String("--list") || argument == QLatin1String("--history") ||
-            argument == QLatin1String("--verify"))
-            return true;
-    }
-    return false;
-}
-
 namespace {
 
 // --batch --parallel N.
@@ -1062,8 +1044,9 @@ int runLanes(const Options& options, const SessionOptions& sessionOptions, int p
     UnitLanes lanes(sessionOptions, parallel);
     lanes.startLog();
     qInfo() << "Command line mode: --batch --parallel" << parallel << "verify" << options.verify
-            << "station" << bench::name << "count" << options.count << "wait" << options.waitSeconds
-            << "serial" << options.serial << "allow-downgrade" << options.allowDowngrade;
+            << "station" << options.stationName << "count" << options.count << "wait"
+            << options.waitSeconds << "serial" << options.serial << "allow-downgrade"
+            << options.allowDowngrade;
     logRunModeLine();
     logPlatformLine();
     QString failure;
@@ -1096,7 +1079,7 @@ int runLanes(const Options& options, const SessionOptions& sessionOptions, int p
                   {QStringLiteral("revision"), desired.revision},
                   {QStringLiteral("program"), QStringLiteral(KELVARO_VERSION)},
                   {QStringLiteral("format"), jsonFormatVersion},
-                  {QStringLiteral("station"), bench::name},
+                  {QStringLiteral("station"), options.stationName},
                   {QStringLiteral("verify"), options.verify},
                   {QStringLiteral("parallel"), parallel}});
         human(QCoreApplication::translate("BatchMode",
@@ -1125,57 +1108,21 @@ int runCommandLineMode(int& argc, char** argv)
     translation::install();
     qInstallMessageHandler(quietMessageHandler);
 
-    // The same options as the window, checked as a whole; a fault ends the program
-    // (exit 1), one line for each.
-    ProgramOptions programOpts;
-    const QStringList faults = readProgramOptions(app.arguments(), &programOpts);
-    if (!faults.isEmpty()) {
-        for (const QString& fault : faults)
+    // The same options as the window, read once and checked as a whole; a fault ends the
+    // program (exit 1), one line for each, in the user's language.
+    const ProgramOptions& given = programOptions();
+    if (!given.faults.isEmpty()) {
+        for (const QString& fault : readProgramOptions(app.arguments()).faults)
             std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
                          qPrintable(fault));
         return batch_exit::usage;
     }
     parseCommandLine(app);
-    QCommandLineParser parser;
-    parser.addOptions({QCommandLineOption(QStringList{"s", "use-simulator"}),
-                       QCommandLineOption(QStringList{"S", "no-use-simulator"}),
-                       QCommandLineOption(QStringList{"l", "use-log-window"})});
-    parser.addOptions(modeOptions());
-    parser.parse(app.arguments());
-    Options options;
-    options.once = parser.isSet(QStringLiteral("once"));
-    options.allowDowngrade = parser.isSet(QStringLiteral("allow-downgrade"));
-    options.serial = parser.value(QStringLiteral("serial"));
-    options.verify = parser.isSet(QStringLiteral("verify"));
-    const bool list = parser.isSet(QStringLiteral("list"));
-    const bool history = parser.isSet(QStringLiteral("history"));
-    const int modes =
-        int(parser.isSet(QStringLiteral("batch"))) + int(options.once) + int(list) + int(history);
-    bool ok = true;
-    if (parser.isSet(QStringLiteral("count")))
-        options.count = parser.value(QStringLiteral("count")).toInt(&ok);
-    if (ok && parser.isSet(QStringLiteral("wait")))
-        options.waitSeconds = parser.value(QStringLiteral("wait")).toInt(&ok);
-    if (!ok || options.count < 0 || options.waitSeconds < 0 || modes != 1 ||
-        parser.isSet(QStringLiteral("station")) ||
-        (options.verify && (list || history || options.allowDowngrade)) ||
-        parser.positionalArguments().size() > (history ? 1 : 0)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
-                     QCoreApplication::translate(
-                         "BatchMode", "--batch, --once, --list and --history exclude each "
-                                      "other and --station; --verify goes with "
-                                      "--batch or --once, not with "
-                                      "--allow-downgrade; --count and --wait take a "
-                                      "whole number; only --history takes an "
-                                      "argument (a serial number).")
-                         .toLocal8Bit()
-                         .constData());
-        return batch_exit::usage;
-    }
-    if (history) {
+    const Options& options = given;
+    const bool list = given.list;
+    if (given.history) {
         const bool plain = ::isatty(jsonFd) == 1;
-        return runHistory(jsonFd, plain, UnitRecord::defaultPath(),
-                          parser.positionalArguments().value(0).trimmed());
+        return runHistory(jsonFd, plain, UnitRecord::defaultPath(), given.historySerial);
     }
 
     SessionOptions sessionOptions;
@@ -1185,21 +1132,21 @@ int runCommandLineMode(int& argc, char** argv)
     sessionOptions.automaticWrite = true;
     sessionOptions.ignoreOtherUnits = true;
     sessionOptions.verifyOnly = options.verify;
-    sessionOptions.stationName = bench::name;
+    sessionOptions.stationName = given.stationName;
     sessionOptions.unitLockDirectory = UnitLock::defaultDirectory();
-    if (usb_dir::given)
-        sessionOptions.usbWatchDirectory = usb_dir::path;
-    if (programOpts.parallel > 1 && parser.isSet(QStringLiteral("batch")))
-        return runLanes(options, sessionOptions, programOpts.parallel);
+    if (given.usbDirGiven)
+        sessionOptions.usbWatchDirectory = given.usbDir;
+    if (given.parallel > 1 && given.batch)
+        return runLanes(options, sessionOptions, given.parallel);
     UpgradeSession session(sessionOptions);
     session.startLog();
     qInfo() << "Command line mode:"
             << (list           ? "--list"
                 : options.once ? "--once"
                                : "--batch")
-            << "verify" << options.verify << "station" << bench::name << "count" << options.count
-            << "wait" << options.waitSeconds << "serial" << options.serial << "allow-downgrade"
-            << options.allowDowngrade;
+            << "verify" << options.verify << "station" << given.stationName << "count"
+            << options.count << "wait" << options.waitSeconds << "serial" << options.serial
+            << "allow-downgrade" << options.allowDowngrade;
     logRunModeLine();
     logPlatformLine();
     QString failure;
@@ -1239,7 +1186,7 @@ int runCommandLineMode(int& argc, char** argv)
                   {QStringLiteral("revision"), desired.revision},
                   {QStringLiteral("program"), QStringLiteral(KELVARO_VERSION)},
                   {QStringLiteral("format"), jsonFormatVersion},
-                  {QStringLiteral("station"), bench::name},
+                  {QStringLiteral("station"), given.stationName},
                   {QStringLiteral("verify"), options.verify}});
         human(QCoreApplication::translate("BatchMode",
                                           "Waiting for units (%1 revision %2); Ctrl+C ends")

@@ -25,10 +25,7 @@ constexpr int noUnit = 5;  // no unit came within --wait seconds
 constexpr int unusable = 6;
 } // namespace batch_exit
 
-// True when the arguments ask for --batch, --once, --list or --history (no parsing
-// beyond that).
-bool commandLineModeAsked(const QStringList& arguments);
-
 // Runs a command line mode in a QCoreApplication of its own and returns the
-// process's exit code. Call only when commandLineModeAsked().
+// process's exit code. Call only when programOptions() ask for
+// one (ProgramOptions::commandLineMode()) or have faults.
 int runCommandLineMode(int& argc, char** argv);

@@ -23,6 +23,10 @@ public:
 
     // The steady clock the times are given in (ms).
     static qint64 nowMs();
+    // The scout, woken by a USB change, takes a listing that began this long before it
+    // woke (the workers' listings began then); it lists once more a moment later, and
+    // that listing is a fresh one. A worker takes only listings that began after it woke.
+    static constexpr qint64 changeGraceMs = 50;
 
     // A listing whose run started at or after notBeforeMs (steady clock). Blocks while
     // a listing runs.

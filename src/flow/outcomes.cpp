@@ -108,11 +108,30 @@ void VerdictTally::add(const UnitAccount& account, VerdictClass verdict)
         return;
     const QString key =
         account.serial.isEmpty() ? QStringLiteral("#%1").arg(++m_anonymous) : account.serial;
-    // A unit verified in this session that comes back current stays counted as verified.
-    if (verdict == VerdictClass::AlreadyCurrent &&
-        m_verdicts.value(key, verdict) == VerdictClass::Pass)
-        return;
-    m_verdicts.insert(key, verdict);
+    // A unit keeps its worst verdict of the session, in the order of the exit codes,
+    // except that written and read back equal mends what went before (a unit verified in
+    // this session that comes back current stays verified).
+    const auto rank = [](VerdictClass v) {
+        switch (v) {
+        case VerdictClass::AlreadyCurrent:
+            return 0;
+        case VerdictClass::Pass:
+            return 1;
+        case VerdictClass::NotThisProduct:
+        case VerdictClass::NotWritten:
+            return 2;
+        case VerdictClass::Differs:
+            return 3;
+        case VerdictClass::Fail:
+        case VerdictClass::Working:
+            break;
+        }
+        return 4;
+    };
+    const auto known = m_verdicts.constFind(key);
+    if (verdict == VerdictClass::Pass || known == m_verdicts.constEnd() ||
+        rank(verdict) > rank(known.value()))
+        m_verdicts.insert(key, verdict);
 }
 
 void VerdictTally::addOther(const QString& key, VerdictClass verdict)

@@ -60,9 +60,9 @@ struct ListingWords
 };
 const ListingWords& listingWords(ListingProblem problem);
 
-// The verdicts of a session, one per unit: its latest, except that a unit verified in
-// this session that comes back current stays counted as verified. Units without a serial
-// number count one each.
+// The verdicts of a session, one per unit: its worst (failed, differs, refused, verified,
+// already current), except that a unit verified in this session counts as verified.
+// Units without a serial number count one each.
 class VerdictTally
 {
 public:

@@ -23,100 +23,282 @@ bool use = false;
 namespace log_window {
 bool use = false;
 }
-namespace station {
-bool use = false;
-bool beep = false;
-} // namespace station
-namespace usb_dir {
-bool given = false;
-QString path;
-} // namespace usb_dir
-namespace bench {
-QString name;
-}
 
 namespace {
 
-// --help (-h) and --version.
-QList<QCommandLineOption> infoOptions()
+const char* const windowPart = QT_TRANSLATE_NOOP("CommandLine", "Options:");
+const char* const commandLinePart =
+    QT_TRANSLATE_NOOP("CommandLine", "Command line modes (no display needed):");
+
+// What --help says about the command line modes as a whole, after their options.
+const char* const commandLineNotes = QT_TRANSLATE_NOOP(
+    "CommandLine", "  Only units of the carried product with an older revision are written;\n"
+                   "  blank, foreign and unreadable units are never written. Standard output\n"
+                   "  has one JSON object per line. A write is never cut short: after Ctrl+C\n"
+                   "  or SIGTERM the unit being written is finished and verified first.\n"
+                   "  Exit codes: 0 every unit verified or already current, 1 bad command\n"
+                   "  line or start-up failure, 2 a write or read-back failed or a written\n"
+                   "  unit was not verified, 3 a unit's firmware read back different from\n"
+                   "  the carried image, 4 a unit was refused, 6 units are there but none\n"
+                   "  can be used (no USB permission, an unusable serial number, only\n"
+                   "  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N\n"
+                   "  signal N before any unit; the first that applies, each unit counted by\n"
+                   "  its worst verdict. --list and --history print plain lines when\n"
+                   "  standard output is a terminal.");
+
+const char* const usageHead = QT_TRANSLATE_NOOP(
+    "CommandLine", "Usage: %1 [options]\n"
+                   "Upgrades the firmware of a Kelvaro flash unit connected over USB in its DFU "
+                   "boot mode.\n");
+const char* const usageKeys =
+    QT_TRANSLATE_NOOP("CommandLine", "Keys in the main window:\n"
+                                     "  Escape or Q  halt the device handling (the window stays "
+                                     "open)\n"
+                                     "  A            toggle the install button\n"
+                                     "  Ctrl+L       show or hide the log window\n");
+//: %1: the address where bugs are reported
+const char* const usageBugs = QT_TRANSLATE_NOOP("CommandLine", "Report bugs at %1\n");
+
+// Columns a character takes on a terminal: two for the wide scripts (CJK, kana, Hangul,
+// full-width forms), one otherwise.
+int columns(QChar c)
 {
-    return {QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}),
-            QCommandLineOption(QStringLiteral("version"))};
+    const ushort u = c.unicode();
+    return (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) ||
+                   (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) ||
+                   (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
+                   (u >= 0xFFE0 && u <= 0xFFE6)
+               ? 2
+               : 1;
 }
 
-// --help, in paragraphs for the translators; English is the source of each.
-const char* const usageParagraphs[] = {
-    QT_TRANSLATE_NOOP("CommandLine",
-                      "Usage: %1 [options]\n"
-                      "Upgrades the firmware of a Kelvaro flash unit connected over USB in its DFU "
-                      "boot mode.\n"),
-    QT_TRANSLATE_NOOP("CommandLine",
-                      "Options:\n"
-                      "  -s, --use-simulator     Use simulated device interaction.\n"
-                      "  -S, --no-use-simulator  Disable use of simulated device interaction.\n"
-                      "  -l, --use-log-window    Enable use of log window (open it with Ctrl-l)\n"
-                      "      --station           Station mode: an older unit of the product is\n"
-                      "                          written without a click, with a large verdict\n"
-                      "                          and a tally.\n"
-                      "      --beep              With --station: a sound at each verdict.\n"),
-    QT_TRANSLATE_NOOP("CommandLine",
-                      "Command line modes (no display needed):\n"
-                      "      --batch             One unit after another until Ctrl+C or SIGTERM.\n"
-                      "      --once              One unit, then exit.\n"
-                      "      --count N           With --batch: end after N units.\n"
-                      "      --wait SECONDS      End when no unit comes within SECONDS (counted\n"
-                      "                          from the start or from the last verdict).\n"
-                      "      --serial S          Write only the unit with serial number S.\n"
-                      "      --allow-downgrade   Also write units that carry a newer revision.\n"
-                      "      --verify            With --batch or --once: read each unit of the\n"
-                      "                          product back and compare it, never write.\n"
-                      "      --station-name NAME The bench's name in the JSON lines and the\n"
-                      "                          record (default: the host name).\n"
-                      "      --list              One line per DFU device present: serial number,\n"
-                      "                          product, revision, USB port, whether it can be\n"
-                      "                          used and why not. Writes nothing.\n"
-                      "      --history [SERIAL]  The record's lines of one unit, or of all,\n"
-                      "                          newest last.\n"
-                      "  Only units of the carried product with an older revision are written;\n"
-                      "  blank, foreign and unreadable units are never written. Standard output\n"
-                      "  has one JSON object per line. A write is never cut short: after Ctrl+C\n"
-                      "  or SIGTERM the unit being written is finished and verified first.\n"
-                      "  Exit codes: 0 every unit verified or already current, 1 bad command\n"
-                      "  line or start-up failure, 2 a write or read-back failed or a written\n"
-                      "  unit was not verified, 3 a unit's firmware read back different from\n"
-                      "  the carried image, 4 a unit was refused, 6 units are there but none\n"
-                      "  can be used (no USB permission, an unusable serial number, only\n"
-                      "  foreign devices, the tool cannot run), 5 no unit within --wait, 128+N\n"
-                      "  signal N before any unit; the first that applies, each unit counted by\n"
-                      "  its worst verdict. --list and --history print plain lines when\n"
-                      "  standard output is a terminal.\n"
-                      "  -h, --help              Show this help and exit.\n"
-                      "      --version           Show the versions of the program, the embedded\n"
-                      "                          firmware and the carried dfu-util, and exit.\n"),
-    QT_TRANSLATE_NOOP("CommandLine",
-                      "Several units at once:\n"
-                      "      --parallel N        With --station or --batch: up to N units (1 to\n"
-                      "                          8) are handled side by side, each on its own\n"
-                      "                          USB port and by its own serial number; the\n"
-                      "                          JSON lines name both. Default 1.\n"),
-    QT_TRANSLATE_NOOP("CommandLine",
-                      "Keys in the main window:\n"
-                      "  Escape or Q  halt the device handling (the window stays open)\n"
-                      "  A            toggle the install button\n"
-                      "  Ctrl+L       show or hide the log window\n"),
-    //: %1: the address where bugs are reported
-    QT_TRANSLATE_NOOP("CommandLine", "Report bugs at %1\n"),
+int columns(const QString& text)
+{
+    int n = 0;
+    for (const QChar c : text)
+        n += columns(c);
+    return n;
+}
+
+// The text in lines of at most `width` columns: broken at blanks, and anywhere in a run
+// without blanks that does not fit (the wide scripts have none).
+QStringList wrapped(const QString& text, int width)
+{
+    QStringList lines;
+    QString line;
+    int used = 0;
+    const auto flush = [&] {
+        if (!line.isEmpty())
+            lines << line;
+        line.clear();
+        used = 0;
+    };
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const int need = columns(word) + (line.isEmpty() ? 0 : 1);
+        if (used + need <= width) {
+            if (!line.isEmpty())
+                line += QLatin1Char(' ');
+            line += word;
+            used += need;
+            continue;
+        }
+        if (columns(word) <= width) {
+            flush();
+            line = word;
+            used = columns(word);
+            continue;
+        }
+        for (const QChar c : word) {
+            if (used + columns(c) > width)
+                flush();
+            line += c;
+            used += columns(c);
+        }
+    }
+    flush();
+    return lines;
+}
+
+// The values' names as --help shows them (the single letters stay as they are).
+[[maybe_unused]] const char* const shownValueNames[] = {
+    QT_TRANSLATE_NOOP("CommandLine", "SECONDS"),
+    QT_TRANSLATE_NOOP("CommandLine", "NAME"),
+    QT_TRANSLATE_NOOP("CommandLine", "DIR"),
+    QT_TRANSLATE_NOOP("CommandLine", "[SERIAL]"),
 };
+
+// One option's lines in --help: its names and value in a column of 24, its help beside.
+QString optionLines(const OptionDeclaration& option)
+{
+    QString names;
+    QString single;
+    QStringList longNames;
+    for (const QString& name : option.names) {
+        if (name.size() == 1)
+            single = QLatin1Char('-') + name + QLatin1String(", ");
+        else
+            longNames << QLatin1String("--") + name;
+    }
+    names = QLatin1String("  ") + (single.isEmpty() ? QStringLiteral("    ") : single) +
+            longNames.join(QLatin1String(", "));
+    const QString value = option.shownValue.isEmpty() ? option.valueName : option.shownValue;
+    if (!value.isEmpty())
+        names += QLatin1Char(' ') + translation::text("CommandLine", value.toUtf8().constData());
+    constexpr int column = 26;
+    constexpr int width = 78;
+    const QStringList help = wrapped(translation::text("CommandLine", option.help), width - column);
+    QString text = columns(names) < column
+                       ? names + QString(column - columns(names), QLatin1Char(' '))
+                       : names + QLatin1Char(' ');
+    for (int i = 0; i < help.size(); ++i)
+        text += (i == 0 ? QString() : QString(column, QLatin1Char(' '))) + help.at(i) +
+                QLatin1Char('\n');
+    if (help.isEmpty())
+        text += QLatin1Char('\n');
+    return text;
+}
+
+} // namespace
+
+const QList<OptionDeclaration>& optionDeclarations()
+{
+    using Part = OptionDeclaration::Part;
+    static const QList<OptionDeclaration> declarations = {
+        {{QStringLiteral("s"), QStringLiteral("use-simulator")},
+         QString(),
+         QT_TRANSLATE_NOOP("CommandLine", "Use simulated device interaction."),
+         Part::Window,
+         QString()},
+        {{QStringLiteral("S"), QStringLiteral("no-use-simulator")},
+         QString(),
+         QT_TRANSLATE_NOOP("CommandLine", "Disable use of simulated device interaction."),
+         Part::Window,
+         QString()},
+        {{QStringLiteral("l"), QStringLiteral("use-log-window")},
+         QString(),
+         QT_TRANSLATE_NOOP("CommandLine", "Enable use of log window (open it with Ctrl-l)"),
+         Part::Window,
+         QString()},
+        {{QStringLiteral("station")},
+         QString(),
+         QT_TRANSLATE_NOOP("CommandLine", "Station mode: an older unit of the product is "
+                                          "written without a click, with a large verdict and "
+                                          "a tally."),
+         Part::Window,
+         QString()},
+        {{QStringLiteral("beep")},
+         QString(),
+         QT_TRANSLATE_NOOP("CommandLine", "With --station: a sound at each verdict."),
+         Part::Window,
+         QString()},
+        {{QStringLiteral("parallel")},
+         QStringLiteral("N"),
+         QT_TRANSLATE_NOOP("CommandLine",
+                           "With --station or --batch: write up to N units (1 to 8) side by "
+                           "side, one per USB port. 1 (the default): one unit at a time."),
+         Part::Window,
+         QString()},
+        {{QStringLiteral("usb-dir")},
+         QStringLiteral("DIR"),
+         QT_TRANSLATE_NOOP("CommandLine",
+                           "Watch DIR for USB devices coming and going instead of the "
+                           "system's folder; empty: list them at a fixed pace."),
+         Part::Window,
+         QString()},
+        {{QStringLiteral("batch")},
+         QString(),
+         QT_TRANSLATE_NOOP("CommandLine", "One unit after another until Ctrl+C or SIGTERM."),
+         Part::CommandLine,
+         QString()},
+        {{QStringLiteral("once")},
+         QString(),
+         QT_TRANSLATE_NOOP("CommandLine", "One unit, then exit."),
+         Part::CommandLine,
+         QString()},
+        {{QStringLiteral("count")},
+         QStringLiteral("N"),
+         QT_TRANSLATE_NOOP("CommandLine", "With --batch: end after N units."),
+         Part::CommandLine,
+         QString()},
+        {{QStringLiteral("wait")},
+         QStringLiteral("SECONDS"),
+         QT_TRANSLATE_NOOP("CommandLine", "End when no unit comes within SECONDS (counted from "
+                                          "the start or from the last verdict)."),
+         Part::CommandLine,
+         QString()},
+        {{QStringLiteral("serial")},
+         QStringLiteral("S"),
+         QT_TRANSLATE_NOOP("CommandLine", "Write only the unit with serial number S."),
+         Part::CommandLine,
+         QString()},
+        {{QStringLiteral("allow-downgrade")},
+         QString(),
+         QT_TRANSLATE_NOOP("CommandLine", "Also write units that carry a newer revision."),
+         Part::CommandLine,
+         QString()},
+        {{QStringLiteral("verify")},
+         QString(),
+         QT_TRANSLATE_NOOP("CommandLine", "With --batch or --once: read each unit of the "
+                                          "product back and compare it, never write."),
+         Part::CommandLine,
+         QString()},
+        {{QStringLiteral("station-name")},
+         QStringLiteral("NAME"),
+         QT_TRANSLATE_NOOP("CommandLine", "The bench's name in the JSON lines and the record "
+                                          "(default: the host name)."),
+         Part::CommandLine,
+         QString()},
+        {{QStringLiteral("list")},
+         QString(),
+         QT_TRANSLATE_NOOP("CommandLine", "One line per DFU device present: serial number, "
+                                          "product, revision, USB port, whether it can be used "
+                                          "and why not. Writes nothing."),
+         Part::CommandLine,
+         QString()},
+        {{QStringLiteral("history")},
+         QString(),
+         QT_TRANSLATE_NOOP("CommandLine",
+                           "The record's lines of one unit, or of all, newest last."),
+         Part::CommandLine,
+         QStringLiteral("[SERIAL]")},
+        {{QStringLiteral("h"), QStringLiteral("help")},
+         QString(),
+         QT_TRANSLATE_NOOP("CommandLine", "Show this help and exit."),
+         Part::Info,
+         QString()},
+        {{QStringLiteral("version")},
+         QString(),
+         QT_TRANSLATE_NOOP("CommandLine", "Show the versions of the program, the embedded "
+                                          "firmware and the carried dfu-util, and exit."),
+         Part::Info,
+         QString()},
+    };
+    return declarations;
+}
 
 QString usageText(const QString& programName)
 {
+    const auto part = [](OptionDeclaration::Part which) {
+        QString text;
+        for (const OptionDeclaration& option : optionDeclarations())
+            if (option.part == which)
+                text += optionLines(option);
+        return text;
+    };
+    using Part = OptionDeclaration::Part;
     QStringList paragraphs;
-    for (const char* paragraph : usageParagraphs)
-        paragraphs << translation::text("CommandLine", paragraph);
-    paragraphs.first() = paragraphs.first().arg(programName);
-    paragraphs.last() = paragraphs.last().arg(QStringLiteral(KELVARO_BUG_URL));
+    paragraphs << translation::text("CommandLine", usageHead).arg(programName);
+    paragraphs << translation::text("CommandLine", windowPart) + QLatin1Char('\n') +
+                      part(Part::Window);
+    paragraphs << translation::text("CommandLine", commandLinePart) + QLatin1Char('\n') +
+                      part(Part::CommandLine) + translation::text("CommandLine", commandLineNotes) +
+                      QLatin1Char('\n') + part(Part::Info);
+    paragraphs << translation::text("CommandLine", usageKeys);
+    paragraphs << translation::text("CommandLine", usageBugs).arg(QStringLiteral(KELVARO_BUG_URL));
     return paragraphs.join(QLatin1Char('\n'));
 }
+
+namespace {
 
 QString versionText()
 {
@@ -175,46 +357,23 @@ QString versionText()
 
 } // namespace
 
-QList<QCommandLineOption> modeOptions()
-{
-    return {QCommandLineOption(QStringLiteral("station")),
-            QCommandLineOption(QStringLiteral("beep")),
-            QCommandLineOption(QStringLiteral("batch")),
-            QCommandLineOption(QStringLiteral("once")),
-            QCommandLineOption(QStringLiteral("count"), QString(), QStringLiteral("N")),
-            QCommandLineOption(QStringLiteral("wait"), QString(), QStringLiteral("SECONDS")),
-            QCommandLineOption(QStringLiteral("serial"), QString(), QStringLiteral("S")),
-            QCommandLineOption(QStringLiteral("allow-downgrade")),
-            QCommandLineOption(QStringLiteral("usb-dir"), QString(), QStringLiteral("DIR")),
-            QCommandLineOption(QStringLiteral("verify")),
-            QCommandLineOption(QStringLiteral("list")),
-            QCommandLineOption(QStringLiteral("history")),
-            QCommandLineOption(QStringLiteral("station-name"), QString(), QStringLiteral("NAME")),
-            QCommandLineOption(QStringLiteral("parallel"), QString(), QStringLiteral("N"))};
-}
-
-namespace {
-ProgramOptions parsedOptions;
-} // namespace
-
-const ProgramOptions& programOptions()
-{
-    return parsedOptions;
-}
-
-QStringList readProgramOptions(const QStringList& arguments, ProgramOptions* options)
+ProgramOptions readProgramOptions(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.addOptions({QCommandLineOption(QStringList{"s", "use-simulator"}),
-                       QCommandLineOption(QStringList{"S", "no-use-simulator"}),
-                       QCommandLineOption(QStringList{"l", "use-log-window"})});
-    parser.addOptions(infoOptions());
-    parser.addOptions(modeOptions());
-    if (!parser.parse(arguments))
-        return {parser.errorText()};
-
+    for (const OptionDeclaration& option : optionDeclarations())
+        parser.addOption(QCommandLineOption(option.names, QString(), option.valueName));
     ProgramOptions o;
+    if (!parser.parse(arguments)) {
+        o.faults << parser.errorText();
+        return o;
+    }
     const auto set = [&parser](const char* name) { return parser.isSet(QLatin1String(name)); };
+    o.simulatorGiven = set("use-simulator");
+    o.noSimulatorGiven = set("no-use-simulator");
+    o.simulator = o.simulatorGiven && !o.noSimulatorGiven;
+    o.logWindow = set("use-log-window");
+    o.help = set("help");
+    o.version = set("version");
     o.station = set("station");
     o.beep = set("beep");
     o.batch = set("batch");
@@ -223,8 +382,13 @@ QStringList readProgramOptions(const QStringList& arguments, ProgramOptions* opt
     o.history = set("history");
     o.verify = set("verify");
     o.allowDowngrade = set("allow-downgrade");
+    o.usbDirGiven = set("usb-dir");
+    o.usbDir = o.usbDirGiven ? parser.value(QStringLiteral("usb-dir")) : QString();
+    o.stationName = parser.value(QStringLiteral("station-name")).simplified();
+    if (o.stationName.isEmpty())
+        o.stationName = QSysInfo::machineHostName();
 
-    QStringList faults;
+    QStringList& faults = o.faults;
     const bool commandLineMode = o.batch || o.once;
     // A whole number of at least 1, or a fault that names the option and its value.
     const auto positive = [&](const char* name, int* target) {
@@ -267,10 +431,6 @@ QStringList readProgramOptions(const QStringList& arguments, ProgramOptions* opt
                                                   "--wait %1: only with --batch or --once.")
                           .arg(parser.value(QStringLiteral("wait")));
     }
-    if (o.allowDowngrade && !commandLineMode)
-        faults << QCoreApplication::translate(
-            "CommandLine", "--allow-downgrade: only with --batch or --once (the window "
-                           "asks before each downgrade).");
     if (set("parallel")) {
         const QString value = parser.value(QStringLiteral("parallel"));
         bool ok = false;
@@ -280,15 +440,19 @@ QStringList readProgramOptions(const QStringList& arguments, ProgramOptions* opt
                           .arg(QStringLiteral("parallel"), value);
         else if (n < 1 || n > 8)
             faults << QCoreApplication::translate("CommandLine",
-                                                  "--parallel %1: give 1 to 8 units at once.")
+                                                  "--parallel %1: give 1 to 8 units side by side.")
                           .arg(n);
         else
             o.parallel = n;
-        if (ok && !o.station && !o.batch)
+        if (!o.batch && !o.station)
             faults << QCoreApplication::translate("CommandLine",
                                                   "--parallel %1: only with --station or --batch.")
                           .arg(value);
     }
+    if (o.allowDowngrade && !commandLineMode)
+        faults << QCoreApplication::translate(
+            "CommandLine", "--allow-downgrade: only with --batch or --once (the window "
+                           "asks before each downgrade).");
     if (set("serial")) {
         o.serialGiven = true;
         o.serial = parser.value(QStringLiteral("serial"));
@@ -302,75 +466,88 @@ QStringList readProgramOptions(const QStringList& arguments, ProgramOptions* opt
                                          "digits (0-9, A-F) only.")
                           .arg(o.serial);
     }
-    if (options)
-        *options = o;
-    return faults;
+    // The modes without a window exclude each other; only --history takes an argument.
+    const int modes = int(o.batch) + int(o.once) + int(o.list) + int(o.history);
+    const QStringList positional = parser.positionalArguments();
+    if (o.history)
+        o.historySerial = positional.value(0).trimmed();
+    if (modes > 1 || (o.verify && (modes == 0 || o.list || o.history || o.allowDowngrade)) ||
+        positional.size() > (o.history ? 1 : 0))
+        faults << QCoreApplication::translate("BatchMode",
+                                              "--batch, --once, --list and --history exclude each "
+                                              "other and --station; --verify goes with "
+                                              "--batch or --once, not with "
+                                              "--allow-downgrade; --count and --wait take a "
+                                              "whole number; only --history takes an "
+                                              "argument (a serial number).");
+    return o;
 }
 
-void parseCommandLine(QCoreApplication& app)
+namespace {
+
+ProgramOptions& processOptions()
 {
-    parseCommandLine(app.arguments());
+    static ProgramOptions options;
+    return options;
+}
+
+bool& processOptionsRead()
+{
+    static bool read = false;
+    return read;
+}
+
+} // namespace
+
+void useProgramOptions(const ProgramOptions& options)
+{
+    processOptions() = options;
+    processOptionsRead() = true;
+}
+
+const ProgramOptions& programOptions()
+{
+    if (!processOptionsRead() && QCoreApplication::instance())
+        useProgramOptions(readProgramOptions(QCoreApplication::arguments()));
+    return processOptions();
+}
+
+namespace {
+
+// Logs the initial state and sets the run-mode flags from the process's options.
+void applyRunModeFlags()
+{
+    const ProgramOptions& options = programOptions();
+    qDebug().nospace() << "Initial value of 'simulator::use'=" << simulator::use
+                       << ", isSet('-s')=" << options.simulatorGiven
+                       << ", isSet('-S')=" << options.noSimulatorGiven;
+    if (options.simulatorGiven)
+        simulator::use = true;
+    if (options.noSimulatorGiven)
+        simulator::use = false;
+    if (options.logWindow)
+        log_window::use = true;
+}
+
+} // namespace
+
+void parseCommandLine(QCoreApplication&)
+{
+    applyRunModeFlags();
 }
 
 void parseCommandLine(const QStringList& arguments)
 {
-    QCommandLineParser parser;
-    const QCommandLineOption useSimulator(
-        QStringList{QStringLiteral("s"), QStringLiteral("use-simulator")},
-        QStringLiteral("Use simulated device interaction."));
-    const QCommandLineOption noUseSimulator(
-        QStringList{QStringLiteral("S"), QStringLiteral("no-use-simulator")},
-        QStringLiteral("Disable use of simulated device interaction."));
-    const QCommandLineOption useLogWindow(
-        QStringList{QStringLiteral("l"), QStringLiteral("use-log-window")},
-        QStringLiteral("Enable use of log window (open it with Ctrl-l)"));
-    parser.addOptions({useSimulator, noUseSimulator, useLogWindow});
-    // Answered by answerInfoOptions() before; declared so that errors name only unknown options.
-    parser.addOptions(infoOptions());
-    parser.addOptions(modeOptions());
-
-    // Reports an unknown option (or a value given to a flag) and exits with a failure status.
-    parser.process(arguments);
-
-    const bool noSimSet = parser.isSet(noUseSimulator);
-    const bool simSet = parser.isSet(useSimulator);
-    qDebug().nospace() << "Initial value of 'simulator::use'=" << simulator::use
-                       << ", isSet('-s')=" << simSet << ", isSet('-S')=" << noSimSet;
-
-    if (simSet)
-        simulator::use = true;
-    if (noSimSet)
-        simulator::use = false;
-    if (parser.isSet(useLogWindow))
-        log_window::use = true;
-    station::use = parser.isSet(QStringLiteral("station"));
-    station::beep = station::use && parser.isSet(QStringLiteral("beep"));
-    readProgramOptions(arguments, &parsedOptions);
-    usb_dir::given = parser.isSet(QStringLiteral("usb-dir"));
-    usb_dir::path = usb_dir::given ? parser.value(QStringLiteral("usb-dir")) : QString();
-    bench::name = parser.value(QStringLiteral("station-name")).simplified();
-    if (bench::name.isEmpty())
-        bench::name = QSysInfo::machineHostName();
+    useProgramOptions(readProgramOptions(arguments));
+    applyRunModeFlags();
 }
 
-int answerInfoOptions(const QStringList& arguments)
+int answerInfoOptions(const ProgramOptions& options, const QString& programName)
 {
-    QCommandLineParser parser;
-    const QList<QCommandLineOption> info = infoOptions();
-    parser.addOptions(info);
-    // The program's own flags are declared too, so that "-l --help" or "-sh" ask for help.
-    parser.addOptions({QCommandLineOption(QStringList{"s", "use-simulator"}),
-                       QCommandLineOption(QStringList{"S", "no-use-simulator"}),
-                       QCommandLineOption(QStringList{"l", "use-log-window"})});
-    parser.addOptions(modeOptions());
-    if (!parser.parse(arguments))
-        return -1;
-
     QString text;
-    if (parser.isSet(info.at(0)))
-        text = usageText(arguments.isEmpty() ? QStringLiteral("kelvaro-upgrade")
-                                             : QFileInfo(arguments.first()).fileName());
-    else if (parser.isSet(info.at(1)))
+    if (options.help)
+        text = usageText(programName.isEmpty() ? QStringLiteral("kelvaro-upgrade") : programName);
+    else if (options.version)
         text = versionText();
     else
         return -1;

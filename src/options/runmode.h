@@ -15,67 +15,86 @@ extern bool use;
 namespace log_window {
 extern bool use;
 }
-// The window's station mode (--station) and its sound at each verdict (--beep).
-namespace station {
-extern bool use;
-extern bool beep;
-} // namespace station
-// --usb-dir DIR: the directory watched for USB devices coming and going instead of
-// the system's (a test bench's own); given empty, the program lists at its fixed pace.
-namespace usb_dir {
-extern bool given;
-extern QString path;
-} // namespace usb_dir
-
-// The bench's name, in the start line of the command line modes and in every record
-// line: --station-name NAME, else the host name.
-namespace bench {
-extern QString name;
-}
-
-// The options the program's modes take, as the command line gives them, checked as a
-// whole (readProgramOptions).
+// The options of the program, declared once (optionDeclarations(): names, value, help),
+// read in one pass by readProgramOptions() and checked as a whole.
 struct ProgramOptions
 {
+    bool simulator = false;        // -s / -S: the last one given wins (-S over -s)
+    bool simulatorGiven = false;   // -s was given
+    bool noSimulatorGiven = false; // -S was given
+    bool logWindow = false;        // -l
+    bool help = false;
+    bool version = false;
     bool station = false;
     bool beep = false;
     bool batch = false;
     bool once = false;
     bool list = false;
     bool history = false;
+    QString historySerial; // --history SERIAL: empty for every unit
     bool verify = false;
     int count = 0;       // --count N: 0 when not given (no limit)
     int waitSeconds = 0; // --wait SECONDS: 0 when not given (wait for ever)
     bool serialGiven = false;
     QString serial; // --serial S: the only unit that may be written
     bool allowDowngrade = false;
-    int parallel = 1; // --parallel N: up to N units at once (1 to 8)
+    // --usb-dir DIR: the directory watched for USB devices coming and going instead of
+    // the system's (a test bench's own); given empty, the program lists at its fixed pace.
+    bool usbDirGiven = false;
+    QString usbDir;
+    // The bench's name, in the start line of the command line modes and in every record
+    // line: --station-name NAME, else the host name.
+    QString stationName;
+    int parallel = 1; // --parallel N: units written side by side (station, batch)
+    // The faults, one line each, naming the option and its value: options the parser does
+    // not know, values that are not what an option takes, options without their mode.
+    QStringList faults;
+
+    // --batch, --once, --list, --history or --verify: a mode without a window.
+    bool commandLineMode() const { return batch || once || list || history || verify; }
 };
 
-// The options as parseCommandLine() read them.
+// One option: its names, the name of its value (null: a flag), its help (English; the
+// translation context is "CommandLine") and the part of --help it is listed in.
+struct OptionDeclaration
+{
+    enum class Part
+    {
+        Window,      // "Options:"
+        CommandLine, // "Command line modes (no display needed):"
+        Info,        // --help and --version, after the notes on the command line modes
+    };
+    QStringList names;
+    QString valueName;
+    const char* help;
+    Part part;
+    QString shownValue; // how --help shows the value where the parser takes none
+};
+const QList<OptionDeclaration>& optionDeclarations();
+
+// Reads the arguments (the first is the program's name) in one pass. Pure: nothing is set.
+ProgramOptions readProgramOptions(const QStringList& arguments);
+
+// The options of this process: those given to useProgramOptions(), else the application's
+// arguments read once.
 const ProgramOptions& programOptions();
+void useProgramOptions(const ProgramOptions& options);
 
-// Reads the arguments (the first is the program's name) into `options` (may be null).
-// Returns the faults, one line each, naming the option and its value: options the
-// parser does not know, values that are not what an option takes, options without
-// their mode. Empty when the command line is good.
-QStringList readProgramOptions(const QStringList& arguments, ProgramOptions* options);
-
-// The options of the command line modes and of the station mode, declared by every
-// parser of the program so that any mode accepts them all.
-QList<QCommandLineOption> modeOptions();
-
-// Declares the program's options, processes the arguments (an unknown option ends the
-// process with a failure status), logs the initial state and sets the flags.
+// Logs the initial state and sets the run-mode flags from the process's options (reading
+// the application's arguments first where nothing has read them).
 void parseCommandLine(QCoreApplication& app);
-// The same for an explicit argument list (first element: the program name).
+// The same for an explicit argument list (first element: the program name): they become
+// the process's options.
 void parseCommandLine(const QStringList& arguments);
+
+// The usage (--help), built from the declarations, in the user's language.
+QString usageText(const QString& programName);
 
 // Answers --help (-h) with the usage and --version with the versions of the program,
 // the embedded firmware and the carried dfu-util, on standard output, and returns 0.
-// Returns -1 when the arguments ask for neither; arguments that do not parse are also
-// left to parseCommandLine(), which reports them. Needs no application object.
-int answerInfoOptions(const QStringList& arguments);
+// Returns -1 when the options ask for neither, or do not parse. Needs no application
+// object.
+int answerInfoOptions(const ProgramOptions& options, const QString& programName);
 
 // Build report lines (info level).
 void logRunModeLine();

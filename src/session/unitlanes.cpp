@@ -67,7 +67,7 @@ private:
         if (!m_watcher->takeChanges())
             return;
         m_followUp = true;
-        list(SharedListing::nowMs());
+        list(SharedListing::nowMs() - SharedListing::changeGraceMs);
     }
 
     void list(qint64 notBefore)
@@ -96,37 +96,15 @@ private:
     bool m_followUp = false;
 };
 
-namespace {
-
-// The order of the exit codes: the higher, the worse.
-int severity(VerdictClass verdict)
-{
-    switch (verdict) {
-    case VerdictClass::Fail:
-        return 5;
-    case VerdictClass::Differs:
-        return 4;
-    case VerdictClass::NotThisProduct:
-    case VerdictClass::NotWritten:
-        return 3;
-    case VerdictClass::Pass:
-        return 2;
-    case VerdictClass::AlreadyCurrent:
-        return 1;
-    case VerdictClass::Working:
-        break;
-    }
-    return 0;
-}
-
-} // namespace
-
 UnitLanes::UnitLanes(SessionOptions options, int limit, QObject* parent)
     : QObject(parent), m_options(std::move(options)), m_limit(qBound(1, limit, 8)),
       m_listing(std::make_unique<SharedListing>()),
       m_preparation(std::make_unique<UpgradeSession>(m_options))
 {
     qRegisterMetaType<DfuListing>();
+    qRegisterMetaType<VerdictClass>();
+    qRegisterMetaType<UnitAccount>();
+    qRegisterMetaType<UpgradeSession*>();
     connect(m_preparation.get(), &UpgradeSession::prepared, this, [this] {
         m_prepared = true;
         emit prepared();
@@ -330,7 +308,10 @@ void UnitLanes::onListing(const DfuListing& listing)
                             unit.lines == 4);
     QString detail;
     ListingProblem problem = usable ? ListingProblem::None : ::listingProblem(listing, &detail);
-    if (problem == ListingProblem::MultipleUnits)
+    // Several units, one serial number on two ports, a unit without a usable serial
+    // number: each is told of its own (sameSerial, unusableUnit).
+    if (problem == ListingProblem::MultipleUnits || problem == ListingProblem::SameSerial ||
+        problem == ListingProblem::UnusableSerial)
         problem = ListingProblem::None;
     if (problem != m_problem) {
         m_problem = problem;
@@ -349,7 +330,8 @@ void UnitLanes::onListing(const DfuListing& listing)
             continue;
         if (!m_options.serialFilter.isEmpty() && unit.serial != m_options.serialFilter)
             continue;
-        const QStringList unitPorts = ports.value(unit.serial);
+        QStringList unitPorts = ports.value(unit.serial);
+        unitPorts.sort();
         if (unitPorts.size() > 1) {
             if (!m_sameSerialTold.contains(unit.serial)) {
                 m_sameSerialTold.append(unit.serial);
@@ -430,16 +412,9 @@ void UnitLanes::countVerdict(UpgradeSession* lane, const UnitAccount& account)
     if (!isVerdict(verdict))
         return;
     m_lastVerdict.insert(lane, verdict);
-    const auto known = m_worst.constFind(account.serial);
-    if (account.serial.isEmpty() || known == m_worst.constEnd() ||
-        severity(verdict) > severity(known.value()))
-        m_worst.insert(account.serial, verdict);
-    m_tally = VerdictTally();
-    for (auto it = m_worst.constBegin(); it != m_worst.constEnd(); ++it) {
-        UnitAccount unit;
-        unit.serial = it.key();
-        m_tally.add(unit, it.value());
-    }
+    // One tally over every lane: each unit by its worst verdict of the session, whichever
+    // lane gave it.
+    m_tally.add(account, verdict);
 }
 
 void UnitLanes::endLane(UpgradeSession* lane)
@@ -534,6 +509,7 @@ QStringList UnitLanes::stopEngine(bool cutReadsShort)
 void UnitLanes::releaseEngine()
 {
     stopScout();
+    qInfo().noquote() << QStringLiteral("Listings made for every unit: %1").arg(m_listing->runs());
     const QList<UpgradeSession*> all = m_lanes + m_ending;
     m_lanes.clear();
     m_ending.clear();

@@ -8,12 +8,16 @@
 
 #include <QHash>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(VerdictClass)
+Q_DECLARE_METATYPE(UnitAccount)
 
 class SharedListing;
 class LaneScout;
@@ -73,9 +77,9 @@ public:
     bool anyUnitInHand() const;
     bool anyWriting() const;
 
-    // Every unit's worst verdict in this session over all its lanes, in exit-code
-    // order (fail, differs, refused, then the rest; a later pass does not hide an
-    // earlier failure). Updated before outcomeReached.
+    // Every unit's verdict over all its lanes, as one session counts them (its worst in
+    // the order of the exit codes; written and read back equal mends what went before).
+    // Updated before outcomeReached.
     const VerdictTally& tally() const { return m_tally; }
 
     // No lane is made from here on (units listed later wait).

@@ -380,12 +380,13 @@ WindowShell::WindowShell(const ShellOptions& given) : d(std::make_unique<Impl>()
     d->shell = this;
     parseCommandLine(*QCoreApplication::instance());
     ShellOptions options = given;
+    const ProgramOptions& wanted = programOptions();
     options.simulator = simulator::use;
-    options.stationName = bench::name;
-    options.serialFilter = programOptions().serial;
-    if (options.usbWatchDirectory.isNull() && usb_dir::given)
-        options.usbWatchDirectory = usb_dir::path;
-    if (station::use)
+    options.stationName = wanted.stationName;
+    options.serialFilter = wanted.serial;
+    if (options.usbWatchDirectory.isNull() && wanted.usbDirGiven)
+        options.usbWatchDirectory = wanted.usbDir;
+    if (wanted.station)
         options.automaticWrite = true;
 
     logWindow = new LogWindow();
@@ -393,10 +394,10 @@ WindowShell::WindowShell(const ShellOptions& given) : d(std::make_unique<Impl>()
         qInstallMessageHandler(messageHandler);
 
     // The station with several units at once: a lane per unit.
-    const int parallel = given.parallel > 0 ? given.parallel : programOptions().parallel;
+    const int parallel = given.parallel > 0 ? given.parallel : wanted.parallel;
     UpgradeSession* session = nullptr;
     UnitLanes* lanes = nullptr;
-    if (station::use && parallel > 1) {
+    if (wanted.station && parallel > 1) {
         m_lanes = std::make_unique<UnitLanes>(options, parallel);
         lanes = m_lanes.get();
     } else {
@@ -515,11 +516,11 @@ WindowShell::WindowShell(const ShellOptions& given) : d(std::make_unique<Impl>()
 
     if (lanes) {
         lanes->start();
-        m_station = new StationMode(window, lanes, station::beep);
+        m_station = new StationMode(window, lanes, wanted.beep);
     } else {
         session->start();
-        if (station::use)
-            m_station = new StationMode(window, session, station::beep);
+        if (wanted.station)
+            m_station = new StationMode(window, session, wanted.beep);
     }
     window->show();
 }

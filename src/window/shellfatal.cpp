@@ -121,7 +121,7 @@ void forwardMessagesToDefault()
     forwardedHandler = qInstallMessageHandler(displayLossHandler);
 }
 
-int rejectUnknownOptions(const QStringList& arguments)
+QStringList programArguments(const QStringList& arguments)
 {
     QStringList own;
     for (int i = 0; i < arguments.size(); ++i) {
@@ -138,25 +138,25 @@ int rejectUnknownOptions(const QStringList& arguments)
         }
         own << argument;
     }
-    // Unknown options, values that are not what an option takes, options without
-    // their mode: one line for each fault.
-    const QStringList faults = readProgramOptions(own, nullptr);
-    if (faults.isEmpty())
+    return own;
+}
+
+int rejectOptionFaults(const QStringList& own)
+{
+    // Qt's own words for a parser error, and ours, in the user's language: they need an
+    // application object; the program ends right after.
+    int argc = 1;
+    char name[] = "kelvaro-upgrade";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    translation::install();
+    const QStringList translated = readProgramOptions(own).faults;
+    if (translated.isEmpty())
         return -1;
-    {
-        // Qt's own words for a parser error, and ours, in the user's language: they
-        // need an application object; the program ends right after.
-        int argc = 1;
-        char name[] = "kelvaro-upgrade";
-        char* argv[] = {name, nullptr};
-        QCoreApplication app(argc, argv);
-        translation::install();
-        const QStringList translated = readProgramOptions(own, nullptr);
-        for (int i = 0; i + 1 < translated.size(); ++i)
-            writeError(translated.at(i));
-        //: %1 is Qt's own sentence about the option
-        writeError(QCoreApplication::translate("Startup", "%1 Try --help.").arg(translated.last()));
-    }
+    for (int i = 0; i + 1 < translated.size(); ++i)
+        writeError(translated.at(i));
+    //: %1 is Qt's own sentence about the option
+    writeError(QCoreApplication::translate("Startup", "%1 Try --help.").arg(translated.last()));
     return 1;
 }
 

@@ -8,11 +8,14 @@
 // the working directory is removed; the exit status is 1 (never an abort).
 [[noreturn]] void endAtStartUp(const QString& reason);
 
-// Reports an option the program does not know on standard error and returns 1;
-// returns -1 when every argument is known. Needs no application object, so it
-// works without a display. The toolkit's own options (-platform, -display, ...)
+// The arguments without the toolkit's own options (-platform, -display, ...), which
 // are left to the toolkit.
-int rejectUnknownOptions(const QStringList& arguments);
+QStringList programArguments(const QStringList& arguments);
+// Reports the faults of the program's own arguments (options it does not know, values
+// that are not what an option takes, options without their mode) on standard error, one
+// line each, in the user's language, and returns 1; -1 when there are none. Makes an
+// application object of its own, so it works without a display.
+int rejectOptionFaults(const QStringList& own);
 
 // Without a display for the window system the toolkit would pick (no DISPLAY and no
 // WAYLAND_DISPLAY, and no other platform asked for), a plain sentence that says so and

@@ -123,6 +123,14 @@ void SM_A::setLane(SharedListing* listing, const QString& serial, const QString&
     lanePort = QString(port.constData(), port.size());
 }
 
+bool SM_A::movedToAnotherPort()
+{
+    if (!activeLane || stopRequested())
+        return false;
+    const QString before = connectedPort;
+    return listingShowsKnownUnit() && connectedPort != before;
+}
+
 DfuListing SM_A::listUnits(qint64 notBeforeMs)
 {
     if (!activeLane)
@@ -519,6 +527,7 @@ void SM_A::run()
         const qint64 waitBegan = SharedListing::nowMs();
         const Woken woken =
             waitMs(std::min(listingWaitMs(fallbackMs), atMostMs), wakeOn | OnChange);
+        // After a change only a listing that began since it was seen tells about it.
         listedNotBefore = woken == Woken::Changed ? SharedListing::nowMs() : waitBegan;
         if (woken == Woken::Changed)
             followUpListing = true;
@@ -614,7 +623,17 @@ void SM_A::run()
                 // Each identification stands alone: nothing of the unit before it.
                 deviceInfo = DeviceInfo();
                 flashIncomplete = false;
-                const ToolResult result = checkDevice(deviceInfo, connectedSerial);
+                ToolResult result = checkDevice(deviceInfo, connectedSerial);
+                // Read afresh where the unit is listed now, should it have moved (a few
+                // times at most).
+                for (int again = 0;
+                     again < 3 && !aborted.load() &&
+                     (result.exitCode != 0 || deviceInfo.firmwareRead == FirmwareRead::Unread) &&
+                     movedToAnotherPort();
+                     ++again) {
+                    deviceInfo = DeviceInfo();
+                    result = checkDevice(deviceInfo, connectedSerial);
+                }
                 if (aborted.load())
                     return;
                 if (result.exitCode != 0) {
@@ -741,6 +760,12 @@ void SM_A::run()
             {
                 ToolProgressScope reporting(progress);
                 readBack = uploadAndCompare(rawImagePath, readBackPath, connectedSerial);
+                // A read-back that found no unit on its port is made again where the unit
+                // is listed now.
+                for (int again = 0;
+                     again < 3 && !readBack.read && !aborted.load() && movedToAnotherPort();
+                     ++again)
+                    readBack = uploadAndCompare(rawImagePath, readBackPath, connectedSerial);
             }
             if (aborted.load())
                 return;
@@ -779,8 +804,14 @@ void SM_A::run()
                     return;
                 if (watcher)
                     watcher->takeChanges();
+                const QString heldPort = connectedPort;
                 if (!listingShowsKnownUnit() || aborted.load())
                     break;
+                if (connectedPort != heldPort) {
+                    qInfo().noquote() << QStringLiteral("Reading unit \"%1\" again on its new port")
+                                             .arg(connectedSerial);
+                    break;
+                }
                 if (held.elapsed() >= failedCheckHoldMs.load()) {
                     qInfo().noquote()
                         << QStringLiteral("Reading unit \"%1\" again").arg(connectedSerial);

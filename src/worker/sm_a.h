@@ -223,6 +223,10 @@ private:
     // A listing: the shared one as the lane's unit sees it (lane mode; a run that
     // started at or after notBeforeMs), else a listing of its own.
     DfuListing listUnits(qint64 notBeforeMs);
+    // Lane mode, after a read of the connected unit failed: a fresh listing shows the unit
+    // alone under its serial number on another port than the one read (it is addressed
+    // there from now on).
+    bool movedToAnotherPort();
     // Reads the unit again and asks the write rule with what it reads now; the reason
     // it may not be written, empty when it may.
     QString recheckBeforeWrite(const std::optional<WritePolicy>& policy);

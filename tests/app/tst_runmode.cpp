@@ -306,6 +306,86 @@ private slots:
         QCOMPARE(QString::fromLocal8Bit(program.readAllStandardOutput()), QString());
         QCOMPARE(QDir(tmp.path()).entryList({"upgrade_*"}, QDir::AllEntries), QStringList());
     }
+
+    // The command line is read in one pass into one value; each fault names its option.
+    void optionsAreReadOnceIntoOneValue_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("fault"); // the start of the one fault; empty: none
+        QTest::addColumn<int>("parallel");
+        QTest::addColumn<QString>("historySerial");
+
+        QTest::newRow("no options: one unit at a time")
+            << QStringList{} << QString() << 1 << QString();
+        QTest::newRow("--parallel 4 with --batch writes four side by side")
+            << QStringList{"--batch", "--parallel", "4"} << QString() << 4 << QString();
+        QTest::newRow("--parallel 8 with --station is the most")
+            << QStringList{"--station", "--parallel=8"} << QString() << 8 << QString();
+        QTest::newRow("--parallel 9 is refused by name")
+            << QStringList{"--batch", "--parallel", "9"} << "--parallel 9: give 1 to 8" << 1
+            << QString();
+        QTest::newRow("--parallel 0 is refused by name")
+            << QStringList{"--batch", "--parallel", "0"} << "--parallel 0: give 1 to 8" << 1
+            << QString();
+        QTest::newRow("--parallel that is not a number is refused by name")
+            << QStringList{"--batch", "--parallel", "four"}
+            << "--parallel \"four\": not a whole number" << 1 << QString();
+        QTest::newRow("--parallel with --once is refused")
+            << QStringList{"--once", "--parallel", "2"} << "--parallel 2: only with --station" << 2
+            << QString();
+        QTest::newRow("--history takes the serial as its argument")
+            << QStringList{"--history", "3276357E3036"} << QString() << 1 << "3276357E3036";
+        QTest::newRow("an argument without --history is refused")
+            << QStringList{"--batch", "3276357E3036"} << "--batch, --once, --list and --history"
+            << 1 << QString();
+        QTest::newRow("two modes without a window are refused")
+            << QStringList{"--batch", "--list"} << "--batch, --once, --list and --history" << 1
+            << QString();
+        QTest::newRow("an unknown option is Qt's own fault")
+            << QStringList{"--bogus"} << "Unknown option 'bogus'" << 1 << QString();
+    }
+
+    void optionsAreReadOnceIntoOneValue()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, fault);
+        QFETCH(int, parallel);
+        QFETCH(QString, historySerial);
+        const ProgramOptions options = readProgramOptions(QStringList{"kelvaro-upgrade"} + args);
+        if (fault.isEmpty()) {
+            QVERIFY2(options.faults.isEmpty(), qPrintable(options.faults.join('\n')));
+        } else {
+            QCOMPARE(options.faults.size(), 1);
+            QVERIFY2(options.faults.first().startsWith(fault), qPrintable(options.faults.first()));
+        }
+        QCOMPARE(options.parallel, parallel);
+        QCOMPARE(options.historySerial, historySerial);
+    }
+
+    // --help is made from the declarations: every option is in it with its value, in a
+    // column, and no option's line is wider than a terminal.
+    void helpListsEveryDeclaredOption()
+    {
+        const QString help = usageText(QStringLiteral("kelvaro-upgrade"));
+        for (const OptionDeclaration& option : optionDeclarations()) {
+            const QString name = QLatin1String("--") + option.names.last();
+            const QString shown =
+                option.shownValue.isEmpty() ? option.valueName : option.shownValue;
+            QVERIFY2(help.contains(shown.isEmpty() ? name + QLatin1Char(' ')
+                                                   : name + QLatin1Char(' ') + shown),
+                     qPrintable(name));
+            QVERIFY2(readProgramOptions({QStringLiteral("kelvaro-upgrade"), name,
+                                         shown.isEmpty() || !option.shownValue.isEmpty()
+                                             ? QString()
+                                             : QStringLiteral("1")})
+                         .faults.filter(QStringLiteral("Unknown option"))
+                         .isEmpty(),
+                     qPrintable(name));
+        }
+        for (const QString& line : help.split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("  -")) || line.startsWith(QString(26, ' ')))
+                QVERIFY2(line.size() <= 80, qPrintable(line));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRunMode)

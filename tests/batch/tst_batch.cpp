@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <signal.h>
 
 namespace {
@@ -290,6 +292,8 @@ private slots:
     void eachIdentificationStandsAlone();
     void signalsDuringAWrite_data();
     void signalsDuringAWrite();
+    void severalUnitsAtOnce_data();
+    void severalUnitsAtOnce();
 };
 
 // Older, then current, then another product, each plugged after the last one's verdict.
@@ -1075,6 +1079,154 @@ void TestBatch::signalsDuringAWrite()
     // The write itself ran to its end.
     if (written)
         QTRY_COMPARE_WITH_TIMEOUT(run.flash(), embeddedImage(), 30000);
+}
+
+// Three units on one hub, written side by side (--parallel 3): each unit's verdict is
+// its own, the JSON lines name its serial number and port, and each unit's flash is
+// checked afterwards. Units leave DFU mode after their write until the test plugs them
+// back, lowest place first (the model numbers the ports by the units in DFU mode).
+void TestBatch::severalUnitsAtOnce_data()
+{
+    QTest::addColumn<QString>("setup");  // "same serial": unit2 reports unit1's serial
+    QTest::addColumn<QString>("action"); // while the writes run
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("verdicts"); // sorted "event serial"
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("flashes"); // unit1..3: n the carried image, o as before, - any
+
+    const QString a = kSerialA, b = kUnit2, c = kSerialC;
+    const QStringList batch3{"--batch", "--parallel", "3", "--count", "3"};
+    QTest::newRow("three older units at once are all verified")
+        << ""
+        << "" << batch3 << QStringList{"verified " + a, "verified " + b, "verified " + c} << 0
+        << "nnn";
+    QTest::newRow("one of three with a write error fails, the other two pass")
+        << "write error unit2"
+        << "" << batch3 << QStringList{"failed " + b, "verified " + a, "verified " + c} << 2
+        << "n-n";
+    QTest::newRow("one pulled during its write fails while the other two go on")
+        << ""
+        << "pull unit2" << batch3 << QStringList{"failed " + b, "verified " + a, "verified " + c}
+        << 2 << "n-n";
+    QTest::newRow("two with one serial number are left alone, the third is written")
+        << "same serial"
+        << "" << QStringList{"--batch", "--parallel", "3", "--count", "1"}
+        << QStringList{"refused " + a, "verified " + c} << 4 << "oon";
+    QTest::newRow("a unit plugged in while two are written is written too")
+        << "unit3 out"
+        << "plug unit3" << batch3 << QStringList{"verified " + a, "verified " + b, "verified " + c}
+        << 0 << "nnn";
+    QTest::newRow("SIGTERM with three writes in flight finishes and reports every unit")
+        << ""
+        << "sigterm" << QStringList{"--batch", "--parallel", "3"}
+        << QStringList{"verified " + a, "verified " + b, "verified " + c} << 0 << "nnn";
+}
+
+void TestBatch::severalUnitsAtOnce()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, action);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, verdicts);
+    QFETCH(int, exitCode);
+    QFETCH(QString, flashes);
+
+    const QByteArray image = embeddedImage();
+    QVERIFY(!image.isEmpty());
+    BatchRun run;
+    QVERIFY(run.ok());
+    QVERIFY(run.prepare("two_units"));
+    const units::State state = run.state();
+    QVERIFY(state.swapUnit("unit3", kSerialC, state.readFile("unit1", "otp.bin"),
+                           state.readFile("unit1", "flash.bin")));
+    const QStringList names{"unit1", "unit2", "unit3"};
+    const QStringList serials{kSerialA, kUnit2, kSerialC};
+    // Writes long enough to overlap; back only when plugged.
+    QVERIFY(run.setTimings() && state.set("download_ms", "3000") &&
+            state.set("return_delay_ms", "never"));
+    if (setup == "write error unit2")
+        QVERIFY(state.setFault("unit2", "write_error", "4096"));
+    if (setup == "same serial")
+        QVERIFY(state.writeFile("unit2", "serial", kSerialA + '\n'));
+    if (setup == "unit3 out")
+        QVERIFY(state.plug("unit3", false));
+    QVector<QByteArray> before;
+    for (const QString& name : names)
+        before << run.flash(name);
+    QVERIFY(before.first() != image);
+
+    run.start(arguments);
+    const auto writing = [&](const QString& serial) {
+        return run.waitForEvent("writing", serial, 30000);
+    };
+    if (action == "pull unit2") {
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         for (const QJsonObject& e : run.events())
+                             if (e.value("event") == "progress" &&
+                                 e.value("serial").toString() == kUnit2 &&
+                                 e.value("phase") == "write")
+                                 return true;
+                         return false;
+                     },
+                     30000),
+                 qPrintable(run.standardError()));
+        QVERIFY(state.plug("unit2", false));
+    } else if (action == "plug unit3") {
+        QVERIFY2(writing(kSerialA) && writing(kUnit2), qPrintable(run.standardError()));
+        QVERIFY(state.plug("unit3", true));
+    } else if (action == "sigterm") {
+        for (const QString& serial : serials)
+            QVERIFY2(writing(serial), qPrintable(run.standardError()));
+        ::kill(pid_t(run.pid()), SIGTERM);
+    }
+
+    // Each written unit back in DFU mode once every write that will end has ended, in the
+    // order of their places.
+    QStringList written;
+    for (const QString& v : verdicts)
+        if (v.startsWith("verified "))
+            written << v.section(' ', 1);
+    for (const QString& serial : written)
+        QVERIFY2(run.waitForEvent("restarting", serial, 40000),
+                 qPrintable(serial + '\n' + run.standardError()));
+    for (int i = 0; i < names.size(); ++i)
+        if (written.contains(serials.at(i)))
+            QVERIFY(state.plug(names.at(i), true));
+
+    QVERIFY2(run.waitForExit(90000), qPrintable(run.standardError()));
+    QStringList got = run.verdicts();
+    std::sort(got.begin(), got.end());
+    QCOMPARE(got, verdicts);
+    QVERIFY2(run.exitCode() == exitCode,
+             qPrintable(QString::number(run.exitCode()) + '\n' + run.standardError()));
+
+    // Every unit event names its unit's serial number and port; the summary is last and
+    // counts every unit.
+    const QList<QJsonObject> events = run.events();
+    QVERIFY(!events.isEmpty());
+    for (const QJsonObject& e : events) {
+        const QString event = e.value("event").toString();
+        if (QStringList{"unit", "writing", "written", "restarting", "progress", "verified",
+                        "failed", "refused"}
+                .contains(event)) {
+            QVERIFY2(e.contains("serial") && !e.value("port").toString().isEmpty(),
+                     qPrintable(QJsonDocument(e).toJson(QJsonDocument::Compact)));
+        }
+    }
+    const QJsonObject summary = events.last();
+    QCOMPARE(summary.value("event").toString(), QStringLiteral("summary"));
+    QCOMPARE(summary.value("verified").toInt(), int(verdicts.filter("verified ").size()));
+    QCOMPARE(summary.value("failed").toInt(), int(verdicts.filter("failed ").size()));
+    QCOMPARE(summary.value("exit_code").toInt(), exitCode);
+
+    for (int i = 0; i < names.size(); ++i) {
+        const QChar want = flashes.at(i);
+        if (want == 'n')
+            QVERIFY2(run.flash(names.at(i)) == image, qPrintable(names.at(i)));
+        else if (want == 'o')
+            QVERIFY2(run.flash(names.at(i)) == before.at(i), qPrintable(names.at(i)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBatch)

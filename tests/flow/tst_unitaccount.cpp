@@ -1,3 +1,4 @@
+#include "flow/outcomes.h"
 #include "flow/unitaccount.h"
 
 #include <QtTest>
@@ -156,6 +157,8 @@ private slots:
     void aWriteThatEndsAfterTheHaltIsToldAtTheEnd();
     void everyJudgementAndVerdictIsSignalledInOrder_data();
     void everyJudgementAndVerdictIsSignalledInOrder();
+    void eachUnitCountsWithItsWorstVerdict_data();
+    void eachUnitCountsWithItsWorstVerdict();
 };
 
 void TestUnitAccount::eventsGiveOneAccount_data()
@@ -563,6 +566,51 @@ void TestUnitAccount::everyJudgementAndVerdictIsSignalledInOrder()
             [&reached](const UnitAccount& account) { reached << int(account.outcome); });
     feed(accounts, events);
     QCOMPARE(reached, outcomes);
+}
+
+// Verdicts of one unit in the order they came, by letter: p pass, c already current,
+// f fail, d differs, o other product, n not written.
+void TestUnitAccount::eachUnitCountsWithItsWorstVerdict_data()
+{
+    QTest::addColumn<QString>("verdicts");
+    QTest::addColumn<int>("counted"); // VerdictClass
+    const auto row = [](const char* name, const char* verdicts, VerdictClass counted) {
+        QTest::newRow(name) << QString::fromLatin1(verdicts) << int(counted);
+    };
+    row("a failed write then a refusal counts as failed", "fn", VerdictClass::Fail);
+    row("a differing read-back then current counts as differs", "dc", VerdictClass::Differs);
+    row("a refusal then already current counts as refused", "nc", VerdictClass::NotWritten);
+    row("a failure mended by a write read back equal counts as verified", "fp", VerdictClass::Pass);
+    row("a verified unit that comes back current stays verified", "pc", VerdictClass::Pass);
+    row("a verified unit that then fails counts as failed", "pf", VerdictClass::Fail);
+    row("another product then a failure counts as failed", "of", VerdictClass::Fail);
+}
+
+void TestUnitAccount::eachUnitCountsWithItsWorstVerdict()
+{
+    QFETCH(QString, verdicts);
+    QFETCH(int, counted);
+    const QHash<QChar, VerdictClass> letters = {
+        {QLatin1Char('p'), VerdictClass::Pass},
+        {QLatin1Char('c'), VerdictClass::AlreadyCurrent},
+        {QLatin1Char('f'), VerdictClass::Fail},
+        {QLatin1Char('d'), VerdictClass::Differs},
+        {QLatin1Char('o'), VerdictClass::NotThisProduct},
+        {QLatin1Char('n'), VerdictClass::NotWritten},
+    };
+    VerdictTally tally;
+    UnitAccount account;
+    account.serial = serial1;
+    for (const QChar letter : verdicts)
+        tally.add(account, letters.value(letter));
+    // A second unit beside it keeps its own verdict.
+    UnitAccount other;
+    other.serial = serial2;
+    tally.add(other, VerdictClass::Pass);
+    QCOMPARE(tally.size(), 2);
+    for (const VerdictClass verdict : letters)
+        QCOMPARE(tally.count(verdict),
+                 int(verdict == VerdictClass(counted)) + int(verdict == VerdictClass::Pass));
 }
 
 QTEST_GUILESS_MAIN(TestUnitAccount)

@@ -2,9 +2,11 @@
 // counts and records it; two sessions live side by side in one process, take the unit in
 // turn, and a session's end leaves the other's worker, flow and accounts alone.
 
+#include "device/sharedlisting.h"
 #include "firmwareimages.h"
 #include "journeys.h"
 #include "modelfixture.h"
+#include "session/unitlanes.h"
 #include "session/upgradesession.h"
 
 #include <QFile>
@@ -66,6 +68,7 @@ private slots:
     void journey_data() { addJourneyRows(); }
     void journey();
     void twoSessionsInOneProcessTakeTheUnitInTurn();
+    void lanesFollowTheirUnitsUpToTheLimit();
 };
 
 // With the write without a click (station, command line): the unit's verdict, its count in
@@ -167,6 +170,80 @@ void TestSession::twoSessionsInOneProcessTakeTheUnitInTurn()
     second->stopEngine();
     second->releaseEngine();
     QVERIFY(readAll(secondRecord).contains(QStringLiteral("\talready current\t")));
+}
+
+// Three current units and one without a usable serial number, two lanes at most: two
+// units get a lane, the third waits and gets the lane of a unit that is pulled, the unit
+// without a serial number is told once and never touched; one tally counts each unit.
+void TestSession::lanesFollowTheirUnitsUpToTheLimit()
+{
+    const QByteArray image = embeddedImage();
+    QVERIFY(!image.isEmpty());
+    ModelFixture model(ModelFixture::Tool::Simulator, QStringLiteral("two_units"),
+                       ModelFixture::NoFirmware);
+    QVERIFY2(model.isReady(), qPrintable(model.errorText()));
+    const units::State state(model.statePath());
+    const QByteArray otp = state.readFile(QStringLiteral("unit1"), QStringLiteral("otp.bin"));
+    // unit1, the first place on the hub, reports no serial number; it carries an older
+    // firmware, which any write would change.
+    const QByteArray older = model.flash(QStringLiteral("unit1"));
+    QVERIFY(!older.isEmpty() && older != image);
+    QVERIFY(state.swapUnit(QStringLiteral("unit1"), "AB0000000001", otp, older));
+    QVERIFY(QFile::remove(model.unit(QStringLiteral("unit1")) + QStringLiteral("/serial")));
+    const QStringList serials{"3276357E3036", "3574364C3034", "AB0000000003"};
+    for (int i = 0; i < serials.size(); ++i)
+        QVERIFY(state.swapUnit(QStringLiteral("unit%1").arg(i + 2), serials.at(i).toLatin1(), otp,
+                               image));
+
+    QTemporaryDir records;
+    SessionOptions options = quickOptions(records.filePath(QStringLiteral("record.tsv")));
+    options.automaticWrite = true;
+    UnitLanes lanes(options, 2);
+    QSignalSpy added(&lanes, &UnitLanes::laneAdded);
+    QSignalSpy ended(&lanes, &UnitLanes::laneEnded);
+    QSignalSpy waiting(&lanes, &UnitLanes::waiting);
+    QSignalSpy unusable(&lanes, &UnitLanes::unusableUnit);
+    QStringList verdicts;
+    connect(&lanes, &UnitLanes::outcomeReached, this,
+            [&](UpgradeSession* lane, const UnitAccount& account) {
+                QCOMPARE(UnitLanes::serialOf(lane), account.serial);
+                if (isVerdict(lane->verdictOf(account)))
+                    verdicts << account.serial;
+            });
+    QString failure;
+    QVERIFY(lanes.startPreparation(&failure));
+    QVERIFY2(lanes.waitForCarriedImage(&failure), qPrintable(failure));
+    lanes.start();
+
+    QTRY_COMPARE_WITH_TIMEOUT(verdicts.size(), 2, 30000);
+    QCOMPARE(added.size(), 2);
+    QCOMPARE(lanes.lanes().size(), 2);
+    QCOMPARE(waiting.size(), 1);
+    const QString waited = waiting.first().at(0).toString();
+    QVERIFY(!verdicts.contains(waited));
+    QCOMPARE(unusable.size(), 1);
+    QCOMPARE(unusable.first().at(0).toString(), QStringLiteral("1-4"));
+
+    // The first unit is pulled: its lane ends with its verdict, the waiting unit gets one.
+    const QString pulledSerial = verdicts.first();
+    const QString pulled = QStringLiteral("unit%1").arg(serials.indexOf(pulledSerial) + 2);
+    QVERIFY(state.plug(pulled, false));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 30000);
+    QCOMPARE(ended.first().at(0).toString(), pulledSerial);
+    QCOMPARE(ended.first().at(2).value<VerdictClass>(), VerdictClass::AlreadyCurrent);
+    QTRY_COMPARE_WITH_TIMEOUT(verdicts.size(), 3, 30000);
+    QCOMPARE(verdicts.last(), waited);
+    QCOMPARE(added.size(), 3);
+    QCOMPARE(lanes.tally().count(VerdictClass::AlreadyCurrent), 3);
+    QCOMPARE(unusable.size(), 1); // told once while it stays
+
+    QVERIFY(lanes.requestEnd(0));
+    lanes.stopEngine();
+    lanes.releaseEngine();
+    QVERIFY(model.flash(QStringLiteral("unit1")) == older);
+    for (const QString& unit :
+         {QStringLiteral("unit2"), QStringLiteral("unit3"), QStringLiteral("unit4")})
+        QVERIFY2(model.flash(unit) == image, qPrintable(unit));
 }
 
 QTEST_GUILESS_MAIN(TestSession)

@@ -5,9 +5,12 @@
 #include "childchecks.h"
 #include "device/toolrunner.h"
 #include "firmwareimages.h"
+#include "flow/outcomes.h"
 #include "flow/sm_b.h"
+#include "gui/guisettings.h"
 #include "gui/mainwindow.h"
 #include "gui/progressbar.h"
+#include "journeys.h"
 #include "log/logwindow.h"
 #include "messagecapture.h"
 #include "modelfixture.h"
@@ -268,6 +271,49 @@ int sameRevisionIsVerifiedWithoutAClick(MessageCapture&)
     CHILD_WAIT(barFormat() == "Done. Disconnect USB cable.", 30000);
     CHILD_VERIFY(statusText().contains("Connected to a K30 unit with firmware version 24"));
     CHILD_VERIFY(!buttonEnabled());
+    return 0;
+}
+
+// A journey of the shared table in the window: the click where the button is offered, then
+// what the outcome table says the window shows for the unit's final outcome: its sentence in
+// the status line, the button, the bar.
+int journeyInTheWindow(MessageCapture&, const Journey& journey)
+{
+    if (*journey.fault)
+        CHILD_VERIFY(units::setFault(QStringLiteral("unit1"), QString::fromLatin1(journey.fault),
+                                     QByteArray(journey.faultArgument)));
+    startUp(fastOptions());
+    const auto outcome = [] {
+        const UnitAccount* unit =
+            session()->accounts() ? session()->accounts()->current() : nullptr;
+        return unit ? unit->outcome : UnitOutcome::Connected;
+    };
+    CHILD_WAIT(outcome() != UnitOutcome::Connected, 30000);
+    if (outcome() == UnitOutcome::Upgradable) {
+        CHILD_WAIT(buttonEnabled(), 10000);
+        QTest::mouseClick(mainWindow()->installButton, Qt::LeftButton);
+    }
+    CHILD_WAIT(outcome() == journey.outcome, 90000);
+    const OutcomeWords& words = outcomeWords(journey.outcome);
+    const GuiSettings settings(QStringLiteral(":resources/settings_GUI.json"));
+    QTextDocument sentence;
+    sentence.setHtml(settings.labelText(QString::fromLatin1(words.statusId)));
+    const QString fixed = sentence.toPlainText().section(QLatin1Char('%'), 0, 0).simplified();
+    QTextDocument shown;
+    CHILD_WAIT((shown.setHtml(statusText()), shown.toPlainText().simplified().contains(fixed)),
+               5000);
+    CHILD_VERIFY(buttonEnabled() == words.button);
+    switch (words.bar) {
+    case UnitView::Bar::Done:
+        CHILD_VERIFY(barFormat() == "Done. Disconnect USB cable.");
+        CHILD_VERIFY(mainWindow()->progressBar->isVisible());
+        break;
+    case UnitView::Bar::Hidden:
+        CHILD_VERIFY(!mainWindow()->progressBar->isVisible());
+        break;
+    case UnitView::Bar::Follow:
+        break;
+    }
     return 0;
 }
 
@@ -1864,7 +1910,34 @@ const QList<Scenario>& scenarios()
          {},
          Flash::Image},
     };
-    return list;
+    // Then each journey of the shared table, on the emulated unit under the carried tool.
+    static const QList<Scenario> withJourneys = [] {
+        static QList<QByteArray> names;
+        static QList<QByteArray> descriptions;
+        QList<Scenario> all = list;
+        int index = 0;
+        for (const Journey& journey : journeys()) {
+            names << "real-device-journey-" + QByteArray::number(++index);
+            descriptions << QByteArray("the window tells the journey: ") + journey.description;
+        }
+        index = 0;
+        for (const Journey& journey : journeys()) {
+            const Flash flash = journey.flash == JourneyFlash::Image       ? Flash::Image
+                                : journey.flash == JourneyFlash::Untouched ? Flash::Untouched
+                                                                           : Flash::NotImage;
+            all.append({descriptions.at(index).constData(),
+                        names.at(index).constData(),
+                        {},
+                        journey.config,
+                        std::bind(journeyInTheWindow, _1, journey),
+                        {},
+                        {},
+                        flash});
+            ++index;
+        }
+        return all;
+    }();
+    return withJourneys;
 }
 
 int runScenario(const QString& name)
