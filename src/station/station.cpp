@@ -629,10 +629,25 @@ void StationMode::connectLanes()
     connect(
         lanes, &UnitLanes::outcomeReached, this,
         [this](UpgradeSession* lane, const UnitAccount& account) { laneOutcome(lane, account); });
+    // A unit on a fast bus reports every percent within milliseconds, and several units
+    // report at once: the reports that arrive while the window is busy are folded into
+    // the latest of each unit, shown when the window gets to them.
     connect(lanes, &UnitLanes::progress, this,
             [this](UpgradeSession* lane, TransferPhase phase, int percent) {
-                if (StationTile* tile = tileOf(lane))
-                    tile->showProgress(phase, percent);
+                m_progress.insert(UnitLanes::serialOf(lane), {phase, percent});
+                if (m_progressWaiting)
+                    return;
+                m_progressWaiting = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        m_progressWaiting = false;
+                        for (auto it = m_progress.cbegin(); it != m_progress.cend(); ++it)
+                            if (StationTile* tile = m_board->tile(it.key()))
+                                tile->showProgress(it.value().first, it.value().second);
+                        m_progress.clear();
+                    },
+                    Qt::QueuedConnection);
             });
     connect(
         lanes, &UnitLanes::rewriting, this, [this](UpgradeSession* lane, const UnitAccount& unit) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/toolprogressparser.h"
 #include "flow/outcomes.h"
 #include "flow/unitaccount.h"
 #include "record/recordserials.h"
@@ -7,6 +8,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QObject>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -134,9 +136,11 @@ private:
     UpgradeSession* const m_session = nullptr;
     UnitLanes* const m_lanes = nullptr;
     StationBoard* m_board = nullptr;
-    QHash<QString, QStringList> m_sameSerial; // serial → its ports
-    QHash<QString, QString> m_unusable;       // port → its listing line
-    QHash<QString, QString> m_waitingPorts;   // serial → port
+    QHash<QString, QStringList> m_sameSerial;             // serial → its ports
+    QHash<QString, QString> m_unusable;                   // port → its listing line
+    QHash<QString, QString> m_waitingPorts;               // serial → port
+    QHash<QString, QPair<TransferPhase, int>> m_progress; // serial → latest report not shown
+    bool m_progressWaiting = false;
     const bool m_beep;
     QWidget* m_panel = nullptr;
     EventSounds* m_sounds = nullptr;

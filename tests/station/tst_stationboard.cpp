@@ -201,8 +201,10 @@ private slots:
         QCOMPARE(board->tile("AA0000000001")->verdict()->detail(),
                  QStringLiteral("K30, revision 19"));
         emit f.lanes->outcomeReached(a, f.account("AA0000000001", Outcome::Writing));
+        // Reports that come faster than the window shows them: the latest is shown.
+        emit f.lanes->progress(a, TransferPhase::Write, 49);
         emit f.lanes->progress(a, TransferPhase::Write, 50);
-        QCOMPARE(board->tile("AA0000000001")->phaseText(), QStringLiteral("writing 50 %"));
+        QTRY_COMPARE(board->tile("AA0000000001")->phaseText(), QStringLiteral("writing 50 %"));
         QCOMPARE(board->tile("AA0000000002")->phaseText(), QString()); // the other lane's
         emit f.lanes->outcomeReached(a, f.account("AA0000000001", Outcome::Verified));
         QCOMPARE(board->tile("AA0000000001")->verdict()->kind(), Kind::Pass);
