@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -278,6 +279,41 @@ private slots:
         QCOMPARE(tile.warningText(), QStringLiteral("again?"));
         tile.setWarning(QString());
         QVERIFY(tile.warningText().isEmpty());
+    }
+
+    // Each verdict's symbol is drawn by one of the fonts, never as the box of a missing
+    // glyph (drawn the same as a character no font has).
+    void everySymbolHasAGlyph_data()
+    {
+        QTest::addColumn<int>("kind");
+        for (const Kind kind : {Kind::Working, Kind::Pass, Kind::Fail, Kind::AlreadyCurrent,
+                                Kind::NotThisProduct, Kind::NotWritten, Kind::HeldBack})
+            QTest::addRow("%s", qPrintable(StationVerdict::word(kind))) << int(kind);
+    }
+
+    void everySymbolHasAGlyph()
+    {
+        QFETCH(int, kind);
+        StationVerdict verdict;
+        verdict.setCompact(true);
+        verdict.resize(400, 300);
+        verdict.showVerdict(Kind(kind), QString(), QString());
+        const QString symbol = verdict.headlineLines().first().section(QLatin1Char(' '), 0, 0);
+        QVERIFY(!symbol.isEmpty());
+        const auto drawn = [&verdict](const QString& text) {
+            QImage image(80, 80, QImage::Format_RGB32);
+            image.fill(Qt::black);
+            QPainter p(&image);
+            QFont font = verdict.font();
+            font.setBold(true);
+            font.setPixelSize(48);
+            p.setFont(font);
+            p.setPen(Qt::white);
+            p.drawText(image.rect(), Qt::AlignCenter, text);
+            return image;
+        };
+        QVERIFY2(drawn(symbol) != drawn(QString(QChar(0xE000))), qPrintable(symbol));
+        QVERIFY2(drawn(symbol) != drawn(QString(QChar(0xE001))), qPrintable(symbol));
     }
 
     // Everything inside the board, nothing over anything else, no text cut, and the
