@@ -688,6 +688,11 @@ void StationMode::connectLanes()
         m_waitingPorts.insert(serial, port);
         updateNotices();
     });
+    // Escape or Q: the writes in flight end, and no further unit is followed.
+    connect(lanes, &UnitLanes::halted, this, [this] {
+        m_halted = true;
+        updateNotices();
+    });
     connect(lanes, &UnitLanes::unitsListed, this, [this](const QStringList& serials) {
         // What is no longer listed is no longer noticed.
         for (auto it = m_sameSerial.begin(); it != m_sameSerial.end();)
@@ -771,6 +776,9 @@ void StationMode::laneWarning(StationTile* tile, const UnitAccount& unit)
 void StationMode::updateNotices()
 {
     QStringList notices;
+    if (m_halted)
+        notices << tr("Halted: no further unit is followed. Close the window and start the "
+                      "program again to go on.");
     QStringList serials = m_sameSerial.keys();
     std::sort(serials.begin(), serials.end());
     for (const QString& serial : serials)

@@ -141,6 +141,7 @@ private:
     QHash<QString, QString> m_waitingPorts;               // serial → port
     QHash<QString, QPair<TransferPhase, int>> m_progress; // serial → latest report not shown
     bool m_progressWaiting = false;
+    bool m_halted = false;
     const bool m_beep;
     QWidget* m_panel = nullptr;
     EventSounds* m_sounds = nullptr;

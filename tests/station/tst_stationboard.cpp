@@ -244,6 +244,13 @@ private slots:
         f.lane("AA0000000009", "2-1");
         QVERIFY(board->notices().isEmpty());
 
+        // Halted: said, and the tiles stay with what their units got.
+        emit f.lanes->halted();
+        QCOMPARE(board->notices(),
+                 QStringList({"Halted: no further unit is followed. Close the window and start "
+                              "the program again to go on."}));
+        QCOMPARE(board->tile("AA0000000002")->verdict()->kind(), Kind::NotThisProduct);
+
         // The board follows the window.
         f.window->resize(800, 600);
         QTRY_COMPARE(board->geometry(), f.window->rect());
