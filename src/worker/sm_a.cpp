@@ -434,8 +434,10 @@ void SM_A::reportListingProblem(const DfuListing& listing, const QString& busy)
     emit sig_ListingProblem(static_cast<int>(problem), detail);
 }
 
-QString SM_A::withListingFact(const QString& failure)
+QString SM_A::withListingFact(const QString& failure, bool* gone)
 {
+    // A listing a halt or a close would end tells nothing.
+    *gone = !stopRequested() && !listingShowsKnownUnit();
     switch (toolCauseOfWords(failure)) {
     case ToolCause::NoAnswer:
     case ToolCause::Timeout:
@@ -445,8 +447,7 @@ QString SM_A::withListingFact(const QString& failure)
     default:
         return failure;
     }
-    // A listing a halt or a close would end tells nothing.
-    if (stopRequested() || listingShowsKnownUnit())
+    if (!*gone)
         return failure;
     return failure + QStringLiteral("; ") + QLatin1String(unitGoneAfterRun);
 }
@@ -734,8 +735,9 @@ void SM_A::run()
             }
             emit sig_FwDownloaded();
             QString failure = writeFailure(result);
+            bool gone = false;
             if (!failure.isEmpty() && !aborted.load())
-                failure = withListingFact(failure);
+                failure = withListingFact(failure, &gone);
             if (!failure.isEmpty()) {
                 flashIncomplete = true;
                 qInfo().noquote() << "Firmware write failed:" << failure;
@@ -745,10 +747,13 @@ void SM_A::run()
             if (aborted.load())
                 return;
             // After a good write the unit leaves DFU mode and the next cycle
-            // starts afresh; after a failed one it stays and is kept.
-            // A unit written well keeps its lock while it restarts.
+            // starts afresh; after a failed one it stays and is kept, unless the
+            // listing after the write found it gone: then it is no longer the unit
+            // identified, and a unit listed next is read afresh, also when it is
+            // back before that listing. A unit written well keeps its lock while
+            // it restarts.
             lockKeptForReturn = failure.isEmpty();
-            state = failure.isEmpty() ? State::A0 : State::A2;
+            state = failure.isEmpty() || gone ? State::A0 : State::A2;
             break;
         }
 
@@ -769,8 +774,9 @@ void SM_A::run()
             }
             if (aborted.load())
                 return;
+            bool gone = false;
             if (!readBack.read) {
-                readBack.failure = withListingFact(readBack.failure);
+                readBack.failure = withListingFact(readBack.failure, &gone);
                 qInfo().noquote() << "Read-back failed:" << readBack.failure;
                 emit sig_FwUploadFailed(readBack.failure);
             } else if (readBack.equal) {
@@ -782,7 +788,8 @@ void SM_A::run()
                 emit sig_FwUploadedDiffers();
             }
             lockKeptForReturn = false;
-            state = State::A2;
+            // A unit found gone after its read-back is read afresh when it is back.
+            state = gone ? State::A0 : State::A2;
             break;
         }
 

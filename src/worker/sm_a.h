@@ -235,8 +235,9 @@ private:
     // else why not (the text of a UnitBusy problem).
     QString takeUnit(const QString& serial);
     // After a failed run on the connected unit: the failure's words, with the fact that
-    // the unit was not listed right after it where the tool's words leave that open.
-    QString withListingFact(const QString& failure);
+    // the unit was not listed right after it where the tool's words leave that open;
+    // `gone` tells whether it was not (a listing a stop request ends tells nothing).
+    QString withListingFact(const QString& failure, bool* gone);
     // Marks the write as running unless a stop or an abort came first (then false).
     bool beginWrite();
 

@@ -555,12 +555,6 @@ void TestBatch::aUnitPulledDuringItsWriteIsWrittenAgainWhenItIsBack_data()
 
 void TestBatch::aUnitPulledDuringItsWriteIsWrittenAgainWhenItIsBack()
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    // With Qt 6 the unit plugged back is, in about one run in four, not written again
-    // within the minute (it is never written wrongly); until that is understood the row
-    // runs with Qt 5 only.
-    QSKIP("the unit plugged back is not always written again with Qt 6: under investigation");
-#endif
     QFETCH(QString, phase);
     BatchRun run;
     QVERIFY(run.ok());

@@ -196,6 +196,8 @@ private slots:
     void requestForAnotherUnitIsDropped();
     void listingProblemIsReportedWhenItChanges_data();
     void listingProblemIsReportedWhenItChanges();
+    void aUnitBackRightAfterItLeftDuringARunIsReadAfresh_data();
+    void aUnitBackRightAfterItLeftDuringARunIsReadAfresh();
     void abortLetsARunningWriteFinish();
     void stopBeforeTheWriteBeginsMeansNoWrite();
     void watchedChangesAreListedAtOnceAndNothingElse();
@@ -637,6 +639,58 @@ void TestSmA::listingProblemIsReportedWhenItChanges()
     QTRY_COMPARE(run.trace.count("DevConn"), 1);
     QCOMPARE(run.trace.problems(), (QVector<int>{problem, int(ListingProblem::None)}));
     QCOMPARE(run.trace.problemDetails().last(), QString());
+}
+
+// A unit pulled during a write or a read-back and plugged back at once: the listing
+// after the run found it gone, so the unit listed next is a new arrival, read afresh,
+// even when it is back before the worker lists again.
+void TestSmA::aUnitBackRightAfterItLeftDuringARunIsReadAfresh_data()
+{
+    QTest::addColumn<WorkerRequest>("request");
+    QTest::addColumn<QString>("setting"); // how long the run takes
+    QTest::addColumn<QString>("runStart");
+    QTest::newRow("pulled during the write") << WorkerRequest::Download << "download_ms"
+                                             << "FwDownloading";
+    QTest::newRow("pulled during the read-back") << WorkerRequest::UploadVerify << "upload_ms"
+                                                 << "FwUploading";
+}
+
+void TestSmA::aUnitBackRightAfterItLeftDuringARunIsReadAfresh()
+{
+    QFETCH(WorkerRequest, request);
+    QFETCH(QString, setting);
+    QFETCH(QString, runStart);
+
+    // (Before the run: its worker thread may still call the hook as the run ends.)
+    std::atomic<bool> started{false};
+    std::atomic<bool> back{false};
+    WorkerRun run(QStringLiteral("older_revision"));
+    QVERIFY2(run.sim.isReady(), qPrintable(run.sim.errorText()));
+    QVERIFY(run.writeUnitFile(setting, "3000"));
+    // Back in the worker thread as it enters the state after the run, before any
+    // listing of its own.
+    WorkerRun* r = &run;
+    run.trace.setOnRecord([r, runStart, &started, &back](const QString& name) {
+        if (name == runStart)
+            started = true;
+        else if (started && !back && (name == "A0" || name == "A2"))
+            back = r->plug();
+    });
+    run.worker->start();
+    QTRY_COMPARE(run.trace.count("DevConn"), 1);
+    run.worker->setRequest(request, serial1);
+    QTRY_VERIFY(!run.trace.progress().isEmpty());
+    const int pulled = run.trace.size();
+    QVERIFY(run.unplug());
+
+    QTRY_COMPARE_WITH_TIMEOUT(run.trace.count("DevConn"), 2, 10000);
+    QVERIFY(back);
+    const QStringList after = run.trace.since(pulled);
+    QVERIFY2(indexOfSequence(after, {"A0", "A1", "NoDevConn"}) >= 0, qPrintable(after.join(' ')));
+    QVERIFY2(after.indexOf("NoDevConn") < after.indexOf("readingInfo"),
+             qPrintable(after.join(' ')));
+    QCOMPARE(after.count("readingInfo"), 1);
+    QCOMPARE(run.trace.devices().last().serial, serial1);
 }
 
 void TestSmA::abortLetsARunningWriteFinish()
