@@ -10,8 +10,16 @@
 #include <QTimer>
 
 #include <memory>
+#include <mutex>
 
-Q_DECLARE_METATYPE(DfuListing)
+// The scout's last listing, handed to the main thread under a lock of its own (the
+// listing is not copied across threads by the event queue).
+struct ListingMailbox
+{
+    std::mutex mutex;
+    DfuListing listing;
+    bool full = false;
+};
 
 // Lists the units for UnitLanes in a thread of its own: at once, when a USB device comes
 // or goes (and once more a moment later: the system may grant access to a new device
@@ -22,9 +30,10 @@ class LaneScout : public QObject
     Q_OBJECT
 
 public:
-    LaneScout(SharedListing* listing, QString watchDirectory, int safetyPollMs, int idlePollMs)
-        : m_listing(listing), m_directory(std::move(watchDirectory)), m_safetyPollMs(safetyPollMs),
-          m_idlePollMs(idlePollMs)
+    LaneScout(SharedListing* listing, ListingMailbox* mailbox, QString watchDirectory,
+              int safetyPollMs, int idlePollMs)
+        : m_listing(listing), m_mailbox(mailbox), m_directory(std::move(watchDirectory)),
+          m_safetyPollMs(safetyPollMs), m_idlePollMs(idlePollMs)
     {
     }
 
@@ -57,7 +66,8 @@ public:
     }
 
 signals:
-    void listed(const DfuListing& listing);
+    // A listing waits in the mailbox.
+    void listed();
 
 private:
     bool watched() const { return m_watcher && m_watcher->valid(); }
@@ -74,8 +84,13 @@ private:
     {
         if (m_watcher && m_watcher->valid())
             m_watcher->takeChanges(); // changes up to this listing are told by it
-        const DfuListing listing = m_listing->listing(notBefore);
-        emit listed(listing);
+        {
+            const DfuListing listing = m_listing->listing(notBefore);
+            std::lock_guard<std::mutex> lock(m_mailbox->mutex);
+            m_mailbox->listing = listing;
+            m_mailbox->full = true;
+        }
+        emit listed();
         if (m_notifier && !m_watcher->valid()) {
             m_notifier->setEnabled(false);
             m_interval = m_idlePollMs;
@@ -85,6 +100,7 @@ private:
     }
 
     SharedListing* const m_listing;
+    ListingMailbox* const m_mailbox;
     const QString m_directory;
     const int m_safetyPollMs;
     const int m_idlePollMs;
@@ -98,10 +114,9 @@ private:
 
 UnitLanes::UnitLanes(SessionOptions options, int limit, QObject* parent)
     : QObject(parent), m_options(std::move(options)), m_limit(qBound(1, limit, 8)),
-      m_listing(std::make_unique<SharedListing>()),
+      m_listing(std::make_unique<SharedListing>()), m_mailbox(std::make_unique<ListingMailbox>()),
       m_preparation(std::make_unique<UpgradeSession>(m_options))
 {
-    qRegisterMetaType<DfuListing>();
     qRegisterMetaType<VerdictClass>();
     qRegisterMetaType<UnitAccount>();
     qRegisterMetaType<UpgradeSession*>();
@@ -172,12 +187,25 @@ void UnitLanes::startScout()
                                         : UsbWatcher::defaultDirectory();
     m_scoutThread = new QThread;
     m_scoutThread->setObjectName(QStringLiteral("units' scout"));
-    m_scout =
-        new LaneScout(m_listing.get(), directory, m_options.safetyPollMs, m_options.idlePollMs);
+    m_scout = new LaneScout(m_listing.get(), m_mailbox.get(), directory, m_options.safetyPollMs,
+                            m_options.idlePollMs);
     m_scout->moveToThread(m_scoutThread);
     connect(m_scoutThread, &QThread::started, m_scout, &LaneScout::begin);
     connect(m_scoutThread, &QThread::finished, m_scout, &QObject::deleteLater);
-    connect(m_scout, &LaneScout::listed, this, &UnitLanes::onListing, Qt::QueuedConnection);
+    connect(
+        m_scout, &LaneScout::listed, this,
+        [this] {
+            DfuListing listing;
+            {
+                std::lock_guard<std::mutex> lock(m_mailbox->mutex);
+                if (!m_mailbox->full)
+                    return; // taken by an earlier notice
+                listing = std::exchange(m_mailbox->listing, DfuListing());
+                m_mailbox->full = false;
+            }
+            onListing(listing);
+        },
+        Qt::QueuedConnection);
     m_scoutThread->start();
 }
 
@@ -365,10 +393,7 @@ void UnitLanes::makeLane(const ListedUnit& unit)
         << QStringLiteral("Lane for unit \"%1\" on port %2").arg(unit.serial, unit.port);
     m_lanes.append(lane);
     connectLane(lane);
-    lane->startLog();
-    QString failure;
-    if (!lane->startPreparation(&failure))
-        qWarning().noquote() << failure;
+    lane->adoptPreparation(*m_preparation);
     lane->start();
     emit laneAdded(lane);
 }
@@ -440,10 +465,10 @@ void UnitLanes::laneHalted(UpgradeSession* lane)
     QTimer::singleShot(0, this, [this, lane] {
         if (!m_ending.removeAll(lane))
             return;
-        m_last.remove(lane);
-        m_lastVerdict.remove(lane);
         lane->stopEngine();
         lane->releaseEngine();
+        m_last.remove(lane);
+        m_lastVerdict.remove(lane);
         lane->deleteLater();
     });
 }

@@ -21,6 +21,7 @@ Q_DECLARE_METATYPE(UnitAccount)
 
 class SharedListing;
 class LaneScout;
+struct ListingMailbox;
 class QThread;
 
 // Several units at once: one lane (an UpgradeSession bound to one unit's serial number
@@ -153,6 +154,7 @@ private:
     const SessionOptions m_options;
     const int m_limit;
     std::unique_ptr<SharedListing> m_listing;
+    std::unique_ptr<ListingMailbox> m_mailbox;     // the scout's last listing
     std::unique_ptr<UpgradeSession> m_preparation; // prepares the working directory once
     QThread* m_scoutThread = nullptr;
     LaneScout* m_scout = nullptr;

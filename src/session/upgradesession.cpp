@@ -184,10 +184,20 @@ bool UpgradeSession::waitForCarriedImage(QString* failure)
     return true;
 }
 
+void UpgradeSession::adoptPreparation(const UpgradeSession& prepared)
+{
+    m_carried = prepared.m_carried;
+    m_carriedKnown = prepared.m_carriedKnown;
+    m_imageDigest = prepared.m_imageDigest;
+    m_adoptedUsbDirectory = prepared.preparedUsbDirectory();
+    m_prepared = prepared.m_prepared;
+    startLog();
+}
+
 QString UpgradeSession::preparedUsbDirectory() const
 {
     if (!m_preparation)
-        return QString();
+        return m_adoptedUsbDirectory;
     std::lock_guard<std::mutex> lock(m_preparation->mutex);
     return m_preparation->usbDirectory;
 }
@@ -275,10 +285,8 @@ void UpgradeSession::start()
         std::make_unique<UnitAccounts>(m_carried.revision, typeShortName(m_carried.product.type));
     m_accounts->setSessionLogPath(session_log::path());
     connectEngine();
-    if (m_prepared && m_options.simulator && m_options.usbWatchDirectory.isNull()) {
-        std::lock_guard<std::mutex> lock(m_preparation->mutex);
-        m_worker->setUsbWatchDirectory(m_preparation->usbDirectory);
-    }
+    if (m_prepared && m_options.simulator && m_options.usbWatchDirectory.isNull())
+        m_worker->setUsbWatchDirectory(preparedUsbDirectory());
     m_flow->start();
 }
 

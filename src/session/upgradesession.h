@@ -108,6 +108,10 @@ public:
     // The USB directory the preparation found to watch (the emulated bus in simulator
     // mode); empty when none, or before the preparation has ended.
     QString preparedUsbDirectory() const;
+    // Takes what another session of this process prepared (after its prepared()), instead
+    // of a preparation of its own: nothing process-wide is set up again while other
+    // sessions' workers run. Call before start().
+    void adoptPreparation(const UpgradeSession& prepared);
     // The carried image's firmware information (after waitForCarriedImage()).
     const FwInfo& carried() const { return m_carried; }
 
@@ -239,6 +243,7 @@ private:
     QString m_imageDigest;
     std::unique_ptr<Preparation> m_preparation;
     bool m_prepared = false;
+    QString m_adoptedUsbDirectory; // the preparing session's, after adoptPreparation()
     bool m_flowStarted = false;
     bool m_ownsSessionLog = false;
     bool m_logStarted = false;

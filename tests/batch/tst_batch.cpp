@@ -1214,6 +1214,21 @@ void TestBatch::severalUnitsAtOnce()
     QCOMPARE(summary.value("failed").toInt(), int(verdicts.filter("failed ").size()));
     QCOMPARE(summary.value("exit_code").toInt(), exitCode);
 
+    // Every run of the tool on a unit (all but the listings and the banner) names one of
+    // the units by its serial number and its port.
+    static const QRegularExpression unitRun(
+        QStringLiteral("\"-S\", \"([0-9A-F]+)\", \"-p\", \"(\\d+-[\\d.]+)\"\\)$"));
+    int unitRuns = 0;
+    for (const QString& line : run.sessionLog().split('\n')) {
+        if (!line.contains(QLatin1String(" Start ")) || line.contains(QLatin1String("\"-l\"")) ||
+            line.contains(QLatin1String("\"-V\"")))
+            continue;
+        const QRegularExpressionMatch m = unitRun.match(line);
+        QVERIFY2(m.hasMatch() && serials.contains(m.captured(1)), qPrintable(line));
+        ++unitRuns;
+    }
+    QVERIFY(unitRuns > 0);
+
     for (int i = 0; i < names.size(); ++i) {
         const QChar want = flashes.at(i);
         if (want == 'n')
