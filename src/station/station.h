@@ -1,18 +1,25 @@
 #pragma once
 
+#include "device/toolprogressparser.h"
+#include "flow/outcomes.h"
 #include "flow/unitaccount.h"
 #include "record/recordserials.h"
 
 #include <QEvent>
 #include <QHash>
 #include <QObject>
+#include <QPair>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class EventSounds;
 class MainWindow;
 class QLabel;
+class StationBoard;
+class StationTile;
+class UnitLanes;
 class UpgradeSession;
 
 // The large verdict of the station mode: a word, a symbol and a fill pattern of its
@@ -42,14 +49,29 @@ public:
     QString detail() const { return m_detail; }
     // The verdict's word ("PASS", "FAIL", ...).
     static QString word(Kind kind);
+    // Drawn for a small tile: thinner border and plate margins, and a headline too wide
+    // for one line is set on two (the word split at its blank) rather than set small.
+    void setCompact(bool compact);
+    // The headline's pixel size and its lines at the widget's current size.
+    int headlinePixelSize() const;
+    QStringList headlineLines() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Headline
+    {
+        QStringList lines;
+        int pixelSize = 0;
+    };
+    Headline headline(const QRect& plate) const;
+    QRect plateRect() const;
+
     Kind m_kind = Kind::Waiting;
     QString m_serial;
     QString m_detail;
+    bool m_compact = false;
 };
 
 // The window's station mode: a unit of the carried product with an older revision is
@@ -63,6 +85,12 @@ public:
     // The session writes an older unit of the product without a click (its automatic
     // write); the station shows what its accounts say.
     StationMode(MainWindow* window, UpgradeSession* session, bool beep);
+    // Several units at once: a tile per lane on a board over the whole window, the
+    // notices about units not touched or waiting, and the tally over every unit.
+    StationMode(MainWindow* window, UnitLanes* lanes, bool beep);
+
+    // The board (several units at once; null otherwise).
+    StationBoard* board() const { return m_board; }
 
     // The tally line and the warning line as shown (tests).
     QString tallyText() const;
@@ -87,9 +115,33 @@ private:
     void repeatedSerialWarning();
     void updateTally();
     void placePanel();
+    void playSound(StationVerdict::Kind kind, const QString& serial);
+    // The words under a verdict: the revision, or why the unit failed or was left alone.
+    static QString verdictDetail(VerdictClass verdict, const UnitAccount& account,
+                                 const QString& carriedRevision);
+    // The step a unit being worked on is at.
+    static QString workingDetail(UnitOutcome outcome);
+
+    // Several units at once.
+    void connectLanes();
+    void placeBoard();
+    StationTile* tileOf(UpgradeSession* lane);
+    void laneOutcome(UpgradeSession* lane, const UnitAccount& account);
+    void laneChanged(UpgradeSession* lane);
+    void laneWarning(StationTile* tile, const UnitAccount& unit);
+    void updateNotices();
+    void updateBoardTally();
 
     MainWindow* const m_window;
-    UpgradeSession* const m_session;
+    UpgradeSession* const m_session = nullptr;
+    UnitLanes* const m_lanes = nullptr;
+    StationBoard* m_board = nullptr;
+    QHash<QString, QStringList> m_sameSerial;             // serial → its ports
+    QHash<QString, QString> m_unusable;                   // port → its listing line
+    QHash<QString, QString> m_waitingPorts;               // serial → port
+    QHash<QString, QPair<TransferPhase, int>> m_progress; // serial → latest report not shown
+    bool m_progressWaiting = false;
+    bool m_halted = false;
     const bool m_beep;
     QWidget* m_panel = nullptr;
     EventSounds* m_sounds = nullptr;

@@ -10,6 +10,7 @@
 #include "log/logwindow.h"
 #include "options/runmode.h"
 #include "record/sessionlog.h"
+#include "session/unitlanes.h"
 #include "station/station.h"
 #include "window/shellfatal.h"
 
@@ -358,7 +359,7 @@ struct WindowShell::Impl
     // and says that the write is being finished, then the program ends.
     bool mayEndNow(int code)
     {
-        if (session()->requestEnd(code))
+        if (shell->lanes() ? shell->lanes()->requestEnd(code) : session()->requestEnd(code))
             return true;
         if (window() && !window()->isVisible())
             window()->show();
@@ -392,15 +393,27 @@ WindowShell::WindowShell(const ShellOptions& given) : d(std::make_unique<Impl>()
     if (log_window::use)
         qInstallMessageHandler(messageHandler);
 
-    m_session = std::make_unique<UpgradeSession>(options);
-    UpgradeSession* session = m_session.get();
-    session->startLog();
+    // The station with several units at once: a lane per unit.
+    const int parallel = given.parallel > 0 ? given.parallel : wanted.parallel;
+    UpgradeSession* session = nullptr;
+    UnitLanes* lanes = nullptr;
+    if (wanted.station && parallel > 1) {
+        m_lanes = std::make_unique<UnitLanes>(options, parallel);
+        lanes = m_lanes.get();
+    } else {
+        m_session = std::make_unique<UpgradeSession>(options);
+        session = m_session.get();
+    }
+    if (lanes)
+        lanes->startLog();
+    else
+        session->startLog();
     logRunModeLine();
     logPlatformLine();
     // The payload, the self-test and the image's digest are prepared while the window is
     // built.
     QString unavailable;
-    if (!session->startPreparation(&unavailable))
+    if (lanes ? !lanes->startPreparation(&unavailable) : !session->startPreparation(&unavailable))
         endAtStartUp(unavailable);
 
     removeOnFatalSignals(workdir::tempDir().path(), workdir::fileNames.values());
@@ -418,9 +431,9 @@ WindowShell::WindowShell(const ShellOptions& given) : d(std::make_unique<Impl>()
         endAtStartUp(QCoreApplication::translate("Shell", "The window's settings have no text "
                                                           "\"status_noDev\"."));
     QString failure;
-    if (!session->waitForCarriedImage(&failure))
+    if (lanes ? !lanes->waitForCarriedImage(&failure) : !session->waitForCarriedImage(&failure))
         endAtStartUp(failure);
-    const FwInfo& desired = session->carried();
+    const FwInfo& desired = lanes ? lanes->carried() : session->carried();
     d->appConfig = AppConfig(settings, desired.name, desired.product.type, desired.revision);
 
     m_window = createMainWindow(d->appConfig, nullptr, options.simulator);
@@ -436,8 +449,9 @@ WindowShell::WindowShell(const ShellOptions& given) : d(std::make_unique<Impl>()
         qInfo() << "Msg-handler reset";
     });
     connect(window, &MainWindow::finished, this, &WindowShell::stopWorker);
-    connect(window->installButton, &QPushButton::clicked, window,
-            [impl] { impl->installClicked(); });
+    if (session)
+        connect(window->installButton, &QPushButton::clicked, window,
+                [impl] { impl->installClicked(); });
     connect(mainShortcut, &QShortcut::activated, mainShortcut, [impl] { impl->toggleLogWindow(); });
     // The log dialog is made when it is first shown; its shortcut with it.
     connect(logWindow, &LogWindow::dialogCreated, window, [impl](LogWindowDialog* dialog) {
@@ -447,29 +461,36 @@ WindowShell::WindowShell(const ShellOptions& given) : d(std::make_unique<Impl>()
                          [impl] { impl->toggleLogWindow(); });
     });
 
-    // What the session says: the button, the status line and the bar follow the accounts
-    // (render); the bar's runs follow the worker's transfers.
-    connect(session, &UpgradeSession::noUnit, window, [impl] { impl->showNoDevice(); });
-    connect(session, &UpgradeSession::writeStarted, window,
-            [impl] { impl->startDownloadProgress(); });
-    connect(session, &UpgradeSession::verifyStarted, window,
-            [impl] { impl->startVerifyProgress(); });
-    connect(session, &UpgradeSession::progress, window,
+    if (session) {
+        // What the session says: the button, the status line and the bar follow the accounts
+        // (render); the bar's runs follow the worker's transfers.
+        connect(session, &UpgradeSession::noUnit, window, [impl] { impl->showNoDevice(); });
+        connect(session, &UpgradeSession::writeStarted, window,
+                [impl] { impl->startDownloadProgress(); });
+        connect(session, &UpgradeSession::verifyStarted, window,
+                [impl] { impl->startVerifyProgress(); });
+        connect(
+            session, &UpgradeSession::progress, window,
             [impl](TransferPhase phase, int percent) { impl->followToolProgress(phase, percent); });
-    connect(session, &UpgradeSession::unitRestarting, window,
-            [impl] { impl->showUnitRestarting(); });
-    connect(session, &UpgradeSession::changed, window, [impl] { impl->render(); });
-    connect(session, &UpgradeSession::halted, window, [impl] { impl->showHalted(); });
-    // A crash during a write still names the unit and records it.
-    connect(session, &UpgradeSession::outcomeReached, window,
-            [session](const UnitAccount& account) {
-                if (account.outcome == UnitOutcome::Writing)
-                    armWriteNote(session->writeNoteFor(account));
-                else
-                    disarmWriteNote();
-            });
-    connect(session, &UpgradeSession::endReady, window,
-            [impl](int code) { impl->endEventLoop(code); });
+        connect(session, &UpgradeSession::unitRestarting, window,
+                [impl] { impl->showUnitRestarting(); });
+        connect(session, &UpgradeSession::changed, window, [impl] { impl->render(); });
+        connect(session, &UpgradeSession::halted, window, [impl] { impl->showHalted(); });
+        // A crash during a write still names the unit and records it.
+        connect(session, &UpgradeSession::outcomeReached, window,
+                [session](const UnitAccount& account) {
+                    if (account.outcome == UnitOutcome::Writing)
+                        armWriteNote(session->writeNoteFor(account));
+                    else
+                        disarmWriteNote();
+                });
+    }
+    if (lanes)
+        connect(lanes, &UnitLanes::endReady, window,
+                [impl](int code) { impl->endEventLoop(code); });
+    else
+        connect(session, &UpgradeSession::endReady, window,
+                [impl](int code) { impl->endEventLoop(code); });
     window->closeGuard = [impl] {
         if (!impl->mayEndNow(0))
             return false;
@@ -493,9 +514,14 @@ WindowShell::WindowShell(const ShellOptions& given) : d(std::make_unique<Impl>()
         },
         Qt::QueuedConnection);
 
-    session->start();
-    if (programOptions().station)
-        m_station = new StationMode(window, session, programOptions().beep);
+    if (lanes) {
+        lanes->start();
+        m_station = new StationMode(window, lanes, wanted.beep);
+    } else {
+        session->start();
+        if (wanted.station)
+            m_station = new StationMode(window, session, wanted.beep);
+    }
     window->show();
 }
 
@@ -508,7 +534,10 @@ const AppConfig& WindowShell::config() const
 
 void WindowShell::stopWorker()
 {
-    m_session->halt();
+    if (m_lanes)
+        m_lanes->halt();
+    else
+        m_session->halt();
 }
 
 int WindowShell::shutDown(int code)
@@ -517,15 +546,25 @@ int WindowShell::shutDown(int code)
     if (logWindow)
         logWindow->eventLoopEnded();
     qInfo() << "app.exec() returns: " << code;
-    const QStringList unverified = m_session->stopEngine();
+    const QStringList unverified = m_lanes ? m_lanes->stopEngine() : m_session->stopEngine();
     for (const QString& line : unverified)
         std::fprintf(stderr, "%s\n", qPrintable(line));
     std::fflush(stderr);
     // A close during a write that then failed is no success.
-    if (code == 0 && m_session->endedDuringFailedWrite()) {
+    bool failedWrite = false;
+    if (m_lanes) {
+        for (UpgradeSession* lane : m_lanes->lanes())
+            failedWrite = failedWrite || lane->endedDuringFailedWrite();
+    } else {
+        failedWrite = m_session->endedDuringFailedWrite();
+    }
+    if (code == 0 && failedWrite) {
         qInfo() << "The write that the close waited for failed: exit code 2";
         code = 2;
     }
-    m_session->releaseEngine();
+    if (m_lanes)
+        m_lanes->releaseEngine();
+    else
+        m_session->releaseEngine();
     return code;
 }

@@ -11,6 +11,7 @@
 
 class QLabel;
 class StationMode;
+class UnitLanes;
 struct AppConfig;
 
 // The window's settings of a session: the program itself runs with the defaults; tests
@@ -18,6 +19,8 @@ struct AppConfig;
 struct ShellOptions : SessionOptions
 {
     ShellOptions() { shutdownPauseMs = 2000; }
+    // With --station: how many units are handled at once; 0: as the command line says.
+    int parallel = 0;
 };
 
 // The window face: the main window, the log window's shortcuts and, with --station, the
@@ -32,7 +35,9 @@ public:
     ~WindowShell() override;
 
     MainWindow* window() const { return m_window; }
+    // The one session; null where the station handles several units at once (lanes()).
     UpgradeSession* session() const { return m_session.get(); }
+    UnitLanes* lanes() const { return m_lanes.get(); }
     StationMode* station() const { return m_station; }
     const AppConfig& config() const;
 
@@ -50,6 +55,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
     std::unique_ptr<UpgradeSession> m_session;
+    std::unique_ptr<UnitLanes> m_lanes;
     QPointer<MainWindow> m_window;
     StationMode* m_station = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "modelfixture.h"
 #include "record/unitrecord.h"
 #include "station/station.h"
+#include "station/stationboard.h"
 #include "testfiles.h"
 #include "window/shell.h"
 #include "worker/sm_a.h"
@@ -30,6 +31,8 @@ namespace {
 
 const char* const kChildArg = "--station-run";
 const char* const kChildSerialArg = "--station-serial-run";
+const char* const kChildLanesArg = "--station-lanes-run";
+const char* const kChildWaitingArg = "--station-lanes-waiting-run";
 
 // The program's window, made as its entry makes it.
 std::unique_ptr<WindowShell> theShell;
@@ -46,7 +49,8 @@ StationMode* station()
 
 QString statusText()
 {
-    return mainWindow() && mainWindow()->statusLabel ? mainWindow()->statusLabel->text() : QString();
+    return mainWindow() && mainWindow()->statusLabel ? mainWindow()->statusLabel->text()
+                                                     : QString();
 }
 
 bool shows(StationVerdict::Kind kind, const QString& serial)
@@ -268,6 +272,153 @@ int runStationWithASerial(const MessageCapture& capture)
     return 0;
 }
 
+// Three older units at once under the carried tool: a tile each, written side by side,
+// three PASS tiles and each unit's flash equal to the image; a unit pulled takes its tile
+// and leaves its port's line.
+int runStationLanes()
+{
+    using Kind = StationVerdict::Kind;
+    const QString state = qEnvironmentVariable("KELVARO_SIM_STATE");
+    CHILD_VERIFY(units::prepare("two_units"));
+    const QByteArray otp = units::State().readFile("unit1", "otp.bin");
+    const QByteArray older = units::flash("unit1");
+    CHILD_VERIFY(!otp.isEmpty() && !older.isEmpty());
+    CHILD_VERIFY(units::swapUnit("unit3", "AA0000000003", otp, older));
+    // Writes long enough to be seen side by side.
+    CHILD_VERIFY(units::State().set("download_ms", "3000"));
+    const QStringList serials = {"3276357E3036", "3574364C3034", "AA0000000003"};
+    const QStringList names = {"unit1", "unit2", "unit3"};
+
+    ShellOptions options; // --parallel 3 on the command line
+    options.idlePollMs = 30;
+    options.connectedPollMs = 60;
+    options.shutdownPauseMs = 200;
+    options.recordPath = state + "/record.tsv";
+    options.sessionLogDirectory = "";
+    theShell = std::make_unique<WindowShell>(options);
+    CHILD_VERIFY(station() && station()->board());
+    CHILD_VERIFY(!theShell->session());
+    mainWindow()->resize(1366, 768);
+    StationBoard* board = station()->board();
+
+    // All three are written at once.
+    CHILD_WAIT(board->tiles().size() == 3, 30000);
+    const auto writing = [board] {
+        const QList<StationTile*> tiles = board->tiles();
+        return std::count_if(tiles.begin(), tiles.end(),
+                             [](StationTile* t) { return t->phaseText().startsWith("writing"); });
+    };
+    CHILD_WAIT(writing() >= 2, 30000);
+    screenshot("lanes-writing-1366x768");
+    const auto passed = [&] {
+        for (const QString& serial : serials) {
+            StationTile* tile = board->tile(serial);
+            if (!tile || tile->verdict()->kind() != Kind::Pass)
+                return false;
+        }
+        return true;
+    };
+    CHILD_WAIT(passed(), 90000);
+    for (const QString& name : names)
+        CHILD_VERIFY(imageCheck(units::flash(name)).isEmpty());
+    QStringList ports;
+    for (StationTile* tile : board->tiles())
+        ports << tile->port();
+    CHILD_VERIFY(ports == QStringList({"1-4", "1-5", "1-6"}));
+    CHILD_VERIFY(station()->tallyText() == "Verified 3   Failed 0   Already current 0   Refused 0");
+    screenshot("lanes-pass-1366x768");
+
+    // The second unit is pulled: its tile goes, its port keeps its verdict.
+    CHILD_VERIFY(units::plug("unit2", false));
+    CHILD_WAIT(!board->tile("3574364C3034"), 30000);
+    CHILD_VERIFY(board->tiles().size() == 2);
+    CHILD_VERIFY(board->lastUnitLines() ==
+                 QStringList({"last unit at port 1-5: PASS 3574364C3034 (revision 24)"}));
+    CHILD_VERIFY(station()->tallyText() == "Verified 3   Failed 0   Already current 0   Refused 0");
+    mainWindow()->resize(800, 600);
+    QTest::qWait(200);
+    screenshot("lanes-left-800x600");
+    theShell->shutDown(0);
+    theShell.reset();
+    return 0;
+}
+
+// Two at once and three units: the third waits, said so, untouched, until a place is
+// free; a unit that reports another's serial number leaves both alone.
+int runStationLanesWaiting()
+{
+    using Kind = StationVerdict::Kind;
+    const QString state = qEnvironmentVariable("KELVARO_SIM_STATE");
+    CHILD_VERIFY(units::prepare("two_units"));
+    const QByteArray otp = units::State().readFile("unit1", "otp.bin");
+    const QByteArray older = units::flash("unit1");
+    CHILD_VERIFY(units::swapUnit("unit3", "AA0000000003", otp, older));
+    CHILD_VERIFY(units::State().set("download_ms", "1500"));
+
+    ShellOptions options; // --parallel 2 on the command line
+    options.idlePollMs = 30;
+    options.connectedPollMs = 60;
+    options.shutdownPauseMs = 200;
+    options.recordPath = state + "/record.tsv";
+    options.sessionLogDirectory = "";
+    theShell = std::make_unique<WindowShell>(options);
+    StationBoard* board = station()->board();
+    CHILD_VERIFY(board);
+    // Which unit waits follows the listing's order.
+    const QHash<QString, QString> nameOf = {
+        {"3276357E3036", "unit1"}, {"3574364C3034", "unit2"}, {"AA0000000003", "unit3"}};
+    const QHash<QString, QString> portOf = {
+        {"3276357E3036", "1-4"}, {"3574364C3034", "1-5"}, {"AA0000000003", "1-6"}};
+    CHILD_WAIT(board->tiles().size() == 2 && board->notices().size() == 1, 30000);
+    QString waiting;
+    for (const QString& serial : nameOf.keys())
+        if (!board->tile(serial))
+            waiting = serial;
+    const QString waitingNotice =
+        QString("Waiting for a free place: %1 at port %2.").arg(waiting, portOf.value(waiting));
+    CHILD_VERIFY(board->notices() == QStringList{waitingNotice});
+    const auto bothPassed = [board] {
+        const QList<StationTile*> tiles = board->tiles();
+        return tiles.size() == 2 && tiles[0]->verdict()->kind() == Kind::Pass &&
+               tiles[1]->verdict()->kind() == Kind::Pass;
+    };
+    CHILD_WAIT(bothPassed(), 60000);
+    CHILD_VERIFY(board->notices() == QStringList{waitingNotice});
+    CHILD_VERIFY(units::flash(nameOf.value(waiting)) == older);
+
+    // A unit leaves: the waiting one gets its place and is written.
+    const QString leaving = board->tiles().first()->serial();
+    const QString staying = board->tiles().last()->serial();
+    CHILD_VERIFY(units::plug(nameOf.value(leaving), false));
+    CHILD_WAIT(board->tile(waiting), 30000);
+    CHILD_WAIT(board->notices().isEmpty(), 5000);
+    CHILD_WAIT(board->tile(waiting)->verdict()->kind() == Kind::Pass, 60000);
+    CHILD_VERIFY(imageCheck(units::flash(nameOf.value(waiting))).isEmpty());
+    CHILD_VERIFY(board->lastUnitLines() ==
+                 QStringList{QString("last unit at port %1: PASS %2 (revision 24)")
+                                 .arg(portOf.value(leaving), leaving)});
+
+    // A unit that reports another's serial number: neither is touched, and the tile of
+    // the unit already there says why.
+    CHILD_VERIFY(units::swapUnit("unit4", staying.toLatin1(), otp, older));
+    CHILD_WAIT(!board->tile(staying) || board->tile(staying)->verdict()->kind() == Kind::HeldBack,
+               30000);
+    CHILD_VERIFY(!board->tile(staying) ||
+                 board->tile(staying)->verdict()->detail().contains("2 units report the serial "
+                                                                    "number " +
+                                                                    staying));
+    mainWindow()->resize(1366, 768);
+    QTest::qWait(200);
+    screenshot("lanes-notices-1366x768");
+    QTest::qWait(1000);
+    CHILD_VERIFY(units::flash("unit4") == older);
+    CHILD_VERIFY(imageCheck(units::flash(nameOf.value(staying))).isEmpty());
+    CHILD_VERIFY(station()->tallyText() == "Verified 3   Failed 0   Already current 0   Refused 0");
+    theShell->shutDown(0);
+    theShell.reset();
+    return 0;
+}
+
 } // namespace
 
 class TestStation : public QObject
@@ -309,6 +460,33 @@ private slots:
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
                  qPrintable(errors.right(3000)));
     }
+
+    // Several units at once under the carried tool over the emulated boot loader.
+    void severalUnitsAreWrittenSideBySide_data()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::newRow("three older units at once: three PASS tiles") << kChildLanesArg;
+        QTest::newRow("two at once: the third waits, two with one serial are left alone")
+            << kChildWaitingArg;
+    }
+
+    void severalUnitsAreWrittenSideBySide()
+    {
+        QFETCH(QString, run);
+        ModelFixture model(ModelFixture::Tool::DfuUtil, "no_unit", ModelFixture::ChildProcess);
+        QVERIFY2(model.isReady(), qPrintable(model.errorText()));
+        QProcess child;
+        QProcessEnvironment env = model.environment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {run});
+        QVERIFY(child.waitForFinished(200000));
+        const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+        const QStringList failed = errors.split('\n').filter(
+            QRegularExpression("^(FAILED|TIMED OUT|TALLY|NOTICES|TILES)"));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 qPrintable(failed.join('\n') + '\n' + errors.right(3000)));
+    }
 };
 
 int main(int argc, char* argv[])
@@ -336,6 +514,22 @@ int main(int argc, char* argv[])
         QApplication app(count, args);
         MessageCapture capture;
         const int result = runStationWithASerial(capture);
+        if (result != 0)
+            for (const QString& line : capture.texts())
+                std::fprintf(stderr, "  | %s\n", qPrintable(line));
+        return result;
+    }
+    if (argc == 2 &&
+        (qstrcmp(argv[1], kChildLanesArg) == 0 || qstrcmp(argv[1], kChildWaitingArg) == 0)) {
+        const bool waiting = qstrcmp(argv[1], kChildWaitingArg) == 0;
+        QByteArray program("kelvaro-upgrade"), stationOption("--station"), parallel("--parallel"),
+            lanes(waiting ? "2" : "3");
+        char* args[] = {program.data(), stationOption.data(), parallel.data(), lanes.data(),
+                        nullptr};
+        int count = 4;
+        QApplication app(count, args);
+        MessageCapture capture;
+        const int result = waiting ? runStationLanesWaiting() : runStationLanes();
         if (result != 0)
             for (const QString& line : capture.texts())
                 std::fprintf(stderr, "  | %s\n", qPrintable(line));
