@@ -95,6 +95,54 @@
         <source>  differs: writing it again</source>
         <translation>  weicht ab: wird erneut geschrieben</translation>
     </message>
+    <message>
+        <source>  %1: differs: writing it again</source>
+        <translation>  %1: weicht ab: wird erneut geschrieben</translation>
+    </message>
+    <message>
+        <source>  %1: restarting; waiting for the unit to come back</source>
+        <translation>  %1: Neustart; warte, bis das Gerät zurückkommt</translation>
+    </message>
+    <message>
+        <source>Units on ports %1 report serial number %2: neither is touched</source>
+        <translation>Die Geräte an den Anschlüssen %1 melden die Seriennummer %2: keines wird angetastet</translation>
+    </message>
+    <message>
+        <source>The unit at port %1 has no usable serial number: it is never touched</source>
+        <translation>Das Gerät an Anschluss %1 hat keine verwendbare Seriennummer: es wird nie angetastet</translation>
+    </message>
+    <message>
+        <source>Unit %1 at port %2 waits for its turn</source>
+        <translation>Gerät %1 an Anschluss %2 wartet, bis es an der Reihe ist</translation>
+    </message>
+    <message>
+        <source>Stopping after the units in hand have their verdicts</source>
+        <translation>Ende, sobald die Geräte in Arbeit ihre Ergebnisse haben</translation>
+    </message>
+    <message>
+        <source>Stopping when the writes have ended</source>
+        <translation>Ende, sobald die Schreibvorgänge abgeschlossen sind</translation>
+    </message>
+    <message>
+        <source>Unit %1 at port %2: %3, firmware revision %4</source>
+        <translation>Gerät %1 an Anschluss %2: %3, Firmware-Version %4</translation>
+    </message>
+    <message>
+        <source>  %1: %2 %3 %</source>
+        <translation>  %1: %2 %3 %</translation>
+    </message>
+    <message>
+        <source>  %1: writing revision %2</source>
+        <translation>  %1: schreibe Version %2</translation>
+    </message>
+    <message>
+        <source>  %1: written</source>
+        <translation>  %1: geschrieben</translation>
+    </message>
+    <message>
+        <source>Waiting for units (%1 revision %2, up to %3 at once); Ctrl+C ends</source>
+        <translation>Warte auf Geräte (%1 Version %2, bis zu %3 gleichzeitig); Strg+C beendet</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -929,6 +977,21 @@ Trotzdem Version %3 schreiben?</translation>
     </message>
 </context>
 <context>
+    <name>StationBoard</name>
+    <message>
+        <source>last unit at port %1: %2 left before a verdict</source>
+        <translation>letztes Gerät an Anschluss %1: %2 ging vor einem Ergebnis</translation>
+    </message>
+    <message>
+        <source>last unit at port %1: %2 %3</source>
+        <translation>letztes Gerät an Anschluss %1: %2 %3</translation>
+    </message>
+    <message>
+        <source>last unit at port %1: %2 %3 (%4)</source>
+        <translation>letztes Gerät an Anschluss %1: %2 %3 (%4)</translation>
+    </message>
+</context>
+<context>
     <name>StationMode</name>
     <message>
         <source>%1, revision %2</source>
@@ -993,6 +1056,62 @@ Trotzdem Version %3 schreiben?</translation>
     <message>
         <source>the firmware differs: writing it again</source>
         <translation>die Firmware weicht ab: wird erneut geschrieben</translation>
+    </message>
+    <message>
+        <source>reading the unit</source>
+        <translation>Gerät wird gelesen</translation>
+    </message>
+    <message>
+        <source>Already verified in this session: the same unit again?</source>
+        <translation>In dieser Sitzung bereits geprüft: dasselbe Gerät noch einmal?</translation>
+    </message>
+    <message>
+        <source>Already verified before (see the record): the same unit again?</source>
+        <translation>Bereits früher geprüft (siehe Aufzeichnung): dasselbe Gerät noch einmal?</translation>
+    </message>
+    <message>
+        <source>Halted: no further unit is followed. Close the window and start the program again to go on.</source>
+        <translation>Angehalten: es wird kein weiteres Gerät verfolgt. Schließen Sie das Fenster und starten Sie das Programm neu, um fortzufahren.</translation>
+    </message>
+    <message>
+        <source>Two units report serial %1 (ports %2): neither is touched.</source>
+        <translation>Zwei Geräte melden die Seriennummer %1 (Anschlüsse %2): keines wird angetastet.</translation>
+    </message>
+    <message>
+        <source>The unit at port %1 has no usable serial number: it is not touched.</source>
+        <translation>Das Gerät an Anschluss %1 hat keine verwendbare Seriennummer: es wird nicht angetastet.</translation>
+    </message>
+    <message>
+        <source>%1 at port %2</source>
+        <translation>%1 an Anschluss %2</translation>
+    </message>
+    <message>
+        <source>Waiting for a free place: %1.</source>
+        <translation>Wartet auf einen freien Platz: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>StationTile</name>
+    <message>
+        <source>Port %1</source>
+        <translation>Anschluss %1</translation>
+    </message>
+    <message>
+        <source>Unit at port %1</source>
+        <translation>Gerät an Anschluss %1</translation>
+    </message>
+    <message>
+        <source>erasing</source>
+        <translation>wird gelöscht</translation>
+    </message>
+    <message>
+        <source>writing</source>
+        <translation>wird geschrieben</translation>
+    </message>
+    <message>
+        <source>%1 %2 %</source>
+        <extracomment>%1 the phase (erasing, writing, reading back), %2 the percentage</extracomment>
+        <translation>%1 %2 %</translation>
     </message>
 </context>
 <context>

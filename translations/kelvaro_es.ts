@@ -95,6 +95,54 @@
         <source>  differs: writing it again</source>
         <translation>  difiere: se vuelve a escribir</translation>
     </message>
+    <message>
+        <source>  %1: differs: writing it again</source>
+        <translation>  %1: difiere: se vuelve a escribir</translation>
+    </message>
+    <message>
+        <source>  %1: restarting; waiting for the unit to come back</source>
+        <translation>  %1: reiniciando; esperando a que la unidad vuelva</translation>
+    </message>
+    <message>
+        <source>Units on ports %1 report serial number %2: neither is touched</source>
+        <translation>Las unidades de los puertos %1 indican el número de serie %2: no se toca ninguna</translation>
+    </message>
+    <message>
+        <source>The unit at port %1 has no usable serial number: it is never touched</source>
+        <translation>La unidad en el puerto %1 no tiene un número de serie utilizable: nunca se toca</translation>
+    </message>
+    <message>
+        <source>Unit %1 at port %2 waits for its turn</source>
+        <translation>La unidad %1 en el puerto %2 espera su turno</translation>
+    </message>
+    <message>
+        <source>Stopping after the units in hand have their verdicts</source>
+        <translation>Se detendrá cuando las unidades en curso tengan su veredicto</translation>
+    </message>
+    <message>
+        <source>Stopping when the writes have ended</source>
+        <translation>Se detendrá cuando terminen las escrituras</translation>
+    </message>
+    <message>
+        <source>Unit %1 at port %2: %3, firmware revision %4</source>
+        <translation>Unidad %1 en el puerto %2: %3, versión de firmware %4</translation>
+    </message>
+    <message>
+        <source>  %1: %2 %3 %</source>
+        <translation>  %1: %2 %3 %</translation>
+    </message>
+    <message>
+        <source>  %1: writing revision %2</source>
+        <translation>  %1: escribiendo la versión %2</translation>
+    </message>
+    <message>
+        <source>  %1: written</source>
+        <translation>  %1: escrita</translation>
+    </message>
+    <message>
+        <source>Waiting for units (%1 revision %2, up to %3 at once); Ctrl+C ends</source>
+        <translation>Esperando unidades (%1 versión %2, hasta %3 a la vez); Ctrl+C termina</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -928,6 +976,21 @@ Write version %3 anyway?</source>
     </message>
 </context>
 <context>
+    <name>StationBoard</name>
+    <message>
+        <source>last unit at port %1: %2 left before a verdict</source>
+        <translation>última unidad en el puerto %1: %2 se fue antes de un veredicto</translation>
+    </message>
+    <message>
+        <source>last unit at port %1: %2 %3</source>
+        <translation>última unidad en el puerto %1: %2 %3</translation>
+    </message>
+    <message>
+        <source>last unit at port %1: %2 %3 (%4)</source>
+        <translation>última unidad en el puerto %1: %2 %3 (%4)</translation>
+    </message>
+</context>
+<context>
     <name>StationMode</name>
     <message>
         <source>%1, revision %2</source>
@@ -992,6 +1055,62 @@ Write version %3 anyway?</source>
     <message>
         <source>the firmware differs: writing it again</source>
         <translation>el firmware difiere: se vuelve a escribir</translation>
+    </message>
+    <message>
+        <source>reading the unit</source>
+        <translation>leyendo la unidad</translation>
+    </message>
+    <message>
+        <source>Already verified in this session: the same unit again?</source>
+        <translation>Ya verificada en esta sesión: ¿la misma unidad otra vez?</translation>
+    </message>
+    <message>
+        <source>Already verified before (see the record): the same unit again?</source>
+        <translation>Ya verificada antes (vea el registro): ¿la misma unidad otra vez?</translation>
+    </message>
+    <message>
+        <source>Halted: no further unit is followed. Close the window and start the program again to go on.</source>
+        <translation>Detenido: no se sigue ninguna unidad más. Cierre la ventana y vuelva a iniciar el programa para continuar.</translation>
+    </message>
+    <message>
+        <source>Two units report serial %1 (ports %2): neither is touched.</source>
+        <translation>Dos unidades indican el número de serie %1 (puertos %2): no se toca ninguna.</translation>
+    </message>
+    <message>
+        <source>The unit at port %1 has no usable serial number: it is not touched.</source>
+        <translation>La unidad en el puerto %1 no tiene un número de serie utilizable: no se toca.</translation>
+    </message>
+    <message>
+        <source>%1 at port %2</source>
+        <translation>%1 en el puerto %2</translation>
+    </message>
+    <message>
+        <source>Waiting for a free place: %1.</source>
+        <translation>Esperando un puesto libre: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>StationTile</name>
+    <message>
+        <source>Port %1</source>
+        <translation>Puerto %1</translation>
+    </message>
+    <message>
+        <source>Unit at port %1</source>
+        <translation>Unidad en el puerto %1</translation>
+    </message>
+    <message>
+        <source>erasing</source>
+        <translation>borrando</translation>
+    </message>
+    <message>
+        <source>writing</source>
+        <translation>escribiendo</translation>
+    </message>
+    <message>
+        <source>%1 %2 %</source>
+        <extracomment>%1 the phase (erasing, writing, reading back), %2 the percentage</extracomment>
+        <translation>%1 %2 %</translation>
     </message>
 </context>
 <context>

@@ -95,6 +95,54 @@
         <source>  differs: writing it again</source>
         <translation>  diffère : nouvelle écriture</translation>
     </message>
+    <message>
+        <source>  %1: differs: writing it again</source>
+        <translation>  %1 : diffère : nouvelle écriture</translation>
+    </message>
+    <message>
+        <source>  %1: restarting; waiting for the unit to come back</source>
+        <translation>  %1 : redémarrage ; attente du retour de l’appareil</translation>
+    </message>
+    <message>
+        <source>Units on ports %1 report serial number %2: neither is touched</source>
+        <translation>Les appareils des ports %1 annoncent le numéro de série %2 : aucun n’est touché</translation>
+    </message>
+    <message>
+        <source>The unit at port %1 has no usable serial number: it is never touched</source>
+        <translation>L’appareil au port %1 n’a pas de numéro de série utilisable : il n’est jamais touché</translation>
+    </message>
+    <message>
+        <source>Unit %1 at port %2 waits for its turn</source>
+        <translation>L’appareil %1 au port %2 attend son tour</translation>
+    </message>
+    <message>
+        <source>Stopping after the units in hand have their verdicts</source>
+        <translation>Arrêt dès que les appareils en cours ont leur verdict</translation>
+    </message>
+    <message>
+        <source>Stopping when the writes have ended</source>
+        <translation>Arrêt dès que les écritures sont terminées</translation>
+    </message>
+    <message>
+        <source>Unit %1 at port %2: %3, firmware revision %4</source>
+        <translation>Appareil %1 au port %2 : %3, version du micrologiciel %4</translation>
+    </message>
+    <message>
+        <source>  %1: %2 %3 %</source>
+        <translation>  %1 : %2 %3 %</translation>
+    </message>
+    <message>
+        <source>  %1: writing revision %2</source>
+        <translation>  %1 : écriture de la version %2</translation>
+    </message>
+    <message>
+        <source>  %1: written</source>
+        <translation>  %1 : écrit</translation>
+    </message>
+    <message>
+        <source>Waiting for units (%1 revision %2, up to %3 at once); Ctrl+C ends</source>
+        <translation>En attente d’appareils (%1 version %2, jusqu’à %3 à la fois) ; Ctrl+C pour terminer</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -929,6 +977,21 @@ Write version %3 anyway?</source>
     </message>
 </context>
 <context>
+    <name>StationBoard</name>
+    <message>
+        <source>last unit at port %1: %2 left before a verdict</source>
+        <translation>dernier appareil au port %1 : %2 parti avant un verdict</translation>
+    </message>
+    <message>
+        <source>last unit at port %1: %2 %3</source>
+        <translation>dernier appareil au port %1 : %2 %3</translation>
+    </message>
+    <message>
+        <source>last unit at port %1: %2 %3 (%4)</source>
+        <translation>dernier appareil au port %1 : %2 %3 (%4)</translation>
+    </message>
+</context>
+<context>
     <name>StationMode</name>
     <message>
         <source>%1, revision %2</source>
@@ -993,6 +1056,62 @@ Write version %3 anyway?</source>
     <message>
         <source>the firmware differs: writing it again</source>
         <translation>le micrologiciel diffère : nouvelle écriture</translation>
+    </message>
+    <message>
+        <source>reading the unit</source>
+        <translation>lecture de l’appareil</translation>
+    </message>
+    <message>
+        <source>Already verified in this session: the same unit again?</source>
+        <translation>Déjà vérifié pendant cette session : de nouveau le même appareil ?</translation>
+    </message>
+    <message>
+        <source>Already verified before (see the record): the same unit again?</source>
+        <translation>Déjà vérifié auparavant (voir le registre) : de nouveau le même appareil ?</translation>
+    </message>
+    <message>
+        <source>Halted: no further unit is followed. Close the window and start the program again to go on.</source>
+        <translation>Arrêté : plus aucun appareil n’est suivi. Fermez la fenêtre et relancez le programme pour continuer.</translation>
+    </message>
+    <message>
+        <source>Two units report serial %1 (ports %2): neither is touched.</source>
+        <translation>Deux appareils annoncent le numéro de série %1 (ports %2) : aucun n’est touché.</translation>
+    </message>
+    <message>
+        <source>The unit at port %1 has no usable serial number: it is not touched.</source>
+        <translation>L’appareil au port %1 n’a pas de numéro de série utilisable : il n’est pas touché.</translation>
+    </message>
+    <message>
+        <source>%1 at port %2</source>
+        <translation>%1 au port %2</translation>
+    </message>
+    <message>
+        <source>Waiting for a free place: %1.</source>
+        <translation>En attente d’une place libre : %1.</translation>
+    </message>
+</context>
+<context>
+    <name>StationTile</name>
+    <message>
+        <source>Port %1</source>
+        <translation>Port %1</translation>
+    </message>
+    <message>
+        <source>Unit at port %1</source>
+        <translation>Appareil au port %1</translation>
+    </message>
+    <message>
+        <source>erasing</source>
+        <translation>effacement</translation>
+    </message>
+    <message>
+        <source>writing</source>
+        <translation>écriture</translation>
+    </message>
+    <message>
+        <source>%1 %2 %</source>
+        <extracomment>%1 the phase (erasing, writing, reading back), %2 the percentage</extracomment>
+        <translation>%1 %2 %</translation>
     </message>
 </context>
 <context>

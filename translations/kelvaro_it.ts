@@ -95,6 +95,54 @@
         <source>  differs: writing it again</source>
         <translation>  è diverso: nuova scrittura</translation>
     </message>
+    <message>
+        <source>  %1: differs: writing it again</source>
+        <translation>  %1: è diverso: nuova scrittura</translation>
+    </message>
+    <message>
+        <source>  %1: restarting; waiting for the unit to come back</source>
+        <translation>  %1: riavvio; in attesa che l’unità torni</translation>
+    </message>
+    <message>
+        <source>Units on ports %1 report serial number %2: neither is touched</source>
+        <translation>Le unità sulle porte %1 riportano il numero di serie %2: nessuna viene toccata</translation>
+    </message>
+    <message>
+        <source>The unit at port %1 has no usable serial number: it is never touched</source>
+        <translation>L’unità sulla porta %1 non ha un numero di serie utilizzabile: non viene mai toccata</translation>
+    </message>
+    <message>
+        <source>Unit %1 at port %2 waits for its turn</source>
+        <translation>L’unità %1 sulla porta %2 attende il suo turno</translation>
+    </message>
+    <message>
+        <source>Stopping after the units in hand have their verdicts</source>
+        <translation>Arresto quando le unità in lavorazione avranno il loro esito</translation>
+    </message>
+    <message>
+        <source>Stopping when the writes have ended</source>
+        <translation>Arresto quando le scritture saranno terminate</translation>
+    </message>
+    <message>
+        <source>Unit %1 at port %2: %3, firmware revision %4</source>
+        <translation>Unità %1 sulla porta %2: %3, versione firmware %4</translation>
+    </message>
+    <message>
+        <source>  %1: %2 %3 %</source>
+        <translation>  %1: %2 %3 %</translation>
+    </message>
+    <message>
+        <source>  %1: writing revision %2</source>
+        <translation>  %1: scrittura della versione %2</translation>
+    </message>
+    <message>
+        <source>  %1: written</source>
+        <translation>  %1: scritta</translation>
+    </message>
+    <message>
+        <source>Waiting for units (%1 revision %2, up to %3 at once); Ctrl+C ends</source>
+        <translation>In attesa di unità (%1 versione %2, fino a %3 alla volta); Ctrl+C termina</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -929,6 +977,21 @@ Scrivere comunque la versione %3?</translation>
     </message>
 </context>
 <context>
+    <name>StationBoard</name>
+    <message>
+        <source>last unit at port %1: %2 left before a verdict</source>
+        <translation>ultima unità sulla porta %1: %2 tolta prima di un esito</translation>
+    </message>
+    <message>
+        <source>last unit at port %1: %2 %3</source>
+        <translation>ultima unità sulla porta %1: %2 %3</translation>
+    </message>
+    <message>
+        <source>last unit at port %1: %2 %3 (%4)</source>
+        <translation>ultima unità sulla porta %1: %2 %3 (%4)</translation>
+    </message>
+</context>
+<context>
     <name>StationMode</name>
     <message>
         <source>%1, revision %2</source>
@@ -993,6 +1056,62 @@ Scrivere comunque la versione %3?</translation>
     <message>
         <source>the firmware differs: writing it again</source>
         <translation>il firmware è diverso: nuova scrittura</translation>
+    </message>
+    <message>
+        <source>reading the unit</source>
+        <translation>lettura dell’unità</translation>
+    </message>
+    <message>
+        <source>Already verified in this session: the same unit again?</source>
+        <translation>Già verificata in questa sessione: di nuovo la stessa unità?</translation>
+    </message>
+    <message>
+        <source>Already verified before (see the record): the same unit again?</source>
+        <translation>Già verificata in precedenza (vedere il registro): di nuovo la stessa unità?</translation>
+    </message>
+    <message>
+        <source>Halted: no further unit is followed. Close the window and start the program again to go on.</source>
+        <translation>Fermato: nessun’altra unità viene seguita. Chiudere la finestra e riavviare il programma per continuare.</translation>
+    </message>
+    <message>
+        <source>Two units report serial %1 (ports %2): neither is touched.</source>
+        <translation>Due unità riportano il numero di serie %1 (porte %2): nessuna viene toccata.</translation>
+    </message>
+    <message>
+        <source>The unit at port %1 has no usable serial number: it is not touched.</source>
+        <translation>L’unità sulla porta %1 non ha un numero di serie utilizzabile: non viene toccata.</translation>
+    </message>
+    <message>
+        <source>%1 at port %2</source>
+        <translation>%1 sulla porta %2</translation>
+    </message>
+    <message>
+        <source>Waiting for a free place: %1.</source>
+        <translation>In attesa di un posto libero: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>StationTile</name>
+    <message>
+        <source>Port %1</source>
+        <translation>Porta %1</translation>
+    </message>
+    <message>
+        <source>Unit at port %1</source>
+        <translation>Unità sulla porta %1</translation>
+    </message>
+    <message>
+        <source>erasing</source>
+        <translation>cancellazione</translation>
+    </message>
+    <message>
+        <source>writing</source>
+        <translation>scrittura</translation>
+    </message>
+    <message>
+        <source>%1 %2 %</source>
+        <extracomment>%1 the phase (erasing, writing, reading back), %2 the percentage</extracomment>
+        <translation>%1 %2 %</translation>
     </message>
 </context>
 <context>

@@ -95,6 +95,54 @@
         <source>  differs: writing it again</source>
         <translation>  一致しません: もう一度書き込みます</translation>
     </message>
+    <message>
+        <source>  %1: differs: writing it again</source>
+        <translation>  %1: 一致しません: もう一度書き込みます</translation>
+    </message>
+    <message>
+        <source>  %1: restarting; waiting for the unit to come back</source>
+        <translation>  %1: 再起動中。ユニットが戻るのを待っています</translation>
+    </message>
+    <message>
+        <source>Units on ports %1 report serial number %2: neither is touched</source>
+        <translation>ポート %1 のユニットがシリアル番号 %2 を報告しています: どちらにも触れません</translation>
+    </message>
+    <message>
+        <source>The unit at port %1 has no usable serial number: it is never touched</source>
+        <translation>ポート %1 のユニットには使えるシリアル番号がありません: 決して触れません</translation>
+    </message>
+    <message>
+        <source>Unit %1 at port %2 waits for its turn</source>
+        <translation>ポート %2 のユニット %1 は順番を待っています</translation>
+    </message>
+    <message>
+        <source>Stopping after the units in hand have their verdicts</source>
+        <translation>処理中のユニットの結果が出たら停止します</translation>
+    </message>
+    <message>
+        <source>Stopping when the writes have ended</source>
+        <translation>書き込みがすべて終わったら停止します</translation>
+    </message>
+    <message>
+        <source>Unit %1 at port %2: %3, firmware revision %4</source>
+        <translation>ポート %2 のユニット %1: %3、ファームウェアバージョン %4</translation>
+    </message>
+    <message>
+        <source>  %1: %2 %3 %</source>
+        <translation>  %1: %2 %3 %</translation>
+    </message>
+    <message>
+        <source>  %1: writing revision %2</source>
+        <translation>  %1: バージョン %2 を書き込み中</translation>
+    </message>
+    <message>
+        <source>  %1: written</source>
+        <translation>  %1: 書き込み完了</translation>
+    </message>
+    <message>
+        <source>Waiting for units (%1 revision %2, up to %3 at once); Ctrl+C ends</source>
+        <translation>ユニットを待っています (%1 バージョン %2、同時に最大 %3 台)。Ctrl+C で終了</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -926,6 +974,21 @@ Write version %3 anyway?</source>
     </message>
 </context>
 <context>
+    <name>StationBoard</name>
+    <message>
+        <source>last unit at port %1: %2 left before a verdict</source>
+        <translation>ポート %1 の前のユニット: %2 は判定前に外されました</translation>
+    </message>
+    <message>
+        <source>last unit at port %1: %2 %3</source>
+        <translation>ポート %1 の前のユニット: %2 %3</translation>
+    </message>
+    <message>
+        <source>last unit at port %1: %2 %3 (%4)</source>
+        <translation>ポート %1 の前のユニット: %2 %3 (%4)</translation>
+    </message>
+</context>
+<context>
     <name>StationMode</name>
     <message>
         <source>%1, revision %2</source>
@@ -990,6 +1053,62 @@ Write version %3 anyway?</source>
     <message>
         <source>the firmware differs: writing it again</source>
         <translation>ファームウェアが一致しません: もう一度書き込みます</translation>
+    </message>
+    <message>
+        <source>reading the unit</source>
+        <translation>ユニットを読み取り中</translation>
+    </message>
+    <message>
+        <source>Already verified in this session: the same unit again?</source>
+        <translation>このセッションで検証済み: 同じユニットをもう一度?</translation>
+    </message>
+    <message>
+        <source>Already verified before (see the record): the same unit again?</source>
+        <translation>以前に検証済み (記録を参照): 同じユニットをもう一度?</translation>
+    </message>
+    <message>
+        <source>Halted: no further unit is followed. Close the window and start the program again to go on.</source>
+        <translation>停止しました: これ以上ユニットを追跡しません。続けるにはウィンドウを閉じてプログラムを再起動してください。</translation>
+    </message>
+    <message>
+        <source>Two units report serial %1 (ports %2): neither is touched.</source>
+        <translation>2 台のユニットがシリアル番号 %1 を報告しています (ポート %2): どちらにも触れません。</translation>
+    </message>
+    <message>
+        <source>The unit at port %1 has no usable serial number: it is not touched.</source>
+        <translation>ポート %1 のユニットには使えるシリアル番号がありません: 触れません。</translation>
+    </message>
+    <message>
+        <source>%1 at port %2</source>
+        <translation>ポート %2 の %1</translation>
+    </message>
+    <message>
+        <source>Waiting for a free place: %1.</source>
+        <translation>空きを待っています: %1。</translation>
+    </message>
+</context>
+<context>
+    <name>StationTile</name>
+    <message>
+        <source>Port %1</source>
+        <translation>ポート %1</translation>
+    </message>
+    <message>
+        <source>Unit at port %1</source>
+        <translation>ポート %1 のユニット</translation>
+    </message>
+    <message>
+        <source>erasing</source>
+        <translation>消去中</translation>
+    </message>
+    <message>
+        <source>writing</source>
+        <translation>書き込み中</translation>
+    </message>
+    <message>
+        <source>%1 %2 %</source>
+        <extracomment>%1 the phase (erasing, writing, reading back), %2 the percentage</extracomment>
+        <translation>%1 %2 %</translation>
     </message>
 </context>
 <context>

@@ -95,6 +95,54 @@
         <source>  differs: writing it again</source>
         <translation>  不一致：正在重新写入</translation>
     </message>
+    <message>
+        <source>  %1: differs: writing it again</source>
+        <translation>  %1：不一致：正在重新写入</translation>
+    </message>
+    <message>
+        <source>  %1: restarting; waiting for the unit to come back</source>
+        <translation>  %1：正在重启；等待设备回来</translation>
+    </message>
+    <message>
+        <source>Units on ports %1 report serial number %2: neither is touched</source>
+        <translation>端口 %1 上的设备报告相同的序列号 %2：都不会对其操作</translation>
+    </message>
+    <message>
+        <source>The unit at port %1 has no usable serial number: it is never touched</source>
+        <translation>端口 %1 上的设备没有可用的序列号：绝不会对其操作</translation>
+    </message>
+    <message>
+        <source>Unit %1 at port %2 waits for its turn</source>
+        <translation>端口 %2 上的设备 %1 正在排队等候</translation>
+    </message>
+    <message>
+        <source>Stopping after the units in hand have their verdicts</source>
+        <translation>当前各设备得出结果后停止</translation>
+    </message>
+    <message>
+        <source>Stopping when the writes have ended</source>
+        <translation>所有写入结束后停止</translation>
+    </message>
+    <message>
+        <source>Unit %1 at port %2: %3, firmware revision %4</source>
+        <translation>端口 %2 上的设备 %1：%3，固件版本 %4</translation>
+    </message>
+    <message>
+        <source>  %1: %2 %3 %</source>
+        <translation>  %1：%2 %3 %</translation>
+    </message>
+    <message>
+        <source>  %1: writing revision %2</source>
+        <translation>  %1：正在写入版本 %2</translation>
+    </message>
+    <message>
+        <source>  %1: written</source>
+        <translation>  %1：已写入</translation>
+    </message>
+    <message>
+        <source>Waiting for units (%1 revision %2, up to %3 at once); Ctrl+C ends</source>
+        <translation>正在等待设备（%1 版本 %2，最多同时 %3 台）；按 Ctrl+C 结束</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -922,6 +970,21 @@ Write version %3 anyway?</source>
     </message>
 </context>
 <context>
+    <name>StationBoard</name>
+    <message>
+        <source>last unit at port %1: %2 left before a verdict</source>
+        <translation>端口 %1 的上一台设备：%2 在得出结果前已离开</translation>
+    </message>
+    <message>
+        <source>last unit at port %1: %2 %3</source>
+        <translation>端口 %1 的上一台设备：%2 %3</translation>
+    </message>
+    <message>
+        <source>last unit at port %1: %2 %3 (%4)</source>
+        <translation>端口 %1 的上一台设备：%2 %3（%4）</translation>
+    </message>
+</context>
+<context>
     <name>StationMode</name>
     <message>
         <source>%1, revision %2</source>
@@ -986,6 +1049,62 @@ Write version %3 anyway?</source>
     <message>
         <source>the firmware differs: writing it again</source>
         <translation>固件不一致：正在重新写入</translation>
+    </message>
+    <message>
+        <source>reading the unit</source>
+        <translation>正在读取设备</translation>
+    </message>
+    <message>
+        <source>Already verified in this session: the same unit again?</source>
+        <translation>本次会话中已校验：又是同一台设备？</translation>
+    </message>
+    <message>
+        <source>Already verified before (see the record): the same unit again?</source>
+        <translation>以前已校验（见记录）：又是同一台设备？</translation>
+    </message>
+    <message>
+        <source>Halted: no further unit is followed. Close the window and start the program again to go on.</source>
+        <translation>已停止：不再跟踪其他设备。要继续，请关闭窗口并重新启动程序。</translation>
+    </message>
+    <message>
+        <source>Two units report serial %1 (ports %2): neither is touched.</source>
+        <translation>两台设备报告相同的序列号 %1（端口 %2）：都不会对其操作。</translation>
+    </message>
+    <message>
+        <source>The unit at port %1 has no usable serial number: it is not touched.</source>
+        <translation>端口 %1 上的设备没有可用的序列号：不会对其操作。</translation>
+    </message>
+    <message>
+        <source>%1 at port %2</source>
+        <translation>端口 %2 上的 %1</translation>
+    </message>
+    <message>
+        <source>Waiting for a free place: %1.</source>
+        <translation>正在等待空位：%1。</translation>
+    </message>
+</context>
+<context>
+    <name>StationTile</name>
+    <message>
+        <source>Port %1</source>
+        <translation>端口 %1</translation>
+    </message>
+    <message>
+        <source>Unit at port %1</source>
+        <translation>端口 %1 上的设备</translation>
+    </message>
+    <message>
+        <source>erasing</source>
+        <translation>正在擦除</translation>
+    </message>
+    <message>
+        <source>writing</source>
+        <translation>正在写入</translation>
+    </message>
+    <message>
+        <source>%1 %2 %</source>
+        <extracomment>%1 the phase (erasing, writing, reading back), %2 the percentage</extracomment>
+        <translation>%1 %2 %</translation>
     </message>
 </context>
 <context>
