@@ -13,6 +13,10 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <dirent.h>
+#include <sys/syscall.h>
+#endif
 #endif
 
 namespace {
@@ -47,20 +51,38 @@ const int fatalSignals[] = {
 };
 struct sigaction previousFatalActions[sizeof fatalSignals / sizeof fatalSignals[0]];
 
-// The write note (see armWriteNote), in fixed buffers.
+// The write notes (see armWriteNote), in fixed buffers: one slot for each unit being
+// written. A slot's state says who may touch its buffers: the main thread fills a free or
+// armed slot (free → filling → armed) and frees it; the handler takes an armed one
+// (armed → taken) and then owns it, so that neither reads what the other writes.
 constexpr size_t maxNoteBytes = 8192;
-char noteError[maxNoteBytes];
-size_t noteErrorSize = 0;
-char noteRecordPath[maxPathBytes];
-char noteRecordHeader[1024];
-size_t noteRecordHeaderSize = 0;
-char noteRecordRest[maxNoteBytes];
-size_t noteRecordRestSize = 0;
-char noteJson[maxNoteBytes];
-size_t noteJsonSize = 0;
-int noteJsonFd = -1;
-volatile sig_atomic_t noteKeepsDirectory = 0;
-volatile sig_atomic_t noteArmed = 0;
+struct NoteSlot
+{
+    char error[maxNoteBytes];
+    size_t errorSize;
+    char recordPath[maxPathBytes];
+    char recordHeader[1024];
+    size_t recordHeaderSize;
+    char recordRest[maxNoteBytes];
+    size_t recordRestSize;
+    char json[maxNoteBytes];
+    size_t jsonSize;
+    int jsonFd;
+    bool keepsDirectory;
+};
+enum NoteState : int
+{
+    NoteFree = 0,
+    NoteFilling,
+    NoteArmed,
+    NoteTaken
+};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler needs lock-free atomics");
+NoteSlot noteSlots[maxWriteNotes];
+std::atomic<int> noteStates[maxWriteNotes];
+// Whose note each slot holds; the main thread's alone.
+const void* noteOwners[maxWriteNotes];
+bool noteOwned[maxWriteNotes];
 
 void writeAll(int fd, const char* bytes, size_t size)
 {
@@ -128,45 +150,103 @@ size_t utcNow(char* out)
     return n;
 }
 
-// What the program leaves when it ends during a write: said on standard error, in the
-// record and on the JSON output.
-void writeTheNote(int number)
+// What the program leaves when it ends during a unit's write: said on standard error, in
+// the record and on the JSON output.
+void writeTheNote(int number, const NoteSlot& note)
 {
     static const char prefix[] = "kelvaro-upgrade: signal ";
     writeAll(STDERR_FILENO, prefix, sizeof prefix - 1);
     char digits[24];
     writeAll(STDERR_FILENO, digits, decimal(digits, number, 1));
-    writeAll(STDERR_FILENO, noteError, noteErrorSize);
-    if (noteRecordPath[0] != '\0') {
-        int fd = ::open(noteRecordPath, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    writeAll(STDERR_FILENO, note.error, note.errorSize);
+    if (note.recordPath[0] != '\0') {
+        int fd = ::open(note.recordPath, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0)
-            writeAll(fd, noteRecordHeader, noteRecordHeaderSize);
+            writeAll(fd, note.recordHeader, note.recordHeaderSize);
         else
-            fd = ::open(noteRecordPath, O_WRONLY | O_APPEND | O_CLOEXEC);
+            fd = ::open(note.recordPath, O_WRONLY | O_APPEND | O_CLOEXEC);
         if (fd >= 0) {
             char line[maxNoteBytes + 64];
             size_t n = utcNow(line);
-            if (noteRecordRestSize + n <= sizeof line) {
-                for (size_t i = 0; i < noteRecordRestSize; ++i)
-                    line[n + i] = noteRecordRest[i];
-                n += noteRecordRestSize;
+            if (note.recordRestSize + n <= sizeof line) {
+                for (size_t i = 0; i < note.recordRestSize; ++i)
+                    line[n + i] = note.recordRest[i];
+                n += note.recordRestSize;
                 writeAll(fd, line, n);
             }
             ::close(fd);
         }
     }
-    if (noteJsonFd >= 0)
-        writeAll(noteJsonFd, noteJson, noteJsonSize);
+    if (note.jsonFd >= 0)
+        writeAll(note.jsonFd, note.json, note.jsonSize);
 }
+
+#ifdef __linux__
+// Removes what the directory open at dirFd holds, folders `depth` levels down too (each
+// unit's transfer folder), with system calls alone: no allocation, no library state.
+void removeEntries(int dirFd, int depth)
+{
+    alignas(8) char buffer[4096];
+    // Entries removed while the directory is read may be skipped: read it again.
+    for (int pass = 0; pass < 8; ++pass) {
+        bool removed = false;
+        ::lseek(dirFd, 0, SEEK_SET);
+        for (;;) {
+            const long n = ::syscall(SYS_getdents64, dirFd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            // struct linux_dirent64: d_ino (8), d_off (8), d_reclen (2), d_type (1), d_name.
+            for (long at = 0; at < n;) {
+                unsigned short length = 0;
+                std::memcpy(&length, buffer + at + 16, sizeof length);
+                const unsigned char type = static_cast<unsigned char>(buffer[at + 18]);
+                const char* name = buffer + at + 19;
+                at += length;
+                if (length == 0)
+                    break;
+                if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+                    continue;
+                // A file system that does not give the type: a folder refuses unlink.
+                if (type != DT_DIR) {
+                    if (::unlinkat(dirFd, name, 0) == 0) {
+                        removed = true;
+                        continue;
+                    }
+                    if (errno != EISDIR)
+                        continue;
+                }
+                if (depth > 0) {
+                    const int sub =
+                        ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                    if (sub >= 0) {
+                        removeEntries(sub, depth - 1);
+                        ::close(sub);
+                    }
+                    removed = ::unlinkat(dirFd, name, AT_REMOVEDIR) == 0 || removed;
+                }
+            }
+        }
+        if (!removed)
+            return;
+    }
+}
+#endif
 
 extern "C" void removeWorkingDirectoryAndGoOn(int number, siginfo_t* info, void*)
 {
     const int saved = errno;
     bool keepDirectory = false;
-    if (noteArmed) {
-        noteArmed = 0;
-        writeTheNote(number);
-        keepDirectory = noteKeepsDirectory != 0;
+    bool noted = false;
+    // Every unit being written, each with its own lines.
+    for (int i = 0; i < maxWriteNotes; ++i) {
+        int armed = NoteArmed;
+        if (!noteStates[i].compare_exchange_strong(armed, NoteTaken, std::memory_order_acquire))
+            continue;
+        writeTheNote(number, noteSlots[i]);
+        keepDirectory = keepDirectory || noteSlots[i].keepsDirectory;
+        noted = true;
+    }
+    if (noted) {
         // The tool reads the image whole before it opens the unit; a write that has
         // only just begun gets the moment it needs for that.
         timespec second = {1, 0};
@@ -177,6 +257,14 @@ extern "C" void removeWorkingDirectoryAndGoOn(int number, siginfo_t* info, void*
         cleanupArmed = 0;
         for (int i = 0; i < cleanupFileCount; ++i)
             ::unlink(cleanupFiles[i]);
+#ifdef __linux__
+        // What else is there: the units' transfer folders when several are handled.
+        const int directory = ::open(cleanupDirectory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (directory >= 0) {
+            removeEntries(directory, 1);
+            ::close(directory);
+        }
+#endif
         ::rmdir(cleanupDirectory);
     }
     // The signal then takes the course it had before (a sanitizer's report, a core).
@@ -280,33 +368,80 @@ bool copyNote(char* target, size_t capacity, size_t* size, const QByteArray& byt
 
 } // namespace
 
-void armWriteNote(const WriteNote& note)
+bool armWriteNote(const void* owner, const WriteNote& note)
 {
 #ifdef Q_OS_UNIX
-    noteArmed = 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    noteRecordPath[0] = '\0';
-    if (!copyNote(noteError, sizeof noteError, &noteErrorSize, note.standardError))
-        noteErrorSize = 0;
-    if (!copyNote(noteRecordHeader, sizeof noteRecordHeader, &noteRecordHeaderSize,
+    int slot = -1;
+    for (int i = 0; i < maxWriteNotes && slot < 0; ++i)
+        if (noteOwned[i] && noteOwners[i] == owner)
+            slot = i;
+    for (int i = 0; i < maxWriteNotes && slot < 0; ++i)
+        if (!noteOwned[i])
+            slot = i;
+    if (slot < 0)
+        return false;
+    // A slot the handler has taken is its own: the process is ending.
+    int state = noteStates[slot].load(std::memory_order_relaxed);
+    if (state == NoteTaken ||
+        !noteStates[slot].compare_exchange_strong(state, NoteFilling, std::memory_order_acquire))
+        return false;
+    noteOwned[slot] = true;
+    noteOwners[slot] = owner;
+    NoteSlot& target = noteSlots[slot];
+    target.recordPath[0] = '\0';
+    if (!copyNote(target.error, sizeof target.error, &target.errorSize, note.standardError))
+        target.errorSize = 0;
+    if (!copyNote(target.recordHeader, sizeof target.recordHeader, &target.recordHeaderSize,
                   note.recordHeader) ||
-        !copyNote(noteRecordRest, sizeof noteRecordRest, &noteRecordRestSize, note.recordRest) ||
-        !copyNote(noteRecordPath, sizeof noteRecordPath, nullptr, note.recordPath))
-        noteRecordPath[0] = '\0';
-    noteJsonFd =
-        copyNote(noteJson, sizeof noteJson, &noteJsonSize, note.jsonLines) ? note.jsonFd : -1;
-    noteKeepsDirectory = note.keepDirectory ? 1 : 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    noteArmed = 1;
+        !copyNote(target.recordRest, sizeof target.recordRest, &target.recordRestSize,
+                  note.recordRest) ||
+        !copyNote(target.recordPath, sizeof target.recordPath, nullptr, note.recordPath))
+        target.recordPath[0] = '\0';
+    target.jsonFd = copyNote(target.json, sizeof target.json, &target.jsonSize, note.jsonLines)
+                        ? note.jsonFd
+                        : -1;
+    target.keepsDirectory = note.keepDirectory;
+    noteStates[slot].store(NoteArmed, std::memory_order_release);
+    return true;
 #else
+    Q_UNUSED(owner);
     Q_UNUSED(note);
+    return false;
 #endif
+}
+
+void disarmWriteNote(const void* owner)
+{
+#ifdef Q_OS_UNIX
+    for (int i = 0; i < maxWriteNotes; ++i) {
+        if (!noteOwned[i] || noteOwners[i] != owner)
+            continue;
+        int armed = NoteArmed;
+        noteStates[i].compare_exchange_strong(armed, NoteFree, std::memory_order_acq_rel);
+        noteOwned[i] = false;
+        noteOwners[i] = nullptr;
+    }
+#else
+    Q_UNUSED(owner);
+#endif
+}
+
+void armWriteNote(const WriteNote& note)
+{
+    armWriteNote(nullptr, note);
 }
 
 void disarmWriteNote()
 {
+    disarmWriteNote(nullptr);
+}
+
+void disarmWriteNotes()
+{
 #ifdef Q_OS_UNIX
-    noteArmed = 0;
+    for (int i = 0; i < maxWriteNotes; ++i)
+        if (noteOwned[i])
+            disarmWriteNote(noteOwners[i]);
 #endif
 }
 

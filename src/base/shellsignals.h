@@ -54,5 +54,16 @@ struct WriteNote
     QByteArray jsonLines;
     bool keepDirectory = false;
 };
+// The one unit's note (the program writes one unit at a time).
 void armWriteNote(const WriteNote& note);
 void disarmWriteNote();
+
+// Several units written at once: each unit's note is kept by its owner (the one that
+// writes it), up to maxWriteNotes at a time, and the handler writes every note armed,
+// each whole. Arming again replaces the owner's note. False: no slot is free (or the
+// process is ending). Called from the main thread only.
+constexpr int maxWriteNotes = 8;
+bool armWriteNote(const void* owner, const WriteNote& note);
+void disarmWriteNote(const void* owner);
+// Every note, whoever holds it.
+void disarmWriteNotes();

@@ -605,6 +605,20 @@ class LaneBatchRun : public QObject
 public:
     LaneBatchRun(const Options& options, UnitLanes* lanes) : m_options(options), m_lanes(lanes)
     {
+        // A crash while units are written ends the JSON lines with each one's failure.
+        lanes->setWriteNoteAddition([this](UpgradeSession* lane, const UnitAccount& unit,
+                                           WriteNote* note) {
+            note->jsonFd = jsonFd;
+            note->jsonLines = jsonLine(
+                QStringLiteral("failed"),
+                unitFields(lane, unit.serial)
+                    << qMakePair(QStringLiteral("product"), QVariant(unit.product))
+                    << qMakePair(QStringLiteral("revision_before"), QVariant(unit.revisionBefore))
+                    << qMakePair(QStringLiteral("revision_after"), QVariant(QString()))
+                    << qMakePair(QStringLiteral("reason"),
+                                 QVariant(QStringLiteral("the program ended during the write; "
+                                                         "the unit was not verified"))));
+        });
         connect(lanes, &UnitLanes::unitAnnounced, this,
                 [this](UpgradeSession* lane, const UnitAccount& unit) { onAnnounced(lane, unit); });
         connect(lanes, &UnitLanes::outcomeReached, this,
@@ -704,6 +718,8 @@ public:
         connect(&m_waitTimer, &QTimer::timeout, this, [this] { onWaitElapsed(); });
         restartWaitTimer();
     }
+
+    ~LaneBatchRun() override { m_lanes->setWriteNoteAddition(nullptr); }
 
     void terminationSignal(int number)
     {

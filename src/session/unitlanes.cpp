@@ -1,5 +1,6 @@
 #include "session/unitlanes.h"
 
+#include "base/shellsignals.h"
 #include "device/sharedlisting.h"
 #include "device/usbwatcher.h"
 
@@ -405,6 +406,7 @@ void UnitLanes::connectLane(UpgradeSession* lane)
             [this, lane](const UnitAccount& account) { emit unitAnnounced(lane, account); });
     connect(lane, &UpgradeSession::outcomeReached, this, [this, lane](const UnitAccount& account) {
         countVerdict(lane, account);
+        noteWrite(lane, account);
         emit outcomeReached(lane, account);
     });
     connect(lane, &UpgradeSession::changed, this, [this, lane] { emit changed(lane); });
@@ -412,6 +414,7 @@ void UnitLanes::connectLane(UpgradeSession* lane)
     connect(lane, &UpgradeSession::writeStarted, this, [this, lane] { emit writeStarted(lane); });
     connect(lane, &UpgradeSession::verifyStarted, this, [this, lane] { emit verifyStarted(lane); });
     connect(lane, &UpgradeSession::writeEnded, this, [this, lane](const QString& failure) {
+        disarmWriteNote(lane);
         emit writeEnded(lane, failure);
         checkEndReady();
     });
@@ -428,6 +431,20 @@ void UnitLanes::connectLane(UpgradeSession* lane)
             [this, lane](const UnitAccount& unit) { emit rewriting(lane, unit); });
     connect(lane, &UpgradeSession::endReady, this, [this] { checkEndReady(); });
     connect(lane, &UpgradeSession::halted, this, [this, lane] { laneHalted(lane); });
+}
+
+void UnitLanes::noteWrite(UpgradeSession* lane, const UnitAccount& account)
+{
+    if (account.outcome != UnitOutcome::Writing) {
+        disarmWriteNote(lane);
+        return;
+    }
+    WriteNote note = lane->writeNoteFor(account);
+    if (m_noteAddition)
+        m_noteAddition(lane, account, &note);
+    if (!armWriteNote(lane, note))
+        qWarning().noquote()
+            << QStringLiteral("No crash note for the write of unit \"%1\"").arg(account.serial);
 }
 
 void UnitLanes::countVerdict(UpgradeSession* lane, const UnitAccount& account)
@@ -467,6 +484,7 @@ void UnitLanes::laneHalted(UpgradeSession* lane)
             return;
         lane->stopEngine();
         lane->releaseEngine();
+        disarmWriteNote(lane);
         m_last.remove(lane);
         m_lastVerdict.remove(lane);
         lane->deleteLater();
@@ -526,8 +544,11 @@ QStringList UnitLanes::stopEngine(bool cutReadsShort)
     for (UpgradeSession* lane : all)
         lane->requestEnd(0);
     QStringList lines;
-    for (UpgradeSession* lane : all)
+    for (UpgradeSession* lane : all) {
         lines += lane->stopEngine(cutReadsShort);
+        // Its write has ended (or never began).
+        disarmWriteNote(lane);
+    }
     return lines;
 }
 
@@ -540,6 +561,7 @@ void UnitLanes::releaseEngine()
     m_ending.clear();
     for (UpgradeSession* lane : all) {
         lane->releaseEngine();
+        disarmWriteNote(lane);
         delete lane;
     }
     m_last.clear();

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 Q_DECLARE_METATYPE(VerdictClass)
@@ -97,6 +98,13 @@ public:
     // Then every lane's engine is released and the scout ends.
     void releaseEngine();
 
+    // While a lane writes its unit, a crash (a fatal signal) still names the unit on
+    // standard error and records it (armWriteNote, one note per lane being written); the
+    // face may add its own lines to each lane's note here (its JSON output).
+    using WriteNoteAddition =
+        std::function<void(UpgradeSession* lane, const UnitAccount& unit, WriteNote* note)>;
+    void setWriteNoteAddition(WriteNoteAddition addition) { m_noteAddition = std::move(addition); }
+
     // The listing every lane and the scout share (for tests and the benchmark).
     SharedListing* sharedListing() const { return m_listing.get(); }
 
@@ -150,6 +158,7 @@ private:
     void countVerdict(UpgradeSession* lane, const UnitAccount& account);
     void checkEndReady();
     void checkHalted();
+    void noteWrite(UpgradeSession* lane, const UnitAccount& account);
 
     const SessionOptions m_options;
     const int m_limit;
@@ -170,6 +179,7 @@ private:
     QHash<const UpgradeSession*, VerdictClass> m_lastVerdict;
     QList<UpgradeSession*> m_haltPending; // asked to halt, not yet halted
     VerdictTally m_tally;
+    WriteNoteAddition m_noteAddition;
     bool m_started = false;
     bool m_prepared = false;
     bool m_adding = true;

@@ -23,6 +23,7 @@
 #include <algorithm>
 
 #include <signal.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -191,8 +192,12 @@ public:
         // Its working directory where the test sees whether it is left behind.
         QProcessEnvironment env = m_model.environment();
         env.insert(QStringLiteral("TMPDIR"), m_tmp.path());
+        for (auto it = m_extra.cbegin(); it != m_extra.cend(); ++it)
+            env.insert(it.key(), env.value(it.key()) + it.value());
         Program::start(env, arguments, m_simulator);
     }
+    // Appends `value` to the variable `name` of start()'s environment.
+    void addEnvironment(const QString& name, const QString& value) { m_extra.insert(name, value); }
     // The program's working directories left in its TMPDIR (start()'s, or tmpPath()).
     QStringList workingDirectories() const
     {
@@ -228,6 +233,7 @@ public:
 private:
     ModelFixture m_model;
     bool m_simulator = true;
+    QMap<QString, QString> m_extra;
     QTemporaryDir m_tmp;
     bool m_ok = false;
 };
@@ -1010,21 +1016,31 @@ void TestBatch::eachIdentificationStandsAlone()
     QVERIFY(!run.recordText().contains("differs"));
 }
 
-// Signals while a unit is written: the write is never cut short and the unit is named.
+// Signals while units are written: a write is never cut short and every unit being written
+// is named. A crash while several units are written (--parallel 3) leaves each one's lines
+// (standard error, record, JSON), but none for a unit whose write has already ended.
 void TestBatch::signalsDuringAWrite_data()
 {
     QTest::addColumn<int>("number");
     QTest::addColumn<int>("times");
     QTest::addColumn<int>("exitCode");    // -1: ended by the signal itself
-    QTest::addColumn<QString>("verdict"); // the last verdict before the summary
+    QTest::addColumn<QString>("verdict"); // each unit's last verdict before the summary
     QTest::addColumn<bool>("written");    // the flash holds the image afterwards
+    QTest::addColumn<int>("units");       // written side by side
+    QTest::addColumn<int>("writesEnded"); // of them, those whose write ended before the signal
 
     QTest::newRow("SIGUSR1 finishes the unit and its verification, like SIGTERM")
-        << int(SIGUSR1) << 1 << 0 << "verified" << true;
+        << int(SIGUSR1) << 1 << 0 << "verified" << true << 1 << 0;
     QTest::newRow("a second SIGINT still reports the unit written but not verified")
-        << int(SIGINT) << 2 << 2 << "failed" << true;
+        << int(SIGINT) << 2 << 2 << "failed" << true << 1 << 0;
     QTest::newRow("SIGABRT names the unit on standard error and in the record")
-        << int(SIGABRT) << 1 << -1 << "failed" << true;
+        << int(SIGABRT) << 1 << -1 << "failed" << true << 1 << 0;
+    QTest::newRow("SIGSEGV while three units are written names each of them")
+        << int(SIGSEGV) << 1 << -1 << "failed" << true << 3 << 0;
+    QTest::newRow("SIGABRT while three units are written names each of them")
+        << int(SIGABRT) << 1 << -1 << "failed" << true << 3 << 0;
+    QTest::newRow("SIGSEGV after one of three writes has ended names only the two still written")
+        << int(SIGSEGV) << 1 << -1 << "failed" << true << 3 << 1;
 }
 
 void TestBatch::signalsDuringAWrite()
@@ -1034,14 +1050,52 @@ void TestBatch::signalsDuringAWrite()
     QFETCH(int, exitCode);
     QFETCH(QString, verdict);
     QFETCH(bool, written);
+    QFETCH(int, units);
+    QFETCH(int, writesEnded);
+
+    // No core file of the crashes the rows cause.
+    struct rlimit core = {};
+    QCOMPARE(::getrlimit(RLIMIT_CORE, &core), 0);
+    core.rlim_cur = 0;
+    QCOMPARE(::setrlimit(RLIMIT_CORE, &core), 0);
 
     // The carried tool reads the image whole before it writes: nothing holds on to the
     // working directory.
     BatchRun run(ModelFixture::Tool::DfuUtil);
     QVERIFY(run.ok());
-    QVERIFY(run.state().set("download_ms", "4000"));
-    run.start({"--batch"});
-    QVERIFY(QTest::qWaitFor([&] { return run.last("progress").value("phase") == "write"; }, 30000));
+    // The address sanitizer's own handler would turn a fault into an exit.
+    run.addEnvironment("ASAN_OPTIONS", ":handle_segv=0:handle_sigbus=0");
+    QStringList names{"unit1"};
+    QStringList serials{kSerialA};
+    QStringList arguments{"--batch"};
+    if (units > 1) {
+        QVERIFY(run.prepare("three_units"));
+        names = QStringList{"unit1", "unit2", "unit3"};
+        serials = QStringList{kSerialA, kUnit2, "3377358A3031"};
+        arguments << "--parallel" << QString::number(units);
+    }
+    const units::State state = run.state();
+    QVERIFY(state.set("download_ms", units > 1 ? "8000" : "4000"));
+    // The first units' writes end early and they stay away after their restart.
+    for (int i = 0; i < writesEnded; ++i)
+        QVERIFY(state.set("download_ms", "1500", names.at(i)) &&
+                state.set("return_delay_ms", "never", names.at(i)));
+    run.start(arguments);
+    const auto inWrite = [&](const QString& serial) {
+        return QTest::qWaitFor(
+            [&] {
+                for (const QJsonObject& e : run.events())
+                    if (e.value("event") == "progress" && e.value("serial") == serial &&
+                        e.value("phase") == "write")
+                        return true;
+                return false;
+            },
+            30000);
+    };
+    for (int i = 0; i < names.size(); ++i)
+        QVERIFY2(i < writesEnded ? run.waitForEvent("restarting", serials.at(i), 30000)
+                                 : inWrite(serials.at(i)),
+                 qPrintable(serials.at(i) + '\n' + run.standardError()));
     for (int i = 0; i < times; ++i) {
         QCOMPARE(::kill(pid_t(run.pid()), number), 0);
         // Each signal is taken before the next is sent (the same signal twice at once
@@ -1052,8 +1106,14 @@ void TestBatch::signalsDuringAWrite()
     }
     QVERIFY(run.waitForExit());
     const QString errors = run.standardError();
-    QVERIFY2(run.verdicts() == QStringList{verdict + ' ' + kSerialA},
-             qPrintable(run.verdicts().join(", ") + '\n' + errors));
+    const QStringList inWriting = serials.mid(writesEnded);
+    QStringList verdicts = run.verdicts();
+    std::sort(verdicts.begin(), verdicts.end());
+    QStringList expected;
+    for (const QString& serial : inWriting)
+        expected << verdict + ' ' + serial;
+    std::sort(expected.begin(), expected.end());
+    QVERIFY2(verdicts == expected, qPrintable(verdicts.join(", ") + '\n' + errors));
     if (exitCode >= 0) {
         QCOMPARE(run.exitStatus(), QProcess::NormalExit);
         QCOMPARE(run.exitCode(), exitCode);
@@ -1061,18 +1121,55 @@ void TestBatch::signalsDuringAWrite()
         QCOMPARE(run.last("summary").value("exit_code").toInt(), exitCode);
     } else {
         QCOMPARE(run.exitStatus(), QProcess::CrashExit);
-        QVERIFY2(errors.contains("during the firmware write of unit " + kSerialA),
-                 qPrintable(errors));
         const QString record = run.recordText();
-        QVERIFY2(record.contains(kSerialA +
-                                 "\tK30\t19\t-\tnot verified: the program ended during the write"),
-                 qPrintable(record + '\n' + errors));
-        QCOMPARE(run.events().last().value("event").toString(), QString("failed"));
+        const QList<QJsonObject> events = run.events();
+        for (int i = 0; i < serials.size(); ++i) {
+            const QString& serial = serials.at(i);
+            const bool noted = i >= writesEnded;
+            QVERIFY2(errors.contains(QString("kelvaro-upgrade: signal %1 ended the program during "
+                                             "the firmware write of unit %2")
+                                         .arg(number)
+                                         .arg(serial)) == noted,
+                     qPrintable(serial + '\n' + errors));
+            QVERIFY2(record.contains('\t' + serial +
+                                     "\tK30\t19\t-\tnot verified: the program ended during the "
+                                     "write\t") == noted,
+                     qPrintable(serial + '\n' + record + '\n' + errors));
+            for (const QString& line : record.split('\n')) {
+                const QStringList fields = line.split('\t');
+                QVERIFY2(fields.size() < 6 || fields.at(1) != serial ||
+                             !fields.at(5).startsWith("verified"),
+                         qPrintable(line));
+            }
+        }
+        // One record: its header once, each unit's line whole.
+        QCOMPARE(record.count("time\tserial\t"), 1);
+        QVERIFY(record.startsWith("time\tserial\t"));
+        QVERIFY(record.endsWith('\n'));
+        // The JSON lines end with one failure for each unit being written, its port named
+        // when several are.
+        QVERIFY(events.size() >= inWriting.size());
+        QStringList lastLines;
+        for (int i = events.size() - inWriting.size(); i < events.size(); ++i) {
+            const QJsonObject& e = events.at(i);
+            QCOMPARE(e.value("event").toString(), QString("failed"));
+            QVERIFY(e.value("reason").toString().contains("not verified"));
+            QCOMPARE(e.contains("port"), units > 1);
+            if (units > 1)
+                QVERIFY(!e.value("port").toString().isEmpty());
+            lastLines << e.value("serial").toString();
+        }
+        std::sort(lastLines.begin(), lastLines.end());
+        QStringList sortedInWriting = inWriting;
+        std::sort(sortedInWriting.begin(), sortedInWriting.end());
+        QCOMPARE(lastLines, sortedInWriting);
     }
     QVERIFY2(run.workingDirectories().isEmpty(), qPrintable(run.workingDirectories().join(' ')));
-    // The write itself ran to its end.
+    // Each write itself ran to its end without the program (the tool goes on): the flash is
+    // what the tool left, checked, never taken for verified.
     if (written)
-        QTRY_COMPARE_WITH_TIMEOUT(run.flash(), embeddedImage(), 30000);
+        for (const QString& name : names)
+            QTRY_VERIFY2_WITH_TIMEOUT(run.flash(name) == embeddedImage(), qPrintable(name), 30000);
 }
 
 // Three units on one hub, written side by side (--parallel 3): each unit's verdict is
