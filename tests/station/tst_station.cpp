@@ -3,6 +3,7 @@
 // serial that was verified before comes back with a warning. Each unit's flash is checked
 // after its verdict, and the window is saved as a picture at each kind of verdict.
 
+#include "base/workdir.h"
 #include "childchecks.h"
 #include "device/unitlock.h"
 #include "firmwareimages.h"
@@ -27,12 +28,16 @@
 
 #include <cstdio>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 namespace {
 
 const char* const kChildArg = "--station-run";
 const char* const kChildSerialArg = "--station-serial-run";
 const char* const kChildLanesArg = "--station-lanes-run";
 const char* const kChildWaitingArg = "--station-lanes-waiting-run";
+const char* const kChildCrashArg = "--station-lanes-crash-run";
 
 // The program's window, made as its entry makes it.
 std::unique_ptr<WindowShell> theShell;
@@ -343,6 +348,34 @@ int runStationLanes()
     return 0;
 }
 
+// Three units being written side by side when the parent ends the program with a fatal
+// signal: says where its working directory is and that the writes run, then waits for it.
+int runStationLanesUntilACrash()
+{
+    const QString state = qEnvironmentVariable("KELVARO_SIM_STATE");
+    CHILD_VERIFY(units::prepare("three_units"));
+    CHILD_VERIFY(units::State().set("download_ms", "8000"));
+    ShellOptions options; // --parallel 3 on the command line
+    options.idlePollMs = 30;
+    options.connectedPollMs = 60;
+    options.recordPath = state + "/record.tsv";
+    options.sessionLogDirectory = "";
+    theShell = std::make_unique<WindowShell>(options);
+    CHILD_VERIFY(station() && station()->board());
+    StationBoard* board = station()->board();
+    CHILD_WAIT(board->tiles().size() == 3, 30000);
+    const auto writing = [board] {
+        const QList<StationTile*> tiles = board->tiles();
+        return std::count_if(tiles.begin(), tiles.end(),
+                             [](StationTile* t) { return t->phaseText().startsWith("writing"); });
+    };
+    CHILD_WAIT(writing() == 3, 30000);
+    std::printf("WORKDIR %s\nWRITING\n", qPrintable(workdir::tempDir().path()));
+    std::fflush(stdout);
+    QTest::qWait(60000);
+    return 1; // the signal did not come
+}
+
 // Two at once and three units: the third waits, said so, untouched, until a place is
 // free; a unit that reports another's serial number leaves both alone.
 int runStationLanesWaiting()
@@ -487,6 +520,66 @@ private slots:
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
                  qPrintable(failed.join('\n') + '\n' + errors.right(3000)));
     }
+
+    // A crash while the station writes three units names each of them on standard error
+    // and in the record, and removes the working directory; the writes go on to their end.
+    void aCrashDuringSeveralWritesNamesEachUnit_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::newRow("a segmentation fault") << int(SIGSEGV);
+        QTest::newRow("an abort") << int(SIGABRT);
+    }
+
+    void aCrashDuringSeveralWritesNamesEachUnit()
+    {
+        QFETCH(int, number);
+        struct rlimit core = {};
+        QCOMPARE(::getrlimit(RLIMIT_CORE, &core), 0);
+        core.rlim_cur = 0; // no core file of the crash
+        QCOMPARE(::setrlimit(RLIMIT_CORE, &core), 0);
+        ModelFixture model(ModelFixture::Tool::DfuUtil, "no_unit", ModelFixture::ChildProcess);
+        QVERIFY2(model.isReady(), qPrintable(model.errorText()));
+        QProcess child;
+        QProcessEnvironment env = model.environment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TMPDIR", model.home());
+        // The address sanitizer's own handler would turn the fault into an exit.
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":handle_segv=0:handle_sigbus=0");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {kChildCrashArg});
+        QByteArray out;
+        QTRY_VERIFY2_WITH_TIMEOUT((out += child.readAllStandardOutput()).contains("WRITING"),
+                                  qPrintable(QString::fromLocal8Bit(child.readAllStandardError())),
+                                  60000);
+        const int at = out.indexOf("WORKDIR ");
+        QVERIFY(at >= 0);
+        const QString dir = QString::fromLocal8Bit(out.mid(at + 8).split('\n').first());
+        QVERIFY(QFileInfo::exists(dir));
+        ::kill(static_cast<pid_t>(child.processId()), number);
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(!QFileInfo::exists(dir), qPrintable(dir));
+        const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+        QFile file(model.statePath() + "/record.tsv");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString record = QString::fromUtf8(file.readAll());
+        const QStringList serials{"3276357E3036", "3574364C3034", "3377358A3031"};
+        for (const QString& serial : serials) {
+            QVERIFY2(errors.contains(QString("kelvaro-upgrade: signal %1 ended the program during "
+                                             "the firmware write of unit %2")
+                                         .arg(number)
+                                         .arg(serial)),
+                     qPrintable(serial + '\n' + errors));
+            QVERIFY2(record.contains('\t' + serial +
+                                     "\tK30\t19\t-\tnot verified: the program ended during the "
+                                     "write\t"),
+                     qPrintable(serial + '\n' + record));
+        }
+        // The writes, without the program, run to their end.
+        for (const QString& name : QStringList{"unit1", "unit2", "unit3"})
+            QTRY_VERIFY2_WITH_TIMEOUT(imageCheck(model.flash(name)).isEmpty(), qPrintable(name),
+                                      30000);
+    }
 };
 
 int main(int argc, char* argv[])
@@ -520,8 +613,10 @@ int main(int argc, char* argv[])
         return result;
     }
     if (argc == 2 &&
-        (qstrcmp(argv[1], kChildLanesArg) == 0 || qstrcmp(argv[1], kChildWaitingArg) == 0)) {
+        (qstrcmp(argv[1], kChildLanesArg) == 0 || qstrcmp(argv[1], kChildWaitingArg) == 0 ||
+         qstrcmp(argv[1], kChildCrashArg) == 0)) {
         const bool waiting = qstrcmp(argv[1], kChildWaitingArg) == 0;
+        const bool crash = qstrcmp(argv[1], kChildCrashArg) == 0;
         QByteArray program("kelvaro-upgrade"), stationOption("--station"), parallel("--parallel"),
             lanes(waiting ? "2" : "3");
         char* args[] = {program.data(), stationOption.data(), parallel.data(), lanes.data(),
@@ -529,7 +624,9 @@ int main(int argc, char* argv[])
         int count = 4;
         QApplication app(count, args);
         MessageCapture capture;
-        const int result = waiting ? runStationLanesWaiting() : runStationLanes();
+        const int result = crash     ? runStationLanesUntilACrash()
+                           : waiting ? runStationLanesWaiting()
+                                     : runStationLanes();
         if (result != 0)
             for (const QString& line : capture.texts())
                 std::fprintf(stderr, "  | %s\n", qPrintable(line));
