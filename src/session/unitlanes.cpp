@@ -314,10 +314,15 @@ void UnitLanes::onListing(const DfuListing& listing)
             serials.append(unit.serial);
         ports[unit.serial].append(unit.port);
     }
-    m_unusableTold.erase(
-        std::remove_if(m_unusableTold.begin(), m_unusableTold.end(),
-                       [&](const QString& p) { return !unusablePorts.contains(p); }),
-        m_unusableTold.end());
+    for (auto it = m_unusableTold.begin(); it != m_unusableTold.end();) {
+        if (unusablePorts.contains(*it)) {
+            ++it;
+            continue;
+        }
+        const QString port = *it;
+        it = m_unusableTold.erase(it);
+        emit unusableGone(port);
+    }
     m_sameSerialTold.erase(
         std::remove_if(m_sameSerialTold.begin(), m_sameSerialTold.end(),
                        [&](const QString& s) { return ports.value(s).size() < 2; }),

@@ -120,6 +120,8 @@ signals:
     void sameSerial(const QString& serial, const QStringList& ports);
     // A unit whose serial number does not identify it: never touched.
     void unusableUnit(const QString& port, const QString& line);
+    // That unit is no longer listed.
+    void unusableGone(const QString& port);
     // A unit waits for a lane (the limit is reached).
     void waiting(const QString& serial, const QString& port);
     // The listing as a whole shows a problem (the tool failed or did not answer, no

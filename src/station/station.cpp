@@ -684,6 +684,10 @@ void StationMode::connectLanes()
                 m_unusable.insert(port, line);
                 updateNotices();
             });
+    connect(lanes, &UnitLanes::unusableGone, this, [this](const QString& port) {
+        m_unusable.remove(port);
+        updateNotices();
+    });
     connect(lanes, &UnitLanes::waiting, this, [this](const QString& serial, const QString& port) {
         m_waitingPorts.insert(serial, port);
         updateNotices();

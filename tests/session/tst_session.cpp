@@ -236,6 +236,12 @@ void TestSession::lanesFollowTheirUnitsUpToTheLimit()
     QCOMPARE(added.size(), 3);
     QCOMPARE(lanes.tally().count(VerdictClass::AlreadyCurrent), 3);
     QCOMPARE(unusable.size(), 1); // told once while it stays
+    // Pulled, the unit without a usable serial number is told gone, and nothing else.
+    QSignalSpy unusableGone(&lanes, &UnitLanes::unusableGone);
+    QVERIFY(state.plug(QStringLiteral("unit1"), false));
+    QTRY_COMPARE_WITH_TIMEOUT(unusableGone.size(), 1, 30000);
+    QCOMPARE(unusableGone.first().at(0).toString(), QStringLiteral("1-4"));
+    QCOMPARE(lanes.lanes().size(), 2);
 
     QVERIFY(lanes.requestEnd(0));
     lanes.stopEngine();

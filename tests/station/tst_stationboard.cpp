@@ -240,7 +240,12 @@ private slots:
         emit f.lanes->unitsListed({"AA0000000001", "AA0000000002"});
         QCOMPARE(board->notices(), QStringList({"The unit at port 2-1 has no usable serial "
                                                 "number: it is not touched."}));
-        // A unit at that port that has a lane: the notice is over.
+        // Unplugged, it is no longer noticed.
+        emit f.lanes->unusableGone("2-1");
+        QVERIFY(board->notices().isEmpty());
+        // Back, and then a unit at that port that has a lane: the notice is over.
+        emit f.lanes->unusableUnit("2-1", "Found DFU: [0483:df11] ... serial=\"UNKNOWN\"");
+        QCOMPARE(board->notices().size(), 1);
         f.lane("AA0000000009", "2-1");
         QVERIFY(board->notices().isEmpty());
 
