@@ -152,6 +152,73 @@ QString phaseWord(const QString& phase)
 
 using Options = ProgramOptions;
 
+// What the end of a run knows beside its tally of the units' verdicts.
+struct RunEnd
+{
+    bool stoppedInHand = false; // a unit in hand was reported failed at the stop
+    int otherRefusals = 0;      // refusals about no account
+    bool noVerdicts = false;
+    bool unusable = false;  // units were there, none could be used
+    QString unusableReason; // its reason and detail
+    bool noUnit = false;    // no unit within --wait
+    int waitSeconds = 0;
+    int signal = 0; // the termination signal, 0: none
+};
+
+// The exit code: the first that applies, in this order, each unit with its worst verdict.
+int runExitCode(const VerdictTally& tally, const RunEnd& end)
+{
+    if (tally.count(VerdictClass::Fail) > 0 || end.stoppedInHand)
+        return batch_exit::failed;
+    if (tally.count(VerdictClass::Differs) > 0)
+        return batch_exit::differs;
+    if (tally.refused() > 0 || end.otherRefusals > 0)
+        return batch_exit::refused;
+    if (end.noVerdicts && end.unusable)
+        return batch_exit::unusable;
+    if (end.noVerdicts && end.noUnit)
+        return batch_exit::noUnit;
+    if (end.noVerdicts && end.signal != 0)
+        return 128 + end.signal;
+    return batch_exit::allGood;
+}
+
+// The summary, as the last JSON line and, on a terminal, in plain words.
+void emitSummary(const VerdictTally& tally, const RunEnd& end, int code)
+{
+    const int refused = tally.refused() + end.otherRefusals;
+    Fields fields{{QStringLiteral("verified"), tally.count(VerdictClass::Pass)},
+                  {QStringLiteral("already_current"), tally.count(VerdictClass::AlreadyCurrent)},
+                  {QStringLiteral("failed"), tally.count(VerdictClass::Fail)},
+                  {QStringLiteral("differs"), tally.count(VerdictClass::Differs)},
+                  {QStringLiteral("refused"), refused},
+                  {QStringLiteral("exit_code"), code}};
+    if (code == batch_exit::unusable)
+        fields << qMakePair(QStringLiteral("reason"), QVariant(end.unusableReason));
+    else if (code == batch_exit::noUnit)
+        fields << qMakePair(QStringLiteral("reason"),
+                            QVariant(QStringLiteral("no unit within %1 s").arg(end.waitSeconds)));
+    emitJson(QStringLiteral("summary"), fields);
+    human(QCoreApplication::translate("BatchMode",
+                                      "%1 verified, %2 already current, %3 failed, %4 differ, %5 "
+                                      "refused")
+              .arg(tally.count(VerdictClass::Pass))
+              .arg(tally.count(VerdictClass::AlreadyCurrent))
+              .arg(tally.count(VerdictClass::Fail))
+              .arg(tally.count(VerdictClass::Differs))
+              .arg(refused));
+}
+
+// Why a unit in hand at the stop is a failure: it was not verified.
+QString stoppedInHandReason(const UnitAccount& unit)
+{
+    return unit.outcome == UnitOutcome::Writing
+               ? QStringLiteral("the program was stopped during the write; the unit was not "
+                                "verified")
+               : QStringLiteral("written, but not verified: the program was stopped before its "
+                                "read-back");
+}
+
 class BatchRun : public QObject
 {
 public:
@@ -501,23 +568,21 @@ private:
         }
     }
 
-    int exitCode() const
+    RunEnd runEnd() const
     {
-        const VerdictTally& tally = m_session->tally();
-        if (tally.count(VerdictClass::Fail) > 0 || m_stoppedInHand)
-            return batch_exit::failed;
-        if (tally.count(VerdictClass::Differs) > 0)
-            return batch_exit::differs;
-        if (tally.refused() > 0 || !m_otherRefusals.isEmpty())
-            return batch_exit::refused;
-        if (noVerdicts() && m_unusable)
-            return batch_exit::unusable;
-        if (noVerdicts() && m_noUnit)
-            return batch_exit::noUnit;
-        if (noVerdicts() && m_signal != 0)
-            return 128 + m_signal;
-        return batch_exit::allGood;
+        RunEnd end;
+        end.stoppedInHand = m_stoppedInHand;
+        end.otherRefusals = int(m_otherRefusals.size());
+        end.noVerdicts = noVerdicts();
+        end.unusable = m_unusable;
+        end.unusableReason = m_lastReason + QStringLiteral(": ") + m_lastDetail;
+        end.noUnit = m_noUnit;
+        end.waitSeconds = m_options.waitSeconds;
+        end.signal = m_signal;
+        return end;
     }
+
+    int exitCode() const { return runExitCode(m_session->tally(), runEnd()); }
 
     void finish()
     {
@@ -532,12 +597,7 @@ private:
              unit->outcome == UnitOutcome::Verifying || unit->outcome == UnitOutcome::Connected)) {
             const UnitAccount copy = *unit;
             m_finishing = true;
-            emitVerdict(copy, QStringLiteral("failed"),
-                        copy.outcome == UnitOutcome::Writing
-                            ? QStringLiteral("the program was stopped during the write; the unit "
-                                             "was not verified")
-                            : QStringLiteral("written, but not verified: the program was stopped "
-                                             "before its read-back"));
+            emitVerdict(copy, QStringLiteral("failed"), stoppedInHandReason(copy));
             m_finishing = false;
             m_stoppedInHand = true;
         }
@@ -545,32 +605,8 @@ private:
         m_waitTimer.stop();
         // No write begins from here on (one in progress ends first).
         m_session->requestEnd(0);
-        const VerdictTally& tally = m_session->tally();
         const int code = exitCode();
-        const int refused = tally.refused() + int(m_otherRefusals.size());
-        Fields fields{
-            {QStringLiteral("verified"), tally.count(VerdictClass::Pass)},
-            {QStringLiteral("already_current"), tally.count(VerdictClass::AlreadyCurrent)},
-            {QStringLiteral("failed"), tally.count(VerdictClass::Fail)},
-            {QStringLiteral("differs"), tally.count(VerdictClass::Differs)},
-            {QStringLiteral("refused"), refused},
-            {QStringLiteral("exit_code"), code}};
-        if (code == batch_exit::unusable)
-            fields << qMakePair(QStringLiteral("reason"),
-                                QVariant(m_lastReason + QStringLiteral(": ") + m_lastDetail));
-        else if (code == batch_exit::noUnit)
-            fields << qMakePair(
-                QStringLiteral("reason"),
-                QVariant(QStringLiteral("no unit within %1 s").arg(m_options.waitSeconds)));
-        emitJson(QStringLiteral("summary"), fields);
-        human(QCoreApplication::translate(
-                  "BatchMode", "%1 verified, %2 already current, %3 failed, %4 differ, %5 "
-                               "refused")
-                  .arg(tally.count(VerdictClass::Pass))
-                  .arg(tally.count(VerdictClass::AlreadyCurrent))
-                  .arg(tally.count(VerdictClass::Fail))
-                  .arg(tally.count(VerdictClass::Differs))
-                  .arg(refused));
+        emitSummary(m_session->tally(), runEnd(), code);
         QCoreApplication::exit(code);
     }
 
@@ -938,23 +974,21 @@ private:
         m_progress.remove(lane);
     }
 
-    int exitCode() const
+    RunEnd runEnd() const
     {
-        const VerdictTally& tally = m_lanes->tally();
-        if (tally.count(VerdictClass::Fail) > 0 || m_stoppedInHand)
-            return batch_exit::failed;
-        if (tally.count(VerdictClass::Differs) > 0)
-            return batch_exit::differs;
-        if (tally.refused() > 0 || !m_otherRefusals.isEmpty())
-            return batch_exit::refused;
-        if (noVerdicts() && m_unusable)
-            return batch_exit::unusable;
-        if (noVerdicts() && m_noUnit)
-            return batch_exit::noUnit;
-        if (noVerdicts() && m_signal != 0)
-            return 128 + m_signal;
-        return batch_exit::allGood;
+        RunEnd end;
+        end.stoppedInHand = m_stoppedInHand;
+        end.otherRefusals = int(m_otherRefusals.size());
+        end.noVerdicts = noVerdicts();
+        end.unusable = m_unusable;
+        end.unusableReason = m_lastReason + QStringLiteral(": ") + m_lastDetail;
+        end.noUnit = m_noUnit;
+        end.waitSeconds = m_options.waitSeconds;
+        end.signal = m_signal;
+        return end;
     }
+
+    int exitCode() const { return runExitCode(m_lanes->tally(), runEnd()); }
 
     void finish()
     {
@@ -970,12 +1004,7 @@ private:
             if (!last)
                 continue;
             const UnitAccount copy = *last;
-            emitVerdict(lane, copy, QStringLiteral("failed"),
-                        copy.outcome == UnitOutcome::Writing
-                            ? QStringLiteral("the program was stopped during the write; the unit "
-                                             "was not verified")
-                            : QStringLiteral("written, but not verified: the program was stopped "
-                                             "before its read-back"));
+            emitVerdict(lane, copy, QStringLiteral("failed"), stoppedInHandReason(copy));
             m_stoppedInHand = true;
         }
         m_finishing = false;
@@ -983,32 +1012,8 @@ private:
         m_waitTimer.stop();
         // No write begins from here on (those in progress end first).
         m_lanes->requestEnd(0);
-        const VerdictTally& tally = m_lanes->tally();
         const int code = exitCode();
-        const int refused = tally.refused() + int(m_otherRefusals.size());
-        Fields fields{
-            {QStringLiteral("verified"), tally.count(VerdictClass::Pass)},
-            {QStringLiteral("already_current"), tally.count(VerdictClass::AlreadyCurrent)},
-            {QStringLiteral("failed"), tally.count(VerdictClass::Fail)},
-            {QStringLiteral("differs"), tally.count(VerdictClass::Differs)},
-            {QStringLiteral("refused"), refused},
-            {QStringLiteral("exit_code"), code}};
-        if (code == batch_exit::unusable)
-            fields << qMakePair(QStringLiteral("reason"),
-                                QVariant(m_lastReason + QStringLiteral(": ") + m_lastDetail));
-        else if (code == batch_exit::noUnit)
-            fields << qMakePair(
-                QStringLiteral("reason"),
-                QVariant(QStringLiteral("no unit within %1 s").arg(m_options.waitSeconds)));
-        emitJson(QStringLiteral("summary"), fields);
-        human(QCoreApplication::translate(
-                  "BatchMode", "%1 verified, %2 already current, %3 failed, %4 differ, %5 "
-                               "refused")
-                  .arg(tally.count(VerdictClass::Pass))
-                  .arg(tally.count(VerdictClass::AlreadyCurrent))
-                  .arg(tally.count(VerdictClass::Fail))
-                  .arg(tally.count(VerdictClass::Differs))
-                  .arg(refused));
+        emitSummary(m_lanes->tally(), runEnd(), code);
         QCoreApplication::exit(code);
     }
 
