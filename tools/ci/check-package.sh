@@ -108,7 +108,10 @@ if [ "${1:-}" = "--installed-run" ]; then
     exit 0
 fi
 
-build="$(cd "${1:-$here/build}" 2>/dev/null && pwd || echo "${1:-$here/build}")"
+# Made absolute (and made, when it is not there yet), so that the path check below looks
+# for the build tree's own path and not for a bare relative name.
+mkdir -p "${1:-$here/build}"
+build="$(cd "${1:-$here/build}" && pwd)"
 # shellcheck source=tools/ci/setup-deps.sh
 source "$here/tools/ci/setup-deps.sh"
 kelvaro_install_deps
