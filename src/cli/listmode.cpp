@@ -158,14 +158,8 @@ int runListing(int fd, bool plain, const QString& lockDirectory)
 {
     const ToolResult result = runTool(ToolCommand::List);
     if (result.exitCode != 0) {
-        DfuListing listing;
-        listing.exitCode = result.exitCode;
-        listing.errorOutput = result.errorOutput;
-        listing.timedOut = result.timedOut;
-        listing.startErrno = result.startErrno;
-        listing.startError = result.startError;
         QString detail;
-        listingProblem(listing, &detail);
+        listingProblem(listingOf(result), &detail);
         if (plain)
             writeAll(fd, (QCoreApplication::translate("ListMode", "No device can be listed: %1")
                               .arg(detail) +

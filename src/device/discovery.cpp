@@ -109,8 +109,12 @@ ParsedDfuListing parseDfuListing(const QString& output)
 
 DfuListing listDfuDevices()
 {
+    return listingOf(runTool(ToolCommand::List));
+}
+
+DfuListing listingOf(const ToolResult& result)
+{
     DfuListing listing;
-    const ToolResult result = runTool(ToolCommand::List);
     listing.exitCode = result.exitCode;
     listing.errorOutput = result.errorOutput;
     listing.timedOut = result.timedOut;

@@ -67,6 +67,9 @@ struct ParsedDfuListing
 };
 
 ParsedDfuListing parseDfuListing(const QString& output);
+struct ToolResult;
+// The listing a run of the listing tool gives (its output parsed when it ended well).
+DfuListing listingOf(const ToolResult& result);
 DfuListing listDfuDevices();
 
 // The problem a listing shows, with a short explanation in `detail` (the tool's
